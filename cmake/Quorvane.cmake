@@ -1,0 +1,28 @@
+# Shared build settings and helpers for every folder.
+
+set(QV_WARNINGS -Wall -Wextra)
+
+if(QV_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(QV_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT QV_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "QV_SANITIZE must be address, thread or empty")
+endif()
+
+# quorvane_folder_library(<folder> [DEPS targets...])
+# One static library per folder, built from every source file in it and its
+# sub-folders; headers are included as "<folder>/<File>.h" from the top.
+function(quorvane_folder_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  set(target quorvane_${folder})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${QV_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// Thrown by CArchive when a read runs past the data, meets a malformed
+// record or an unknown class, or when a write fails.
+class CArchiveException : public std::runtime_error {
+public:
+    explicit CArchiveException(const std::string& what) : std::runtime_error(what) {}
+};

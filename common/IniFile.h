@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// INI files with the semantics of the Windows profile functions
+// (GetPrivateProfileString / GetPrivateProfileInt / WritePrivateProfileString):
+// sections and keys are matched case-insensitively, the first match wins,
+// values are trimmed, text is stored in the code page with CRLF line ends.
+// Every INI file of the system goes through this class. Each call reads the
+// file as it is on disk, so several objects may point at one file.
+class CIniFile {
+public:
+    explicit CIniFile(QString path);
+
+    const QString& Path() const { return m_path; }
+
+    // The value, or defaultValue when the section or key is missing. The
+    // result is cut as a caller's buffer of bufferSize bytes would cut it
+    // (bufferSize - 1 encoded bytes, on a character boundary); 0 means no cut.
+    QString GetString(const QString& section, const QString& key, const QString& defaultValue = QString(),
+                      int bufferSize = 0) const;
+    // Reads like GetPrivateProfileInt: optional sign, leading decimal digits
+    // (an "0x" prefix reads hex); no digits give 0; a missing key gives
+    // defaultValue.
+    int GetInt(const QString& section, const QString& key, int defaultValue) const;
+
+    // Writes the value, creating the file, section or key as needed.
+    bool WriteString(const QString& section, const QString& key, const QString& value) const;
+    bool WriteInt(const QString& section, const QString& key, int value) const;
+    // Removes a key, or a whole section when key is empty.
+    bool Remove(const QString& section, const QString& key = QString()) const;
+
+    QStringList Sections() const;
+    QStringList Keys(const QString& section) const;
+
+private:
+    QString m_path;
+};
