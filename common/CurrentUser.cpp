@@ -1,0 +1,3 @@
+#include "common/CurrentUser.h"
+
+CURRENT_USER g_CurUser;
