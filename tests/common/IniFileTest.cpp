@@ -1,0 +1,211 @@
+#include "common/IniFile.h"
+
+#include "support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+// Hand-made file in the code page: 中文 = D6D0 CEC4, 通道 = CDA8 B5C0,
+// 前门 = C7B0 C3C5, 值 = D6B5, 键 = BCFC, 𠀀 = 95328236 (four bytes),
+// Ｗ = A3D7; 僝乚 = 835D 815D (second bytes are ']').
+const QByteArray kFixture = QByteArrayLiteral(
+    "; comment line\r\n"
+    "[General]\r\n"
+    "Name = Zandrel \r\n"
+    "  Count=\t42\r\n"
+    "Negative=-17\r\n"
+    "Hex=0x1F\r\n"
+    "HexUpper=0XfF\r\n"
+    "NegHex=-0x10\r\n"
+    "BareHex=0x\r\n"
+    "Malformed=12abc\r\n"
+    "Letters=abc\r\n"
+    "PlusSign=+8\r\n"
+    "Wrap=4294967295\r\n"
+    "Empty=\r\n"
+    "Quoted=\"  padded  \"\r\n"
+    "Single='x'\r\n"
+    "HalfQuoted=\"open\r\n"
+    "Mixed=\"a'\r\n"
+    "NoEquals\r\n"
+    ";Hidden=1\r\n"
+    "Name=second\r\n"
+    "\r\n"
+    "[general]\r\n"
+    "Extra=hidden\r\n"
+    "[\xd6\xd0\xce\xc4]\r\n"
+    "\xcd\xa8\xb5\xc0=\xc7\xb0\xc3\xc5\r\n"
+    "Ascii=\xd6\xb5\r\n"
+    "Rare=\x95\x32\x82\x36\x95\x32\x82\x36\r\n"
+    "\xa3\xd7ide=1\r\n"
+    "[\x83\x5d\x81\x5d]\r\n"
+    "\xbc\xfc=1\r\n");
+
+QByteArray WithLf(QByteArray bytes) { return bytes.replace("\r\n", "\n"); }
+
+struct StringCase {
+    QString section;
+    QString key;
+    QString defaultValue;
+    int bufferSize;
+    QString expected;
+};
+
+const StringCase kStringCases[] = {
+    {"General", "Name", "d", 0, "Zandrel"},
+    {"GENERAL", "name", "d", 0, "Zandrel"},
+    {"general", "Count", "d", 0, "42"},
+    {"General", "Missing", "d", 0, "d"},
+    {"Nowhere", "Name", "d", 0, "d"},
+    {"General", "Extra", "d", 0, "d"},       // only the first [General] counts
+    {"General", "Empty", "d", 0, ""},        // present but empty is not missing
+    {"General", "NoEquals", "d", 0, "d"},
+    {"General", ";Hidden", "d", 0, "d"},
+    {"General", "Quoted", "d", 0, "  padded  "},
+    {"General", "Single", "d", 0, "x"},
+    {"General", "HalfQuoted", "d", 0, "\"open"},
+    {"General", "Mixed", "d", 0, "\"a'"},
+    {"General", "Name", "d", 4, "Zan"},
+    {"General", "Name", "d", 1, ""},
+    {"General", "Missing", "default", 5, "defa"}, // the default is cut too
+    {u"中文"_qs, u"通道"_qs, "d", 0, u"前门"_qs},
+    {u"中文"_qs, u"通道"_qs, "d", 4, u"前"_qs}, // 3 bytes: the cut falls inside 门
+    {u"中文"_qs, u"通道"_qs, "d", 5, u"前门"_qs},
+    {u"中文"_qs, "ASCII", "d", 0, u"值"_qs},
+    {u"中文"_qs, "Rare", "d", 8, u"𠀀"_qs}, // 7 bytes: inside the second four-byte char
+    {u"中文"_qs, "Rare", "d", 9, u"𠀀𠀀"_qs},
+    {u"中文"_qs, u"Ｗide"_qs, "d", 0, "1"},
+    {u"中文"_qs, u"ｗide"_qs, "d", 0, "d"}, // only ASCII letters ignore case
+    {u"僝乚"_qs, u"键"_qs, "d", 0, "1"},
+};
+
+struct IntCase {
+    const char* key;
+    int expected;
+};
+
+const IntCase kIntCases[] = {
+    {"Count", 42},     {"Negative", -17}, {"Hex", 31},      {"HexUpper", 255}, {"NegHex", -16},
+    {"BareHex", 0},    {"Malformed", 12}, {"Letters", 0},   {"PlusSign", 8},   {"Wrap", -1},
+    {"Empty", 99},     {"Missing", 99},   {"Name", 0},
+};
+
+class IniFileTest : public ::testing::Test {
+protected:
+    CIniFile Ini(const QByteArray& bytes) const {
+        folder.Write("test.ini", bytes);
+        return CIniFile(folder.File("test.ini"));
+    }
+    CIniFile Ini() const { return CIniFile(folder.File("test.ini")); }
+
+    TempProgramFolder folder;
+};
+
+TEST_F(IniFileTest, ReadsLikeProfileFunctionsWithEitherLineEnd) {
+    for (const QByteArray& bytes : {kFixture, WithLf(kFixture)}) {
+        const CIniFile ini = Ini(bytes);
+        for (const StringCase& c : kStringCases)
+            EXPECT_EQ(ini.GetString(c.section, c.key, c.defaultValue, c.bufferSize), c.expected)
+                << qPrintable(c.section) << "/" << qPrintable(c.key) << " buffer " << c.bufferSize;
+        for (const IntCase& c : kIntCases)
+            EXPECT_EQ(ini.GetInt("general", c.key, 99), c.expected) << c.key;
+    }
+}
+
+TEST_F(IniFileTest, MissingFileGivesDefaults) {
+    const CIniFile ini = Ini();
+    EXPECT_EQ(ini.GetString("General", "Name", "d"), "d");
+    EXPECT_EQ(ini.GetInt("General", "Count", -5), -5);
+    EXPECT_TRUE(ini.Sections().isEmpty());
+    EXPECT_TRUE(ini.Keys("General").isEmpty());
+    EXPECT_FALSE(folder.Exists("test.ini"));
+}
+
+TEST_F(IniFileTest, ListsSectionsAndKeysOnceInFileOrder) {
+    const CIniFile ini = Ini(kFixture);
+    EXPECT_EQ(ini.Sections(), QStringList({"General", u"中文"_qs, u"僝乚"_qs}));
+    EXPECT_EQ(ini.Keys("GENERAL"),
+              QStringList({"Name", "Count", "Negative", "Hex", "HexUpper", "NegHex", "BareHex", "Malformed", "Letters",
+                           "PlusSign", "Wrap", "Empty", "Quoted", "Single", "HalfQuoted", "Mixed"}));
+}
+
+TEST_F(IniFileTest, WriteCreatesFileWithCrLfInCodePage) {
+    const CIniFile ini = Ini();
+    ASSERT_TRUE(ini.WriteString(u"中文"_qs, u"通道"_qs, u"前门"_qs));
+    ASSERT_TRUE(ini.WriteInt("General", "Count", -3));
+    EXPECT_EQ(folder.Read("test.ini"), QByteArray("[\xd6\xd0\xce\xc4]\r\n"
+                                                  "\xcd\xa8\xb5\xc0=\xc7\xb0\xc3\xc5\r\n"
+                                                  "[General]\r\n"
+                                                  "Count=-3\r\n"));
+    EXPECT_EQ(ini.GetString(u"中文"_qs, u"通道"_qs), u"前门"_qs);
+    EXPECT_EQ(ini.GetInt("general", "count", 0), -3);
+}
+
+TEST_F(IniFileTest, WriteChangesOnlyWhatItMust) {
+    const CIniFile ini = Ini("; settings\n"
+                             "[One]\n"
+                             "  key = old ; not a comment\n"
+                             "other=1\n"
+                             "\n"
+                             "; two follows\n"
+                             "[Two]\n"
+                             "x=1");
+    ASSERT_TRUE(ini.WriteString("ONE", "KEY", "new"));   // keeps the stored spelling of the key
+    ASSERT_TRUE(ini.WriteString("one", "added", "2"));   // after the last line of [One], before the gap
+    ASSERT_TRUE(ini.WriteString("Two", "y", "3"));       // the last line gets its line end
+    ASSERT_TRUE(ini.WriteString("Three", "z", "a\r\nb")); // a line break cannot make lines of its own
+    EXPECT_EQ(folder.Read("test.ini"), QByteArray("; settings\n"
+                                                  "[One]\n"
+                                                  "key=new\r\n"
+                                                  "other=1\n"
+                                                  "added=2\r\n"
+                                                  "\n"
+                                                  "; two follows\n"
+                                                  "[Two]\n"
+                                                  "x=1\r\n"
+                                                  "y=3\r\n"
+                                                  "[Three]\r\n"
+                                                  "z=a  b\r\n"));
+}
+
+TEST_F(IniFileTest, WritesTheFirstOfDuplicates) {
+    const CIniFile ini = Ini("[A]\r\nk=1\r\nk=2\r\n[a]\r\nk=3\r\n");
+    ASSERT_TRUE(ini.WriteString("a", "K", "9"));
+    EXPECT_EQ(folder.Read("test.ini"), QByteArray("[A]\r\nk=9\r\nk=2\r\n[a]\r\nk=3\r\n"));
+}
+
+TEST_F(IniFileTest, RemovesKeysAndSections) {
+    const CIniFile ini = Ini("[A]\r\nk=1\r\nj=2\r\n\r\n[B]\r\nk=3\r\n[C]\r\nm=4\r\n");
+    ASSERT_TRUE(ini.Remove("a", "K"));
+    ASSERT_TRUE(ini.Remove("b"));
+    ASSERT_TRUE(ini.Remove("Missing"));
+    ASSERT_TRUE(ini.Remove("C", "missing"));
+    EXPECT_EQ(folder.Read("test.ini"), QByteArray("[A]\r\nj=2\r\n\r\n[C]\r\nm=4\r\n"));
+}
+
+TEST_F(IniFileTest, FailedWriteKeepsTheFile) {
+    const CIniFile missingFolder(folder.File("no/such/folder/test.ini"));
+    EXPECT_FALSE(missingFolder.WriteString("A", "k", "1"));
+    EXPECT_FALSE(folder.Exists("no"));
+}
+
+TEST_F(IniFileTest, ConcurrentWritesAllLand) {
+    const CIniFile ini = Ini();
+    constexpr int kThreads = 6;
+    constexpr int kKeys = 20;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&ini, t] {
+            const CIniFile own(ini.Path()); // another object on the same file
+            for (int k = 0; k < kKeys; ++k)
+                own.WriteInt(QString("S%1").arg(t % 2), QString("k%1_%2").arg(t).arg(k), k);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        for (int k = 0; k < kKeys; ++k)
+            EXPECT_EQ(ini.GetInt(QString("S%1").arg(t % 2), QString("k%1_%2").arg(t).arg(k), -1), k);
+}
+} // namespace

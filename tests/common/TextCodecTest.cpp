@@ -1,0 +1,69 @@
+#include "common/TextCodec.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+// 中文 = D6D0 CEC4 (two-byte GBK), 𠀀 = 95328236 (four-byte GB18030).
+const QByteArray kChinese = QByteArrayLiteral("\xd6\xd0\xce\xc4");
+const QByteArray kRare = QByteArrayLiteral("\x95\x32\x82\x36");
+
+TEST(TextCodecTest, RoundTripsChineseAndRareText) {
+    const struct {
+        QString text;
+        QByteArray bytes;
+    } cases[] = {
+        {"ABC", "ABC"},
+        {u"中文"_qs, kChinese},
+        {u"𠀀"_qs, kRare},
+        {u"A中𠀀B"_qs, "A\xd6\xd0" + kRare + "B"},
+        {u"ä"_qs, QByteArrayLiteral("\x81\x30\x8a\x31")}, // outside GBK: four bytes
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextCodec::Encode(c.text), c.bytes) << qPrintable(c.text);
+        EXPECT_EQ(TextCodec::Decode(c.bytes), c.text) << qPrintable(c.text);
+    }
+}
+
+TEST(TextCodecTest, CutsOnlyOnCharacterBoundaries) {
+    const QByteArray mixed = "A" + kChinese + kRare + "B"; // A 中 文 𠀀 B: 1 2 2 4 1 bytes
+    const struct {
+        int maxBytes;
+        QByteArray expected;
+    } cases[] = {
+        {-1, ""},
+        {0, ""},
+        {1, "A"},
+        {2, "A"},                              // inside 中
+        {3, "A\xd6\xd0"},
+        {4, "A\xd6\xd0"},                      // inside 文
+        {5, "A" + kChinese},
+        {6, "A" + kChinese},                   // first byte of 𠀀
+        {8, "A" + kChinese},                   // three bytes of 𠀀
+        {9, "A" + kChinese + kRare},
+        {10, mixed},
+        {100, mixed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextCodec::CutToBytes(mixed, c.maxBytes), c.expected) << c.maxBytes;
+}
+
+TEST(TextCodecTest, FixedFieldsStayTerminatedUnlessAskedNotTo) {
+    EXPECT_EQ(TextCodec::EncodeFixed(u"中文"_qs, 4), QByteArray("\xd6\xd0\0\0", 4));
+    EXPECT_EQ(TextCodec::EncodeFixed(u"中文"_qs, 4, false), kChinese);
+    EXPECT_EQ(TextCodec::EncodeFixed(u"中文"_qs, 6), kChinese + QByteArray(2, '\0'));
+    EXPECT_EQ(TextCodec::EncodeFixed(u"𠀀"_qs, 4), QByteArray(4, '\0'));
+
+    char field[6];
+    std::memset(field, 'x', sizeof field);
+    TextCodec::EncodeFixed(u"A中文"_qs, field, sizeof field);
+    EXPECT_EQ(QByteArray(field, sizeof field), QByteArray("A\xd6\xd0\xce\xc4\0", 6));
+}
+
+TEST(TextCodecTest, DecodesFieldsUpToTheFirstZero) {
+    const QByteArray field("\xd6\xd0\0\xce\xc4", 5);
+    EXPECT_EQ(TextCodec::DecodeField(field.constData(), 5), u"中"_qs);
+    EXPECT_EQ(TextCodec::DecodeField(kChinese.constData(), 4), u"中文"_qs); // full field, no terminator
+    EXPECT_EQ(TextCodec::DecodeField(kChinese.constData(), 2), u"中"_qs);
+}
+} // namespace
