@@ -4,8 +4,11 @@
 #include "common/Object.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,11 +19,15 @@ class QIODevice;
 // object records with class and object indices. Every read is bounded by the
 // bytes that remain: a count or length beyond them throws CArchiveException,
 // never allocates on trust. Writes are buffered and go out on Flush() (also
-// called by the destructor of a storing archive).
+// called by the destructor of a storing archive, which swallows errors: a
+// saver calls Flush() itself to learn of them).
 class CArchive {
 public:
     enum Mode { load, store };
 
+    // The device must be open for reading (load) or writing (store); it is
+    // not owned. A loading archive reads ahead and, on a random-access
+    // device, seeks back to the first unread byte when it is destroyed.
     CArchive(QIODevice* device, Mode mode);
     ~CArchive();
     CArchive(const CArchive&) = delete;
@@ -31,28 +38,28 @@ public:
 
     // Fixed-size values: int/BOOL/DWORD 4 bytes, WORD 2, BYTE 1, float 4,
     // double 8, 64-bit 8. (No overloads for long: its size differs.)
-    CArchive& operator<<(int32_t v);
-    CArchive& operator<<(uint32_t v);
-    CArchive& operator<<(int16_t v);
-    CArchive& operator<<(uint16_t v);
-    CArchive& operator<<(uint8_t v);
-    CArchive& operator<<(int8_t v);
-    CArchive& operator<<(float v);
-    CArchive& operator<<(double v);
-    CArchive& operator<<(int64_t v);
-    CArchive& operator<<(uint64_t v);
+    CArchive& operator<<(int32_t v) { return WriteValue(v); }
+    CArchive& operator<<(uint32_t v) { return WriteValue(v); }
+    CArchive& operator<<(int16_t v) { return WriteValue(v); }
+    CArchive& operator<<(uint16_t v) { return WriteValue(v); }
+    CArchive& operator<<(uint8_t v) { return WriteValue(v); }
+    CArchive& operator<<(int8_t v) { return WriteValue(v); }
+    CArchive& operator<<(float v) { return WriteValue(v); }
+    CArchive& operator<<(double v) { return WriteValue(v); }
+    CArchive& operator<<(int64_t v) { return WriteValue(v); }
+    CArchive& operator<<(uint64_t v) { return WriteValue(v); }
     CArchive& operator<<(const QString& text);
 
-    CArchive& operator>>(int32_t& v);
-    CArchive& operator>>(uint32_t& v);
-    CArchive& operator>>(int16_t& v);
-    CArchive& operator>>(uint16_t& v);
-    CArchive& operator>>(uint8_t& v);
-    CArchive& operator>>(int8_t& v);
-    CArchive& operator>>(float& v);
-    CArchive& operator>>(double& v);
-    CArchive& operator>>(int64_t& v);
-    CArchive& operator>>(uint64_t& v);
+    CArchive& operator>>(int32_t& v) { return ReadValue(v); }
+    CArchive& operator>>(uint32_t& v) { return ReadValue(v); }
+    CArchive& operator>>(int16_t& v) { return ReadValue(v); }
+    CArchive& operator>>(uint16_t& v) { return ReadValue(v); }
+    CArchive& operator>>(uint8_t& v) { return ReadValue(v); }
+    CArchive& operator>>(int8_t& v) { return ReadValue(v); }
+    CArchive& operator>>(float& v) { return ReadValue(v); }
+    CArchive& operator>>(double& v) { return ReadValue(v); }
+    CArchive& operator>>(int64_t& v) { return ReadValue(v); }
+    CArchive& operator>>(uint64_t& v) { return ReadValue(v); }
     CArchive& operator>>(QString& text);
 
     // Raw bytes (fixed records, byte arrays).
@@ -69,44 +76,107 @@ public:
     uint32_t ReadCount();
 
     // Object records: new class (0xFFFF, schema, name), known class
-    // (0x8000 | index), a repeated object (its index), null (0).
+    // (0x8000 | index), an object written before (its index), null (0).
+    // Serialize of a stored object is called on it as it stands.
     void WriteObject(const CObject* object);
     // Reads an object record; the caller owns the result (null for a null
-    // record). With expected set, an object of another class throws.
+    // record). The class must be registered and its schema must match; with
+    // expected set, an object of another class throws. A reference to an
+    // object read before throws too: every object read has one owner.
     CObject* ReadObject(const CRuntimeClass* expected = nullptr);
 
-    // Object lists (CObList form) of one element type.
-    template <typename T> void WriteObjectList(const std::vector<T*>& list) {
+    // Object lists (CObList form) of one element type; the elements may be
+    // raw or owning pointers, null ones included.
+    template <typename List> void WriteObjectList(const List& list) {
         WriteCount(static_cast<uint32_t>(list.size()));
-        for (const T* element : list)
-            WriteObject(element);
+        for (const auto& element : list)
+            WriteObject(AsObject(element));
     }
     // Null elements are kept as nullptr.
     template <typename T> std::vector<std::unique_ptr<T>> ReadObjectList() {
         const uint32_t count = ReadCount();
         CheckCount(count, 2);
         std::vector<std::unique_ptr<T>> list;
-        list.reserve(count);
         for (uint32_t i = 0; i < count; ++i)
             list.emplace_back(static_cast<T*>(ReadObject(RUNTIME_CLASS(T))));
         return list;
     }
 
-    // Bytes not yet read (loading) — for bounding counts and lengths.
+    // Bytes not yet read (loading). On a device of unknown size (sequential)
+    // only what is already buffered or available: a lower bound.
     qint64 Remaining() const;
-    // Throws unless count elements of at least minBytes each can still follow.
-    void CheckCount(uint64_t count, qint64 minBytes) const;
+    // Throws unless count elements of at least minBytes each can still
+    // follow. On a sequential device those bytes are read ahead first, so a
+    // count is never trusted beyond the data that actually arrived.
+    void CheckCount(uint64_t count, qint64 minBytes);
 
+    // Writes the buffered bytes to the device; throws when it takes fewer.
     void Flush();
 
 private:
-    void WriteBuffered(const void* data, qint64 size);
+    template <typename T> CArchive& WriteValue(T v);
+    template <typename T> CArchive& ReadValue(T& v);
+
+    void RequireLoading() const;
+    void RequireStoring() const;
+    qint64 Buffered() const { return m_end - m_pos; }
     void FillAtLeast(qint64 size);
+    qint64 ReadFromDevice(char* data, qint64 size);
+    void ReadSlow(void* data, qint64 size);
+    void WriteSlow(const void* data, qint64 size);
+    void FlushBuffer();
+
+    void WriteLength(qint64 length);
+    qint64 ReadLength();
+    void WriteTag(uint32_t index, bool isClass);
+    const CRuntimeClass* ReadNewClass();
+    const CRuntimeClass* KnownClass(uint32_t index) const;
+    CObject* ReadObjectData(const CRuntimeClass* runtimeClass);
+    uint32_t NextIndex();
+
+    static const CObject* AsObject(const CObject* object) { return object; }
+    template <typename T> static const CObject* AsObject(const std::unique_ptr<T>& object) { return object.get(); }
 
     QIODevice* m_device;
     Mode m_mode;
-    QByteArray m_buffer;
-    qint64 m_bufferPos = 0;
-    struct IndexMaps;
-    std::unique_ptr<IndexMaps> m_maps;
+    // Loading: unread bytes are [m_pos, m_end). Storing: pending bytes are
+    // [0, m_pos).
+    std::vector<char> m_buffer;
+    qint64 m_pos = 0;
+    qint64 m_end = 0;
+    // Random-access devices: their size and the device position after the
+    // bytes buffered so far; -1 for sequential devices.
+    qint64 m_deviceSize = -1;
+    qint64 m_devicePos = 0;
+
+    // Indices of classes and objects, shared, counted from 1 in order of
+    // first appearance. Loading keeps the class of each index (null for an
+    // object); storing maps classes and objects to their index.
+    std::vector<const CRuntimeClass*> m_loadTable;
+    QHash<const void*, uint32_t> m_storeMap;
+    uint32_t m_mapCount = 1;
+    int m_depth = 0;
 };
+
+template <typename T> CArchive& CArchive::WriteValue(T v) {
+    // The archive is little-endian, like every machine this runs on.
+    static_assert(std::endian::native == std::endian::little);
+    if (m_mode == store && qint64(m_buffer.size()) - m_pos >= qint64(sizeof(T))) {
+        std::memcpy(m_buffer.data() + m_pos, &v, sizeof(T));
+        m_pos += sizeof(T);
+    } else {
+        WriteSlow(&v, sizeof(T));
+    }
+    return *this;
+}
+
+template <typename T> CArchive& CArchive::ReadValue(T& v) {
+    static_assert(std::endian::native == std::endian::little);
+    if (m_mode == load && Buffered() >= qint64(sizeof(T))) {
+        std::memcpy(&v, m_buffer.data() + m_pos, sizeof(T));
+        m_pos += sizeof(T);
+    } else {
+        ReadSlow(&v, sizeof(T));
+    }
+    return *this;
+}

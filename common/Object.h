@@ -31,7 +31,8 @@ public:                                                                         
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 
 // Defines the runtime class; the class is registered with the class registry
-// by the static initialisation (RegisterSerialClasses), never implicitly.
+// at start-up through a table of its folder (common/StaticInit.h), never
+// implicitly: a static library would drop an unreferenced registration.
 #define IMPLEMENT_SERIAL(class_name, schema)                                                                 \
     const CRuntimeClass class_name::classInfo = {#class_name, schema, &class_name::CreateObject};           \
     CObject* class_name::CreateObject() { return new class_name; }
