@@ -1,0 +1,237 @@
+#include "common/LangFormat.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+// Far beyond any text of 520 characters, small enough to be harmless.
+constexpr int kMaxWidth = 1024;
+
+struct ConversionSpec {
+    QString flags;
+    std::optional<int> width;     // none: not given
+    bool widthStar = false;
+    std::optional<int> precision; // none: not given
+    bool precisionStar = false;
+    QString length;
+    QChar conversion;
+    bool valid = false;
+    qsizetype end = 0; // index after the conversion
+};
+
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+int ReadNumber(const QString& format, qsizetype& pos) {
+    int value = 0;
+    while (pos < format.size() && IsDigit(format[pos])) {
+        value = std::min(value * 10 + (format[pos].unicode() - u'0'), kMaxWidth);
+        ++pos;
+    }
+    return value;
+}
+
+QString ReadLength(const QString& format, qsizetype& pos) {
+    static const char* const kLengths[] = {"I64", "I32", "hh", "ll", "h", "l", "L", "I", "z", "j", "t", "w", "q"};
+    for (const char* length : kLengths) {
+        const QLatin1String candidate(length);
+        if (QStringView(format).sliced(pos).startsWith(candidate)) {
+            pos += candidate.size();
+            return candidate;
+        }
+    }
+    return QString();
+}
+
+// Parses the conversion that starts with the '%' at start.
+ConversionSpec ParseSpec(const QString& format, qsizetype start) {
+    ConversionSpec spec;
+    qsizetype pos = start + 1;
+    while (pos < format.size() && QStringLiteral("-+ #0").contains(format[pos]))
+        spec.flags += format[pos++];
+    if (pos < format.size() && format[pos] == QLatin1Char('*')) {
+        spec.widthStar = true;
+        ++pos;
+    } else if (pos < format.size() && IsDigit(format[pos])) {
+        spec.width = ReadNumber(format, pos);
+    }
+    if (pos < format.size() && format[pos] == QLatin1Char('.')) {
+        ++pos;
+        if (pos < format.size() && format[pos] == QLatin1Char('*')) {
+            spec.precisionStar = true;
+            ++pos;
+        } else {
+            spec.precision = ReadNumber(format, pos);
+        }
+    }
+    spec.length = ReadLength(format, pos);
+    spec.end = pos;
+    if (pos >= format.size())
+        return spec;
+    spec.conversion = format[pos];
+    spec.end = pos + 1;
+    spec.valid = QStringLiteral("diuoxXcsSfFeEgGaA").contains(spec.conversion);
+    return spec;
+}
+
+QString Token(const ConversionSpec& spec) {
+    if (!spec.valid)
+        return QStringLiteral("?");
+    const QChar conversion = spec.conversion == QLatin1Char('i') ? QLatin1Char('d') : spec.conversion;
+    return (spec.widthStar ? QStringLiteral("*") : QString()) + (spec.precisionStar ? QStringLiteral(".*") : QString()) +
+           spec.length + conversion;
+}
+
+// The values, taken one after another.
+class ArgReader {
+public:
+    explicit ArgReader(const std::vector<LangArg>& args) : m_args(args) {}
+    const LangArg* Next() { return m_next < m_args.size() ? &m_args[m_next++] : nullptr; }
+    int NextInt() {
+        const LangArg* arg = Next();
+        return arg && arg->kind != LangArg::Text && arg->kind != LangArg::Real ? static_cast<int>(arg->integer) : 0;
+    }
+
+private:
+    const std::vector<LangArg>& m_args;
+    size_t m_next = 0;
+};
+
+int64_t AsInteger(const LangArg& arg) {
+    switch (arg.kind) {
+    case LangArg::Real:
+        return static_cast<int64_t>(arg.real);
+    case LangArg::Text:
+        return 0;
+    default:
+        return arg.integer;
+    }
+}
+
+bool IsWide(const QString& length) { return length == QLatin1String("ll") || length == QLatin1String("I64") || length == QLatin1String("j") || length == QLatin1String("q"); }
+
+// Integers take the size their length modifier names (int without one, as
+// long is 32 bits where these formats were written).
+int64_t SignedValue(int64_t value, const QString& length) {
+    if (length == QLatin1String("hh"))
+        return static_cast<int8_t>(value);
+    if (length == QLatin1String("h"))
+        return static_cast<int16_t>(value);
+    return IsWide(length) ? value : static_cast<int32_t>(value);
+}
+
+uint64_t UnsignedValue(int64_t value, const QString& length) {
+    if (length == QLatin1String("hh"))
+        return static_cast<uint8_t>(value);
+    if (length == QLatin1String("h"))
+        return static_cast<uint16_t>(value);
+    return IsWide(length) ? static_cast<uint64_t>(value) : static_cast<uint32_t>(value);
+}
+
+template <typename Value> QString CFormat(const std::string& spec, Value value) {
+    const int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+    if (size < 0)
+        return QString();
+    std::string out(static_cast<size_t>(size) + 1, '\0');
+    std::snprintf(out.data(), out.size(), spec.c_str(), value);
+    out.resize(static_cast<size_t>(size));
+    return QString::fromLatin1(out);
+}
+
+QString Pad(QString text, int width, bool left) {
+    if (text.size() < width)
+        text = left ? text.leftJustified(width) : text.rightJustified(width);
+    return text;
+}
+
+QString FormatOne(ConversionSpec spec, ArgReader& args) {
+    if (spec.widthStar) {
+        const int width = args.NextInt();
+        if (width < 0)
+            spec.flags += QLatin1Char('-');
+        spec.width = std::min(std::abs(width), kMaxWidth);
+    }
+    if (spec.precisionStar) {
+        const int precision = args.NextInt();
+        spec.precision = precision < 0 ? std::nullopt : std::optional<int>(std::min(precision, kMaxWidth));
+    }
+    const LangArg* arg = args.Next();
+    if (!arg)
+        return QString();
+    const int width = spec.width.value_or(0);
+    const bool left = spec.flags.contains(QLatin1Char('-'));
+    const char conversion = static_cast<char>(spec.conversion.unicode());
+
+    if (conversion == 's' || conversion == 'S') {
+        QString text = arg->kind == LangArg::Text ? arg->text : QString();
+        if (spec.precision)
+            text.truncate(*spec.precision);
+        return Pad(text, width, left);
+    }
+    if (conversion == 'c') {
+        const QString text = arg->kind == LangArg::Text ? arg->text.left(1) : QString(QChar(static_cast<char16_t>(AsInteger(*arg))));
+        return Pad(text, width, left);
+    }
+    std::string cspec = "%" + spec.flags.toStdString();
+    if (spec.width)
+        cspec += std::to_string(width);
+    if (spec.precision)
+        cspec += "." + std::to_string(*spec.precision);
+    if (QStringLiteral("fFeEgGaA").contains(spec.conversion)) {
+        const double value = arg->kind == LangArg::Real ? arg->real : static_cast<double>(AsInteger(*arg));
+        return CFormat(cspec + conversion, value);
+    }
+    const int64_t value = AsInteger(*arg);
+    if (conversion == 'd' || conversion == 'i')
+        return CFormat(cspec + "lld", static_cast<long long>(SignedValue(value, spec.length)));
+    return CFormat(cspec + "ll" + conversion, static_cast<unsigned long long>(UnsignedValue(value, spec.length)));
+}
+} // namespace
+
+namespace LangFormat {
+
+QStringList Conversions(const QString& format) {
+    QStringList tokens;
+    for (qsizetype pos = format.indexOf(QLatin1Char('%')); pos >= 0; pos = format.indexOf(QLatin1Char('%'), pos)) {
+        if (pos + 1 < format.size() && format[pos + 1] == QLatin1Char('%')) {
+            pos += 2;
+            continue;
+        }
+        const ConversionSpec spec = ParseSpec(format, pos);
+        tokens.append(Token(spec));
+        pos = spec.end;
+    }
+    return tokens;
+}
+
+bool SameConversions(const QString& a, const QString& b) { return Conversions(a) == Conversions(b); }
+
+QString Format(const QString& format, const std::vector<LangArg>& args) {
+    ArgReader reader(args);
+    QString result;
+    qsizetype pos = 0;
+    while (pos < format.size()) {
+        const qsizetype percent = format.indexOf(QLatin1Char('%'), pos);
+        if (percent < 0) {
+            result += QStringView(format).sliced(pos);
+            break;
+        }
+        result += QStringView(format).sliced(pos, percent - pos);
+        if (percent + 1 < format.size() && format[percent + 1] == QLatin1Char('%')) {
+            result += QLatin1Char('%');
+            pos = percent + 2;
+            continue;
+        }
+        const ConversionSpec spec = ParseSpec(format, percent);
+        if (spec.valid)
+            result += FormatOne(spec, reader);
+        else if (spec.conversion != QLatin1Char('n'))
+            result += QStringView(format).sliced(percent, spec.end - percent);
+        pos = spec.end;
+    }
+    return result;
+}
+
+} // namespace LangFormat

@@ -1,0 +1,81 @@
+#include "common/SysLogFile.h"
+
+#include "common/SafeFile.h"
+#include "common/SysLogRecord.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+namespace {
+constexpr int kRecordSize = sizeof(SYSLOG_RECORD);
+constexpr int kDisplayNameLength = 15;
+constexpr qint64 kBlockRecords = 8192;
+
+// Calls visit for every whole record of the file, a block at a time; false
+// when the file cannot be opened.
+bool ForEachRecord(const QString& path, const std::function<void(const char* record)>& visit) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray block;
+    while (!(block = file.read(kBlockRecords * kRecordSize)).isEmpty()) {
+        const qsizetype whole = block.size() / kRecordSize;
+        for (qsizetype i = 0; i < whole; ++i)
+            visit(block.constData() + i * kRecordSize);
+        if (whole * kRecordSize != block.size())
+            break; // an incomplete record ends the file
+    }
+    return true;
+}
+
+bool MatchesFilter(uint8_t type, int filter) { return type + 1 == filter || (filter == 2 && type == SYSLOG_DISK); }
+} // namespace
+
+bool CSysLogFile::Open(const QString& path) {
+    m_strPath = path;
+    const QString fileName = QFileInfo(path).fileName();
+    const qsizetype extension = fileName.indexOf(QLatin1String(".log"));
+    m_strName = extension >= kDisplayNameLength ? fileName.mid(extension - kDisplayNameLength, kDisplayNameLength)
+                                                : QString();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(kRecordSize).size() == kRecordSize;
+}
+
+void CSysLogFile::RemoveType(int type) const {
+    QByteArray kept;
+    const bool read = ForEachRecord(m_strPath, [&](const char* record) {
+        if (static_cast<uint8_t>(record[0]) != type)
+            kept.append(record, kRecordSize);
+    });
+    if (!read)
+        return;
+    if (kept.isEmpty())
+        QFile::remove(m_strPath);
+    else
+        SafeFile::SaveBytes(m_strPath, kept);
+}
+
+int CSysLogFile::ExtractRecords(const QString& dest, int filter) const {
+    QFile source(m_strPath);
+    if (!source.open(QIODevice::ReadOnly))
+        return 0;
+    QFile out(dest);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    if (filter <= 0) {
+        QByteArray block;
+        while (!(block = source.read(kBlockRecords * kRecordSize)).isEmpty())
+            if (out.write(block) != block.size())
+                break;
+        out.close();
+        return static_cast<int>(QFileInfo(dest).size() / kRecordSize);
+    }
+    source.close();
+    int copied = 0;
+    ForEachRecord(m_strPath, [&](const char* record) {
+        if (MatchesFilter(static_cast<uint8_t>(record[0]), filter) && out.write(record, kRecordSize) == kRecordSize)
+            ++copied;
+    });
+    return copied;
+}

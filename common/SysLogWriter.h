@@ -1,0 +1,80 @@
+#pragma once
+
+#include "common/SysLogFile.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class IClock;
+class ISysLogContext;
+
+// Writes the system log: daily files of 410-byte records named
+// YYYY_MM_DD_NNNN.log in the folder Vexo under the log folder. A file that
+// has reached LOGSIZE x 1,024,000 bytes is full and the day goes on in the
+// next number (at most 9998). One writer exists in the process; its mutex
+// serialises every file operation, and WriteLog may be called from any thread.
+class CSysLogWriter {
+public:
+    explicit CSysLogWriter(const ISysLogContext& context);
+    CSysLogWriter(const ISysLogContext& context, const IClock& clock);
+    CSysLogWriter(const CSysLogWriter&) = delete;
+    CSysLogWriter& operator=(const CSysLogWriter&) = delete;
+
+    // The folder becomes dir + "\\Vexo\\" (dir is LOGPATH, stored in its
+    // Windows form and mapped when used).
+    void SetLogFolder(const QString& dir);
+    // The folder as stored, ending in a backslash ("C:\\Vexo\\" at first).
+    const QString& LogFolder() const { return m_strFolder; }
+    // The local folder the files are written to.
+    const QString& LocalFolder() const { return m_localFolder; }
+
+    // Appends one record. time is used only for type 4 (the caller's time
+    // text); every other type gets the current local time.
+    void WriteLog(uint8_t type, const QString& name, uint8_t channel, const QString& text,
+                  const QString& time = QString());
+
+    // Keeps the newest keepDays dates and deletes the files of older dates;
+    // keepDays <= 0 keeps everything.
+    void PurgeOldDays(int keepDays);
+    // Deletes every *.log file of the folder.
+    void DeleteAllLogs();
+    // filter <= 0 deletes the file; filter k removes the records of type k-1.
+    void DeleteLogFile(const CSysLogFile& file, int filter);
+    // Appends every readable log file of the folder (names of at least 19
+    // characters, none containing "diskadmin").
+    void ListLogFiles(std::vector<std::unique_ptr<CSysLogFile>>& list);
+
+    // The writer's mutex, held by the log viewer around ExtractRecords.
+    void Lock() { m_mutex.lock(); }
+    void Unlock() { m_mutex.unlock(); }
+
+    // The steps of purging; the caller holds the mutex. DeleteDate deletes
+    // the files whose names begin with the ten-character date key;
+    // DeleteOldestDate deletes the byte-wise smallest date of the list (below
+    // "9999_99_99") and removes it from the list, false when none was found.
+    void DeleteDate(const QByteArray& date);
+    bool DeleteOldestDate(std::vector<QByteArray>& dates);
+
+private:
+    // The *.log names of the folder in byte order.
+    std::vector<QByteArray> ListNames() const;
+    // The distinct date keys of the names, stopping once there are more than limit.
+    static std::vector<QByteArray> DateKeys(const std::vector<QByteArray>& names, size_t limit);
+    QString FilePath(const QDate& date, int sequence) const;
+    QString LocalFile(const QByteArray& name) const;
+
+    const ISysLogContext& m_context;
+    const IClock& m_clock;
+    std::mutex m_mutex;
+    QString m_strFolder;
+    QString m_localFolder;
+    int m_nSeq = -1;
+};
+
+// The writer of the process, created by the main window at start-up.
+extern CSysLogWriter* g_pSysLog;

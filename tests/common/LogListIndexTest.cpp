@@ -1,0 +1,147 @@
+#include "SysLogTestSupport.h"
+#include "support/TempProgramFolder.h"
+
+#include "common/LogListIndex.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+class LogListIndexTest : public ::testing::Test {
+protected:
+    LogListIndexTest() : index(folder.Path()) { index.SetPageSize(30); }
+
+    // Creates the index file with these records, opened for reading.
+    void Fill(const std::vector<SYSLOG_RECORD>& records) {
+        ASSERT_TRUE(index.CreateIndexFile());
+        QByteArray bytes;
+        for (const SYSLOG_RECORD& r : records)
+            bytes += RecordBytes(r);
+        QFile file(index.Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        index.SetCount(static_cast<int>(records.size()));
+        ASSERT_TRUE(index.OpenForRead());
+    }
+    std::vector<SYSLOG_RECORD> ReadAll() {
+        std::vector<SYSLOG_RECORD> records;
+        SYSLOG_RECORD r;
+        if (index.SeekPage(0))
+            while (index.ReadNext(r))
+                records.push_back(r);
+        return records;
+    }
+
+    TempProgramFolder folder;
+    CLogListIndex index;
+};
+
+std::vector<SYSLOG_RECORD> Numbered(int count) {
+    std::vector<SYSLOG_RECORD> records;
+    for (int i = 0; i < count; ++i)
+        records.push_back(TestRecord(0, 0, "t", "u", QByteArray::number(i).constData(), "n"));
+    return records;
+}
+
+TEST_F(LogListIndexTest, PagesOfTheIndex) {
+    Fill(Numbered(65));
+    EXPECT_EQ(index.PageCount(), 3);
+    ASSERT_TRUE(index.SeekPage(2));
+    EXPECT_EQ(index.CurrentPage(), 2);
+    SYSLOG_RECORD r;
+    int onPage = 0;
+    while (index.ReadNext(r))
+        ++onPage;
+    EXPECT_EQ(onPage, 5);
+    EXPECT_STREQ(r.text, "64");
+    EXPECT_FALSE(index.SeekPage(3));
+
+    ASSERT_TRUE(index.SeekPage(1));
+    ASSERT_TRUE(index.ReadNext(r));
+    EXPECT_STREQ(r.text, "30");
+}
+
+TEST_F(LogListIndexTest, NoPagesWithoutRecordsOrReadHandle) {
+    EXPECT_FALSE(index.SeekPage(0));
+    SYSLOG_RECORD r;
+    EXPECT_FALSE(index.ReadNext(r));
+    EXPECT_FALSE(index.SortRecords(0, true));
+    Fill({});
+    EXPECT_FALSE(index.SeekPage(0));
+}
+
+TEST_F(LogListIndexTest, SortsByColumnKeepingEqualRecordsInOrder) {
+    const std::vector<SYSLOG_RECORD> records = {
+        TestRecord(0, 5, "2020-03-25 10-00-02", "zhang", "b", "cam2"),
+        TestRecord(0, 0, "2020-03-25 10-00-01", "admin", "c", "cam1"),
+        TestRecord(0, 5, "2020-03-25 10-00-03", "li", "a", "cam3"),
+        TestRecord(0, 200, "2020-03-25 10-00-00", "\xb9\xdc", "a", "cam0"), // channel -56 as a signed byte
+    };
+    struct Case {
+        int column;
+        bool ascending;
+        std::vector<int> order; // indices of records
+    };
+    const Case cases[] = {
+        {0, true, {3, 1, 0, 2}},  {0, false, {2, 0, 1, 3}}, {1, true, {3, 1, 0, 2}},
+        {2, true, {3, 1, 0, 2}},  {2, false, {0, 2, 1, 3}}, {3, true, {1, 2, 0, 3}}, // byte 0xb9 sorts last
+        {4, true, {2, 3, 0, 1}},  {9, false, {1, 0, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << (c.ascending ? " asc" : " desc"));
+        Fill(records);
+        ASSERT_TRUE(index.SortRecords(c.column, c.ascending));
+        const auto sorted = ReadAll();
+        ASSERT_EQ(sorted.size(), records.size());
+        for (size_t i = 0; i < sorted.size(); ++i)
+            EXPECT_EQ(RecordBytes(sorted[i]), RecordBytes(records[c.order[i]])) << i;
+    }
+}
+
+TEST_F(LogListIndexTest, SortsEveryRecordOfALargeIndex) {
+    constexpr int kCount = 200000;
+    std::vector<SYSLOG_RECORD> records;
+    std::mt19937 random(7);
+    for (int i = 0; i < kCount; ++i) {
+        const QByteArray time = QByteArray::number(1000000 + random() % 900000);
+        records.push_back(TestRecord(1, static_cast<uint8_t>(i % 16), time.constData(), "u",
+                                     QByteArray::number(i).constData(), "n"));
+    }
+    Fill(records);
+    ASSERT_TRUE(index.SortRecords(0, true));
+    EXPECT_EQ(QFileInfo(index.Path()).size(), qint64(kCount) * 410);
+    EXPECT_EQ(index.PageCount(), kCount / 30 + 1);
+
+    ASSERT_TRUE(index.SeekPage(0));
+    SYSLOG_RECORD previous, r;
+    ASSERT_TRUE(index.ReadNext(previous));
+    int read = 1;
+    while (index.ReadNext(r)) {
+        const int order = std::strcmp(previous.time, r.time);
+        ASSERT_LE(order, 0) << read;
+        if (order == 0) { // equal times keep their written order
+            ASSERT_LT(std::atoi(previous.text), std::atoi(r.text)) << read;
+        }
+        previous = r;
+        ++read;
+    }
+    EXPECT_EQ(read, kCount);
+}
+
+TEST_F(LogListIndexTest, ALeftoverIndexFileIsTruncatedAndReused) {
+    folder.Write(QStringLiteral("logindex0"), QByteArray(1000, 'x'));
+    ASSERT_TRUE(index.CreateIndexFile());
+    EXPECT_EQ(index.Path(), folder.File(QStringLiteral("logindex0")));
+    EXPECT_EQ(QFileInfo(index.Path()).size(), 0); // a leftover is truncated
+
+    index.SetCount(3);
+    index.DeleteIndexFile();
+    EXPECT_FALSE(folder.Exists(QStringLiteral("logindex0")));
+    EXPECT_EQ(index.Count(), 0);
+    EXPECT_EQ(index.CurrentPage(), 0);
+}
+
+} // namespace
