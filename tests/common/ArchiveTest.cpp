@@ -7,9 +7,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QtEndian>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -126,6 +129,41 @@ protected:
 private:
     QByteArray m_data;
     qint64 m_pos = 0;
+};
+
+// Caps the address space at what the process uses plus a margin for one
+// scope, so that a read which allocates on a stored count fails with
+// std::bad_alloc instead of passing unnoticed. Sanitizers reserve vast
+// address space of their own: under them the cap is left off.
+class AllocationCap {
+public:
+    explicit AllocationCap(rlim_t margin) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        getrlimit(RLIMIT_AS, &m_saved);
+        rlimit cap = m_saved;
+        cap.rlim_cur = VirtualSize() + margin;
+        m_active = setrlimit(RLIMIT_AS, &cap) == 0;
+#else
+        (void)margin;
+#endif
+    }
+    ~AllocationCap() {
+        if (m_active)
+            setrlimit(RLIMIT_AS, &m_saved);
+    }
+    AllocationCap(const AllocationCap&) = delete;
+    AllocationCap& operator=(const AllocationCap&) = delete;
+
+private:
+    static rlim_t VirtualSize() {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0)
+                return rlim_t(std::stoull(line.substr(7))) * 1024;
+        return 0;
+    }
+    rlimit m_saved{};
+    bool m_active = false;
 };
 
 QByteArray Store(const std::function<void(CArchive&)>& write) {
@@ -434,6 +472,7 @@ TEST_F(ArchiveTest, MalformedRecordsFailCleanly) {
         {"wrong class in a typed list", Bytes().Word(1).Text(item),
          [](CArchive& ar) { ar.ReadObjectList<CTestGroup>(); }},
     };
+    const AllocationCap cap(256 << 20);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LoadBoth(c.bytes, [&](CArchive& ar) { EXPECT_THROW(c.read(ar), CArchiveException); });
