@@ -77,7 +77,8 @@ public:
 
     // Object records: new class (0xFFFF, schema, name), known class
     // (0x8000 | index), an object written before (its index), null (0).
-    // Serialize of a stored object is called on it as it stands.
+    // Objects are known by address: each must stay alive until the archive is
+    // destroyed, or a later object at the same address is taken for it.
     void WriteObject(const CObject* object);
     // Reads an object record; the caller owns the result (null for a null
     // record). The class must be registered and its schema must match; with
@@ -97,8 +98,10 @@ public:
         const uint32_t count = ReadCount();
         CheckCount(count, 2);
         std::vector<std::unique_ptr<T>> list;
-        for (uint32_t i = 0; i < count; ++i)
-            list.emplace_back(static_cast<T*>(ReadObject(RUNTIME_CLASS(T))));
+        for (uint32_t i = 0; i < count; ++i) {
+            std::unique_ptr<T> element(static_cast<T*>(ReadObject(RUNTIME_CLASS(T))));
+            list.push_back(std::move(element));
+        }
         return list;
     }
 
