@@ -4,7 +4,7 @@
 #include "common/TextCodec.h"
 
 #include <QFile>
-#include <algorithm>
+#include <QSet>
 #include <cstdint>
 #include <mutex>
 #include <utility>
@@ -23,21 +23,25 @@ struct IniLine {
     QByteArray end; // "\r\n", "\n" or empty (last line without one)
     LineKind kind = LineKind::Blank;
     QString name;   // section or key name, trimmed
-    QString value;  // key value, trimmed
+    QByteArray value; // key value, trimmed, decoded when read
 };
 
 using IniLines = std::vector<IniLine>;
 
-bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r'); }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(QChar c) { return c.unicode() < 0x80 && IsBlank(static_cast<char>(c.unicode())); }
 
-QString TrimBlanks(QStringView text) {
+// Trims spaces and tabs from a QString or, as the code page keeps ASCII as it
+// is and never uses these bytes inside a character, from encoded bytes.
+template <typename Text>
+Text TrimBlanks(const Text& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && IsBlank(text[begin]))
         ++begin;
     while (end > begin && IsBlank(text[end - 1]))
         --end;
-    return text.sliced(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
 }
 
 // ASCII letters match regardless of case; every other character exactly.
@@ -56,25 +60,40 @@ bool SameName(const QString& a, const QString& b) {
     return true;
 }
 
+// Whether a name is new to seen (names that differ only in the case of
+// ASCII letters are the same); adds it.
+bool FirstTime(QSet<QString>& seen, const QString& name) {
+    QString folded = name;
+    for (QChar& c : folded)
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            c = QChar(c.unicode() + 32);
+    const qsizetype before = seen.size();
+    seen.insert(folded);
+    return seen.size() != before;
+}
+
+// Classifies a line on its bytes: '[', ';' and '=' never occur inside a
+// character of the code page, ']' does (so section lines are decoded first).
 void Classify(IniLine& line) {
-    const QString text = TrimBlanks(TextCodec::Decode(line.raw));
+    const QByteArray text = TrimBlanks(line.raw);
     if (text.isEmpty())
         return;
     line.kind = LineKind::Other;
-    if (text.startsWith(QLatin1Char('['))) {
-        const qsizetype close = text.lastIndexOf(QLatin1Char(']'));
+    if (text.startsWith('[')) {
+        const QString decoded = TextCodec::Decode(text);
+        const qsizetype close = decoded.lastIndexOf(QLatin1Char(']'));
         line.kind = LineKind::Section;
-        line.name = TrimBlanks(QStringView(text).sliced(1, (close > 0 ? close : text.size()) - 1));
+        line.name = TrimBlanks(decoded.sliced(1, (close > 0 ? close : decoded.size()) - 1));
         return;
     }
-    if (text.startsWith(QLatin1Char(';')))
+    if (text.startsWith(';'))
         return;
-    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    const qsizetype equals = text.indexOf('=');
     if (equals <= 0)
         return;
     line.kind = LineKind::Key;
-    line.name = TrimBlanks(QStringView(text).first(equals));
-    line.value = TrimBlanks(QStringView(text).sliced(equals + 1));
+    line.name = TextCodec::Decode(TrimBlanks(text.first(equals)));
+    line.value = TrimBlanks(text.sliced(equals + 1));
 }
 
 IniLine MakeLine(const QString& text) {
@@ -218,7 +237,7 @@ QString CIniFile::GetString(const QString& section, const QString& key, const QS
     const int header = FindSection(lines, section);
     const int line = header < 0 ? -1 : FindKey(lines, header, key);
     if (line >= 0)
-        value = StripQuotes(lines[line].value);
+        value = StripQuotes(TextCodec::Decode(lines[line].value));
     return CutToBuffer(value, bufferSize);
 }
 
@@ -266,23 +285,30 @@ bool CIniFile::Remove(const QString& section, const QString& key) const {
 
 QStringList CIniFile::Sections() const {
     QStringList names;
+    QSet<QString> seen;
     for (const IniLine& line : ReadLines(m_path))
-        if (line.kind == LineKind::Section &&
-            std::none_of(names.cbegin(), names.cend(), [&](const QString& n) { return SameName(n, line.name); }))
+        if (line.kind == LineKind::Section && FirstTime(seen, line.name))
             names.append(line.name);
     return names;
 }
 
 QStringList CIniFile::Keys(const QString& section) const {
     QStringList names;
+    for (const auto& entry : Entries(section))
+        names.append(entry.first);
+    return names;
+}
+
+std::vector<std::pair<QString, QString>> CIniFile::Entries(const QString& section) const {
+    std::vector<std::pair<QString, QString>> entries;
     const IniLines lines = ReadLines(m_path);
     const int header = FindSection(lines, section);
     if (header < 0)
-        return names;
+        return entries;
+    QSet<QString> seen;
     const int end = SectionEnd(lines, header);
     for (int i = header + 1; i < end; ++i)
-        if (lines[i].kind == LineKind::Key &&
-            std::none_of(names.cbegin(), names.cend(), [&](const QString& n) { return SameName(n, lines[i].name); }))
-            names.append(lines[i].name);
-    return names;
+        if (lines[i].kind == LineKind::Key && FirstTime(seen, lines[i].name))
+            entries.emplace_back(lines[i].name, StripQuotes(TextCodec::Decode(lines[i].value)));
+    return entries;
 }

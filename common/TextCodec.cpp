@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -24,16 +25,23 @@ int CharLength(const char* p, int available) {
 namespace TextCodec {
 
 QByteArray Encode(const QString& text) {
+    // The code page keeps ASCII as it is; most stored text is ASCII.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLatin1();
     QStringEncoder encoder(kCodePage);
     return encoder.encode(text);
 }
 
 QString Decode(const QByteArray& bytes) {
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QStringDecoder decoder(kCodePage);
     return decoder.decode(bytes);
 }
 
 QString DecodeField(const char* field, int size) {
+    if (size <= 0)
+        return QString();
     const void* end = std::memchr(field, 0, static_cast<size_t>(size));
     const int length = end ? static_cast<int>(static_cast<const char*>(end) - field) : size;
     return Decode(QByteArray(field, length));

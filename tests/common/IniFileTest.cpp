@@ -123,12 +123,20 @@ TEST_F(IniFileTest, MissingFileGivesDefaults) {
     EXPECT_FALSE(folder.Exists("test.ini"));
 }
 
-TEST_F(IniFileTest, ListsSectionsAndKeysOnceInFileOrder) {
+TEST_F(IniFileTest, ListsSectionsKeysAndEntriesOnceInFileOrder) {
     const CIniFile ini = Ini(kFixture);
     EXPECT_EQ(ini.Sections(), QStringList({"General", u"中文"_qs, u"僝乚"_qs}));
     EXPECT_EQ(ini.Keys("GENERAL"),
               QStringList({"Name", "Count", "Negative", "Hex", "HexUpper", "NegHex", "BareHex", "Malformed", "Letters",
                            "PlusSign", "Wrap", "Empty", "Quoted", "Single", "HalfQuoted", "Mixed"}));
+    using Entries = std::vector<std::pair<QString, QString>>;
+    EXPECT_EQ(ini.Entries(u"中文"_qs),
+              Entries({{u"通道"_qs, u"前门"_qs}, {"Ascii", u"值"_qs}, {"Rare", u"𠀀𠀀"_qs}, {u"Ｗide"_qs, "1"}}));
+    const Entries general = ini.Entries("general");
+    ASSERT_EQ(general.size(), 16u);
+    EXPECT_EQ(general.front(), std::make_pair(QString("Name"), QString("Zandrel")));
+    EXPECT_EQ(general[12], std::make_pair(QString("Quoted"), QString("  padded  ")));
+    EXPECT_TRUE(ini.Entries("Nowhere").empty());
 }
 
 TEST_F(IniFileTest, WriteCreatesFileWithCrLfInCodePage) {

@@ -65,5 +65,7 @@ TEST(TextCodecTest, DecodesFieldsUpToTheFirstZero) {
     EXPECT_EQ(TextCodec::DecodeField(field.constData(), 5), u"中"_qs);
     EXPECT_EQ(TextCodec::DecodeField(kChinese.constData(), 4), u"中文"_qs); // full field, no terminator
     EXPECT_EQ(TextCodec::DecodeField(kChinese.constData(), 2), u"中"_qs);
+    EXPECT_EQ(TextCodec::DecodeField(kChinese.constData(), 0), QString());
+    EXPECT_EQ(TextCodec::DecodeField(kChinese.constData(), -1), QString());
 }
 } // namespace
