@@ -1,0 +1,10 @@
+#pragma once
+
+// The live URL stream of a camera of a URL-stream device (CVideoStream).
+class IVideoStream {
+public:
+    virtual ~IVideoStream() = default;
+
+    // Stops playing; keepCell leaves the stream attached to its cell.
+    virtual void Stop(bool keepCell) = 0;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "common/Archive.h"
+#include "model/ScheduleEntry.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The device tree file servertree282.cfg: magic, version, header, groups.
+namespace TreeFile {
+
+inline constexpr uint32_t kMagic = 0xCCBBAA12;
+inline constexpr const char* kDefaultName = "servertree282.cfg";
+
+// Stored versions; each reader gets the fields its version carries.
+inline constexpr uint32_t kVersion050929 = 0x05092901;
+inline constexpr uint32_t kVersion090206 = 0x09020601;
+inline constexpr uint32_t kVersion100611 = 0x10061101;
+inline constexpr uint32_t kVersion110117 = 0x11011701;
+inline constexpr uint32_t kVersion120923 = 0x12092301;
+inline constexpr uint32_t kVersion121011 = 0x12101115;
+inline constexpr uint32_t kCurrentVersion = kVersion121011;
+
+} // namespace TreeFile
+
+// The version of the archive being read (or 0x12101115 while one is
+// written); the server and camera readers pick their fields by it.
+extern uint32_t g_nTreeVersion;
+// Reduced form (connection data only, the .lst export) instead of the full form.
+extern bool g_bTreeReduced;
+
+// One field read or written, by the archive's direction, so that each record
+// lists its fields once.
+template <typename T> void Transfer(CArchive& ar, T& value)
+{
+    if (ar.IsStoring())
+        ar << value;
+    else
+        ar >> value;
+}
+
+template <typename T, size_t N> void Transfer(CArchive& ar, T (&values)[N])
+{
+    for (T& value : values)
+        Transfer(ar, value);
+}
+
+// The five stored bytes of a schedule entry; the reserved bytes stay as they are.
+void Transfer(CArchive& ar, SCHEDULE_ENTRY& entry);
+
+// An int count of elements of at least minBytes each. Reading checks it
+// against the bytes that remain; a negative count is a damaged file.
+int32_t TransferCount(CArchive& ar, size_t count, qint64 minBytes);
+
+// An owning object list in CObList form. Null elements read from a file are
+// dropped: no member of the tree is ever null.
+template <typename T> void TransferObjectList(CArchive& ar, std::vector<std::unique_ptr<T>>& list)
+{
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<uint32_t>(list.size()));
+        for (const auto& element : list)
+            ar.WriteObject(element.get());
+        return;
+    }
+    list = ar.ReadObjectList<T>();
+    std::erase(list, nullptr);
+}
