@@ -1,0 +1,74 @@
+#include "platform/sim/FramePainter.h"
+
+#include "platform/sim/ThermalScene.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <cmath>
+
+CFramePainter::CFramePainter(QSize size, int channel, const CThermalScene* scene)
+    : m_size(scene ? scene->Size() : size), m_channel(channel), m_scene(scene) {
+    if (m_scene)
+        return;
+    m_background = QImage(m_size, QImage::Format_RGB32);
+    QPainter painter(&m_background);
+    const int hue = (channel * 47) % 360;
+    QLinearGradient sky(0, 0, 0, m_size.height());
+    sky.setColorAt(0, QColor::fromHsv(hue, 90, 230));
+    sky.setColorAt(0.6, QColor::fromHsv(hue, 140, 150));
+    sky.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 160, 70));
+    painter.fillRect(m_background.rect(), sky);
+    painter.setPen(QColor(255, 255, 255, 40));
+    for (int x = 0; x < m_size.width(); x += 32)
+        painter.drawLine(x, m_size.height() * 3 / 5, m_size.width() / 2 + (x - m_size.width() / 2) * 3, m_size.height());
+}
+
+// image holds the background of a visible picture already.
+void CFramePainter::PaintScene(QImage& image, int64_t ms) {
+    if (m_scene) {
+        m_scene->Render(image, ms);
+        return;
+    }
+    QPainter painter(&image);
+    const int w = m_size.width();
+    const int h = m_size.height();
+    const double phase = ms / 1000.0;
+    // a car driving across, a ball bouncing, a blinking lamp
+    const int carX = static_cast<int>(std::fmod(phase * w / 5 + m_channel * 37, w + 80)) - 80;
+    painter.fillRect(carX, h * 3 / 4, 70, 24, QColor::fromHsv((m_channel * 90 + 200) % 360, 200, 220));
+    painter.setBrush(QColor(250, 250, 250));
+    painter.setPen(Qt::NoPen);
+    const int ballY = h / 2 - static_cast<int>(std::fabs(std::sin(phase * 2.1)) * h / 3);
+    painter.drawEllipse(QPoint(w * (2 + m_channel % 5) / 8, ballY), h / 18, h / 18);
+    if (static_cast<int64_t>(phase * 2) % 2 == 0) {
+        painter.setBrush(QColor(255, 60, 40));
+        painter.drawEllipse(QPoint(w - 20, 20), 6, 6);
+    }
+}
+
+QImage CFramePainter::Paint(const Content& content) {
+    QImage image = m_scene ? QImage(m_size, QImage::Format_RGB32) : m_background.copy();
+    PaintScene(image, content.sceneMs);
+    {
+        QPainter painter(&image);
+        QFont font = painter.font();
+        font.setPixelSize(std::max(10, m_size.height() / 20));
+        painter.setFont(font);
+        const int line = font.pixelSize() + 4;
+        painter.setPen(Qt::white);
+        painter.drawText(8, line, content.serverTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        painter.drawText(8, m_size.height() - 8, content.serverName + QLatin1Char(' ') + content.channelName);
+        int y = line * 2;
+        for (const QString& title : content.titles) {
+            if (title.isEmpty())
+                continue;
+            painter.drawText(8, y, title);
+            y += line;
+        }
+    }
+    if (content.flipped)
+        image = image.mirrored(false, true);
+    return image;
+}

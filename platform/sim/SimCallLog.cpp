@@ -1,0 +1,28 @@
+#include "platform/sim/SimCallLog.h"
+
+void CSimCallLog::Append(SimCall call) {
+    std::lock_guard lock(m_mutex);
+    m_calls.push_back(std::move(call));
+    if (m_calls.size() > static_cast<size_t>(kCapacity))
+        m_calls.pop_front();
+}
+
+QList<SimCall> CSimCallLog::Entries() const {
+    std::lock_guard lock(m_mutex);
+    return QList<SimCall>(m_calls.begin(), m_calls.end());
+}
+
+QList<SimCall> CSimCallLog::Calls(const QString& function) const {
+    std::lock_guard lock(m_mutex);
+    QList<SimCall> result;
+    for (const SimCall& call : m_calls) {
+        if (call.function == function)
+            result.append(call);
+    }
+    return result;
+}
+
+void CSimCallLog::Clear() {
+    std::lock_guard lock(m_mutex);
+    m_calls.clear();
+}

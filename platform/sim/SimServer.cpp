@@ -1,0 +1,340 @@
+#include "platform/sim/SimServer.h"
+
+#include "common/Clock.h"
+#include "platform/ravelink/Ravelink.h"
+#include "platform/sim/SimAlarmBox.h"
+#include "platform/sim/SimListener.h"
+#include "platform/sim/ThermalScene.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+constexpr int kSerialAnswerDelayMs = 20;
+constexpr int kSerialLogLimit = 64 * 1024;
+
+QByteArray DefaultPtzRecord(int channel) {
+    RAVEL_PTZ_RECORD record;
+    record.baudRate = 9600;
+    record.dataBits = 8;
+    record.stopBits = 1;
+    record.address = static_cast<uint8_t>(channel + 1);
+    return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
+}
+} // namespace
+
+CSimServer::CSimServer(const SimServerConfig& config, int64_t siteStartMs)
+    : m_config(config), m_siteStartMs(siteStartMs) {
+    const int channels = m_config.channels;
+    for (int channel : m_config.thermalChannels) {
+        CThermalScene::Settings settings;
+        settings.size = m_config.thermalSize;
+        settings.intervalMs = m_config.personIntervalMs;
+        settings.walkTimeMs = m_config.walkTimeMs;
+        settings.feverEvery = m_config.feverEvery;
+        settings.seed = static_cast<uint32_t>(qHash(m_config.name)) ^ static_cast<uint32_t>(channel * 7919);
+        m_scenes[channel] = std::make_unique<CThermalScene>(settings);
+    }
+    if (m_config.time.isValid())
+        m_timeOffsetMs = DefaultClock().LocalNow().msecsTo(m_config.time);
+    m_serverRecording.assign(channels, false);
+    m_titles.resize(channels);
+    m_thresholds.assign(channels, m_config.threshold);
+    m_measurePoints.resize(channels);
+    for (int channel = 0; channel < channels; ++channel)
+        m_ptzRecords.push_back(DefaultPtzRecord(channel));
+    if (m_config.alarmBox)
+        m_alarmBox = std::make_unique<CSimAlarmBox>(static_cast<uint8_t>(m_config.alarmBoxAddress));
+}
+
+CSimServer::~CSimServer() = default;
+
+bool CSimServer::IsThermal(int channel) const {
+    return m_scenes.count(channel) != 0;
+}
+
+CThermalScene* CSimServer::Scene(int channel) const {
+    auto it = m_scenes.find(channel);
+    return it == m_scenes.end() ? nullptr : it->second.get();
+}
+
+QString CSimServer::ChannelName(int channel) const {
+    if (channel < m_config.channelNames.size() && !m_config.channelNames[channel].trimmed().isEmpty())
+        return m_config.channelNames[channel].trimmed();
+    return QStringLiteral("CH%1").arg(channel + 1, 2, 10, QLatin1Char('0'));
+}
+
+QSize CSimServer::VideoSize(int channel) const {
+    return IsThermal(channel) ? m_config.thermalSize : m_config.videoSize;
+}
+
+int64_t CSimServer::SceneMs() const {
+    return DefaultClock().MonotonicMs() - m_siteStartMs;
+}
+
+bool CSimServer::IsReachable() const {
+    std::lock_guard lock(m_mutex);
+    return m_linkUp && !m_shutdown;
+}
+
+int CSimServer::CheckLogin(const QString& user, const QString& password) const {
+    std::lock_guard lock(m_mutex);
+    if (m_loginRefusal != 0)
+        return m_loginRefusal;
+    return user == m_config.user && password == m_config.password ? 0 : RAVEL_ERR_LOGIN;
+}
+
+bool CSimServer::WaitForAnswer(std::stop_token stop) {
+    std::unique_lock lock(m_mutex);
+    m_answerGate.wait(lock, stop, [this] { return !m_holdAnswers || m_shutdown; });
+    return !stop.stop_requested() && !m_shutdown;
+}
+
+void CSimServer::Shutdown() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_shutdown = true;
+    }
+    m_answerGate.notify_all();
+}
+
+void CSimServer::AddListener(const std::shared_ptr<ISimListener>& listener) {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_listeners, [](const std::weak_ptr<ISimListener>& entry) { return entry.expired(); });
+    m_listeners.push_back(listener);
+}
+
+void CSimServer::RemoveListener(const ISimListener* listener) {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_listeners, [listener](const std::weak_ptr<ISimListener>& entry) {
+        auto live = entry.lock();
+        return !live || live.get() == listener;
+    });
+}
+
+std::vector<std::shared_ptr<ISimListener>> CSimServer::LiveListeners() {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::shared_ptr<ISimListener>> live;
+    for (const auto& entry : m_listeners) {
+        if (auto listener = entry.lock())
+            live.push_back(std::move(listener));
+    }
+    return live;
+}
+
+void CSimServer::InjectEvent(int type, int value) {
+    for (const auto& listener : LiveListeners())
+        listener->OnDeviceEvent(type, value);
+}
+
+void CSimServer::DropLink() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_linkUp = false;
+        m_talkOwner = nullptr;
+    }
+    for (const auto& listener : LiveListeners())
+        listener->OnLinkLost();
+}
+
+void CSimServer::RestoreLink() {
+    std::lock_guard lock(m_mutex);
+    m_linkUp = true;
+}
+
+void CSimServer::RefuseLogin(int code) {
+    std::lock_guard lock(m_mutex);
+    m_loginRefusal = code;
+}
+
+void CSimServer::HoldAnswers(bool hold) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_holdAnswers = hold;
+    }
+    m_answerGate.notify_all();
+}
+
+void CSimServer::SetPersonTemperature(int channel, int person, float celsius) {
+    if (CThermalScene* scene = Scene(channel))
+        scene->SetPersonTemperature(person, celsius);
+}
+
+QList<SimPerson> CSimServer::VisiblePeople(int channel) const {
+    const CThermalScene* scene = Scene(channel);
+    return scene ? scene->PeopleAt(SceneMs()) : QList<SimPerson>();
+}
+
+void CSimServer::SendFromSerialDevice(const QByteArray& bytes) {
+    for (const auto& listener : LiveListeners())
+        listener->OnSerialData(bytes);
+}
+
+void CSimServer::WriteSerial(const QByteArray& bytes) {
+    QByteArray answer;
+    {
+        std::lock_guard lock(m_mutex);
+        m_serialWritten.append(bytes);
+        if (m_serialWritten.size() > kSerialLogLimit)
+            m_serialWritten.remove(0, m_serialWritten.size() - kSerialLogLimit);
+        if (m_alarmBox)
+            answer = m_alarmBox->Receive(bytes);
+    }
+    if (answer.isEmpty())
+        return;
+    std::weak_ptr<CSimServer> self = weak_from_this();
+    m_thread.Post(this, kSerialAnswerDelayMs, [self, answer] {
+        if (auto server = self.lock())
+            server->SendFromSerialDevice(answer);
+    });
+}
+
+QByteArray CSimServer::SerialWritten() const {
+    std::lock_guard lock(m_mutex);
+    return m_serialWritten;
+}
+
+void CSimServer::SetAlarmBoxInputs(uint16_t bits) {
+    std::lock_guard lock(m_mutex);
+    if (m_alarmBox)
+        m_alarmBox->SetInputs(bits);
+}
+
+uint8_t CSimServer::AlarmBoxOutputs() const {
+    std::lock_guard lock(m_mutex);
+    return m_alarmBox ? m_alarmBox->Outputs() : 0;
+}
+
+int64_t CSimServer::BroadcastBytes() const {
+    std::lock_guard lock(m_mutex);
+    return m_broadcastBytes;
+}
+
+QDateTime CSimServer::Time() const {
+    std::lock_guard lock(m_mutex);
+    return DefaultClock().LocalNow().addMSecs(m_timeOffsetMs);
+}
+
+void CSimServer::SetTime(const QDateTime& time) {
+    std::lock_guard lock(m_mutex);
+    m_timeOffsetMs = DefaultClock().LocalNow().msecsTo(time);
+}
+
+void CSimServer::SetOutput(int output, bool on) {
+    int bits = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (output < 0 || output >= static_cast<int>(m_outputs.size()))
+            return;
+        m_outputs[output] = on ? 1 : 0;
+        for (size_t i = 0; i < m_outputs.size(); ++i)
+            bits |= m_outputs[i] ? 1 << i : 0;
+    }
+    InjectEvent(RAVEL_EVENT_OUTPUTS, bits);
+}
+
+std::array<uint8_t, 4> CSimServer::Outputs() const {
+    std::lock_guard lock(m_mutex);
+    return m_outputs;
+}
+
+void CSimServer::SetServerRecording(int channel, bool on) {
+    if (!HasChannel(channel))
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_serverRecording[channel] = on;
+    }
+    InjectEvent(RAVEL_EVENT_SERVER_RECORD, on ? 1 : 0);
+}
+
+bool CSimServer::IsServerRecording(int channel) const {
+    std::lock_guard lock(m_mutex);
+    return HasChannel(channel) && m_serverRecording[channel];
+}
+
+std::array<SimTitle, 4> CSimServer::Titles(int channel) const {
+    std::lock_guard lock(m_mutex);
+    return HasChannel(channel) ? m_titles[channel] : std::array<SimTitle, 4>{};
+}
+
+void CSimServer::SetTitles(int channel, const std::array<SimTitle, 4>& titles) {
+    std::lock_guard lock(m_mutex);
+    if (HasChannel(channel))
+        m_titles[channel] = titles;
+}
+
+QByteArray CSimServer::PtzRecord(int channel) const {
+    std::lock_guard lock(m_mutex);
+    return HasChannel(channel) ? m_ptzRecords[channel] : QByteArray();
+}
+
+void CSimServer::SetPtzRecord(int channel, const QByteArray& record) {
+    std::lock_guard lock(m_mutex);
+    if (HasChannel(channel) && record.size() == m_ptzRecords[channel].size())
+        m_ptzRecords[channel] = record;
+}
+
+int CSimServer::TemperatureUnit() const {
+    std::lock_guard lock(m_mutex);
+    return m_temperatureUnit;
+}
+
+void CSimServer::SetTemperatureUnit(int unit) {
+    std::lock_guard lock(m_mutex);
+    m_temperatureUnit = unit;
+}
+
+float CSimServer::Threshold(int channel) const {
+    std::lock_guard lock(m_mutex);
+    return HasChannel(channel) ? m_thresholds[channel] : 0.0f;
+}
+
+void CSimServer::SetThreshold(int channel, float celsius) {
+    std::lock_guard lock(m_mutex);
+    if (HasChannel(channel))
+        m_thresholds[channel] = celsius;
+}
+
+QPoint CSimServer::MeasurePoint(int channel) const {
+    std::lock_guard lock(m_mutex);
+    return HasChannel(channel) ? m_measurePoints[channel] : QPoint();
+}
+
+void CSimServer::SetMeasurePoint(int channel, QPoint point) {
+    std::lock_guard lock(m_mutex);
+    if (HasChannel(channel))
+        m_measurePoints[channel] = point;
+}
+
+bool CSimServer::BeginTalk(const void* owner) {
+    std::lock_guard lock(m_mutex);
+    if (m_talkOwner && m_talkOwner != owner)
+        return false;
+    m_talkOwner = owner;
+    return true;
+}
+
+void CSimServer::EndTalk(const void* owner) {
+    std::lock_guard lock(m_mutex);
+    if (m_talkOwner == owner)
+        m_talkOwner = nullptr;
+}
+
+void CSimServer::AddBroadcastBytes(int bytes) {
+    std::lock_guard lock(m_mutex);
+    m_broadcastBytes += std::max(0, bytes);
+}
+
+void CSimServer::CheckFever(int64_t fromMs, int64_t toMs) {
+    if (!IsReachable())
+        return;
+    for (const auto& [channel, scene] : m_scenes) {
+        const float threshold = Threshold(channel);
+        for (int person : scene->PeopleEntering(fromMs, toMs)) {
+            if (scene->PersonTemperature(person) > threshold)
+                InjectEvent(RAVEL_EVENT_HIGH_TEMP, channel < 31 ? 1 << channel : 0);
+        }
+    }
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "platform/sim/SiteFile.h"
+#include "platform/sim/SimTimerThread.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QPoint>
+#include <QSize>
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <vector>
+
+class CSimAlarmBox;
+class CThermalScene;
+class ISimListener;
+struct SimPerson;
+
+// One on-screen title slot of a channel.
+struct SimTitle {
+    bool enabled = false;
+    QByteArray text; // code page, at most 35 bytes
+};
+
+// A simulated video server: its settings from the site file and the state a
+// real device keeps (outputs, titles, PTZ settings, clock, thermal views).
+// The connections open to it register as listeners and hear its events and
+// the loss of its link. The control functions (marked below) are what tests
+// use to drive it. Safe to use from any thread.
+class CSimServer : public std::enable_shared_from_this<CSimServer> {
+public:
+    // siteStartMs: the clock time the site started (scene time 0).
+    CSimServer(const SimServerConfig& config, int64_t siteStartMs);
+    ~CSimServer();
+    CSimServer(const CSimServer&) = delete;
+    CSimServer& operator=(const CSimServer&) = delete;
+
+    const SimServerConfig& Config() const { return m_config; }
+    const QString& Name() const { return m_config.name; }
+    bool HasChannel(int channel) const { return channel >= 0 && channel < m_config.channels; }
+    bool IsThermal(int channel) const;
+    // The temperature field of a thermal channel, else null.
+    CThermalScene* Scene(int channel) const;
+    QString ChannelName(int channel) const;
+    QSize VideoSize(int channel) const;
+    int64_t SceneMs() const;
+
+    // ---- connecting ----
+    bool IsReachable() const;
+    // 0 when the login is accepted, else the refusal code.
+    int CheckLogin(const QString& user, const QString& password) const;
+    // Waits while answers are held; false when stopped or shut down meanwhile.
+    bool WaitForAnswer(std::stop_token stop = {});
+    // The site let go of the server: held answers are released for good.
+    void Shutdown();
+
+    void AddListener(const std::shared_ptr<ISimListener>& listener);
+    void RemoveListener(const ISimListener* listener);
+    // The server's own thread for timed answers to its connections.
+    CSimTimerThread& Thread() { return m_thread; }
+
+    // ---- control ----
+    void InjectEvent(int type, int value);
+    void DropLink();
+    void RestoreLink();
+    // Logins are refused with the code (RAVEL_ERR_LOGIN by default); 0 accepts again.
+    void RefuseLogin(int code);
+    // Held answers: every request waits until released (or the site is unloaded).
+    void HoldAnswers(bool hold);
+    void SetPersonTemperature(int channel, int person, float celsius);
+    QList<SimPerson> VisiblePeople(int channel) const;
+    // Bytes the device on the serial port sends.
+    void SendFromSerialDevice(const QByteArray& bytes);
+    // Everything the programs wrote to the serial port.
+    QByteArray SerialWritten() const;
+    void SetAlarmBoxInputs(uint16_t bits);
+    uint8_t AlarmBoxOutputs() const;
+    int64_t BroadcastBytes() const;
+
+    // ---- device state ----
+    QDateTime Time() const;
+    void SetTime(const QDateTime& time);
+    void SetOutput(int output, bool on);
+    std::array<uint8_t, 4> Outputs() const;
+    void SetServerRecording(int channel, bool on);
+    bool IsServerRecording(int channel) const;
+    std::array<SimTitle, 4> Titles(int channel) const;
+    void SetTitles(int channel, const std::array<SimTitle, 4>& titles);
+    QByteArray PtzRecord(int channel) const; // 16 bytes
+    void SetPtzRecord(int channel, const QByteArray& record);
+    int TemperatureUnit() const;
+    void SetTemperatureUnit(int unit);
+    float Threshold(int channel) const;
+    void SetThreshold(int channel, float celsius);
+    QPoint MeasurePoint(int channel) const;
+    void SetMeasurePoint(int channel, QPoint point);
+    // One talk at a time: false when another owner talks.
+    bool BeginTalk(const void* owner);
+    void EndTalk(const void* owner);
+    void AddBroadcastBytes(int bytes);
+    // Bytes a program wrote to the serial port; the alarm box answers them.
+    void WriteSerial(const QByteArray& bytes);
+
+    // Raises the high-temperature event for people with a fever who entered a
+    // thermal view in (fromMs, toMs] of scene time.
+    void CheckFever(int64_t fromMs, int64_t toMs);
+
+private:
+    std::vector<std::shared_ptr<ISimListener>> LiveListeners();
+
+    const SimServerConfig m_config;
+    const int64_t m_siteStartMs;
+    std::map<int, std::unique_ptr<CThermalScene>> m_scenes;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable_any m_answerGate;
+    bool m_linkUp = true;
+    bool m_holdAnswers = false;
+    bool m_shutdown = false;
+    int m_loginRefusal = 0;
+    int64_t m_timeOffsetMs = 0;
+    std::array<uint8_t, 4> m_outputs{};
+    std::vector<bool> m_serverRecording;
+    std::vector<std::array<SimTitle, 4>> m_titles;
+    std::vector<QByteArray> m_ptzRecords;
+    std::vector<float> m_thresholds;
+    std::vector<QPoint> m_measurePoints;
+    int m_temperatureUnit = 0;
+    const void* m_talkOwner = nullptr;
+    int64_t m_broadcastBytes = 0;
+    QByteArray m_serialWritten;
+    std::unique_ptr<CSimAlarmBox> m_alarmBox;
+    std::vector<std::weak_ptr<ISimListener>> m_listeners;
+
+    CSimTimerThread m_thread; // last: stopped first
+};

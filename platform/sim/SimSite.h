@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/sim/SimCallLog.h"
+#include "platform/sim/SiteFile.h"
+
+#include <QList>
+#include <QString>
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+class CSimServer;
+
+// The simulated site that every vendor-library simulator talks to: the
+// devices of the site file, the calls the programs made, and the site's
+// schedule of events. A device that is not in the site does not answer, like
+// an unreachable address: the caller waits the connect time for nothing.
+//
+// Tests load a site file of their own (Load) and drive its servers through
+// their control functions (Server(name)->DropLink() and so on).
+class CSimSite {
+public:
+    static CSimSite& Instance();
+    ~CSimSite();
+
+    // QV_SITE_FILE, else <program folder>/site.ini.
+    static QString DefaultSiteFile();
+    // Loads the default site file unless a site is loaded.
+    void EnsureLoaded();
+    // Replaces the site (a missing file gives an empty site). Connections to
+    // the old site's servers keep working until closed; waits on the old
+    // site end at once.
+    void Load(const QString& path);
+    void Unload();
+
+    int ConnectTimeMs() const;
+    int LinkTimeMs() const;
+
+    std::shared_ptr<CSimServer> Server(const QString& name) const;
+    std::shared_ptr<CSimServer> FindServer(const QString& address, int port) const;
+    QList<std::shared_ptr<CSimServer>> Servers() const;
+
+    // The reachable server at the address; when none answers, waits the
+    // connect time and returns null.
+    std::shared_ptr<CSimServer> Reach(const QString& address, int port, std::stop_token stop = {});
+    // Asks the domain server at (address, port) for the device's address: 0,
+    // RAVEL_LINK_DOMAIN_FAILED (no domain server there, after the connect
+    // time) or RAVEL_ERR_NOT_REGISTERED.
+    int ResolveDomain(const QString& ddnsAddress, int port, const QString& name, QString& address,
+                      int& resolvedPort, std::stop_token stop = {});
+    // Sleeps; false when stopped or when the site was replaced meanwhile.
+    bool Sleep(int ms, std::stop_token stop = {});
+
+    CSimCallLog& CallLog() { return m_callLog; }
+    void Log(SimCall call) { m_callLog.Append(std::move(call)); }
+
+private:
+    CSimSite();
+    void RunSchedule(std::stop_token stop);
+    void ReplaceSite(SimSiteSettings settings, bool loaded);
+
+    struct ScheduledEvent {
+        SimScheduleEntry entry;
+        int64_t dueMs = 0; // scene time
+    };
+
+    mutable std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    bool m_loaded = false;
+    uint64_t m_generation = 0;
+    int64_t m_startMs = 0;
+    int64_t m_checkedMs = 0; // scene time up to which the schedule has run
+    SimSiteSettings m_settings;
+    std::vector<std::shared_ptr<CSimServer>> m_servers;
+    std::vector<ScheduledEvent> m_schedule;
+    CSimCallLog m_callLog;
+    std::jthread m_scheduleThread; // last: stopped first
+};

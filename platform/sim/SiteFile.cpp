@@ -1,0 +1,122 @@
+#include "platform/sim/SiteFile.h"
+
+#include "common/IniFile.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QList<int> ReadIntList(const QString& text) {
+    QList<int> values;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int value = part.trimmed().toInt(&ok);
+        if (ok)
+            values.append(value);
+    }
+    return values;
+}
+
+QSize ReadSize(const QString& text, QSize fallback) {
+    const QStringList parts = text.split(QLatin1Char('x'), Qt::SkipEmptyParts);
+    if (parts.size() != 2)
+        return fallback;
+    const QSize size(parts[0].trimmed().toInt(), parts[1].trimmed().toInt());
+    return size.width() >= 16 && size.height() >= 16 && size.width() <= 4096 && size.height() <= 4096 ? size
+                                                                                                        : fallback;
+}
+
+SimServerConfig ReadServer(const CIniFile& ini, const QString& section, int defaultFrameRate) {
+    SimServerConfig server;
+    server.name = ini.GetString(section, QStringLiteral("Name"), section);
+    server.address = ini.GetString(section, QStringLiteral("Address"));
+    server.port = ini.GetInt(section, QStringLiteral("Port"), server.port);
+    server.user = ini.GetString(section, QStringLiteral("User"), server.user);
+    server.password = ini.GetString(section, QStringLiteral("Password"));
+    server.channels = qBound(1, ini.GetInt(section, QStringLiteral("Channels"), 1), 64);
+    server.alarmInputs = qBound(0, ini.GetInt(section, QStringLiteral("AlarmInputs"), 0), 16);
+    server.deviceText = ini.GetString(section, QStringLiteral("DeviceText"));
+    server.deviceType = ini.GetInt(section, QStringLiteral("DeviceType"), server.deviceType);
+    for (int channel : ReadIntList(ini.GetString(section, QStringLiteral("ThermalChannels")))) {
+        if (channel >= 0 && channel < server.channels)
+            server.thermalChannels.append(channel);
+    }
+    server.time = QDateTime::fromString(ini.GetString(section, QStringLiteral("Time")),
+                                        QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    server.domain = ini.GetInt(section, QStringLiteral("Domain"), 0) != 0;
+    server.audio = ini.GetInt(section, QStringLiteral("Audio"), 1) != 0;
+    server.videoSize = ReadSize(ini.GetString(section, QStringLiteral("VideoSize")), server.videoSize);
+    server.thermalSize = ReadSize(ini.GetString(section, QStringLiteral("ThermalSize")), server.thermalSize);
+    server.frameRate = qBound(1, ini.GetInt(section, QStringLiteral("FrameRate"), defaultFrameRate), 60);
+    server.channelNames = ini.GetString(section, QStringLiteral("ChannelNames")).split(QLatin1Char('|'));
+    server.alarmBox = ini.GetInt(section, QStringLiteral("AlarmBox"), 0) != 0;
+    server.alarmBoxAddress = ini.GetInt(section, QStringLiteral("AlarmBoxAddress"), 1) & 0xFF;
+    server.refusedCommands = ReadIntList(ini.GetString(section, QStringLiteral("RefuseCommands")));
+    server.personIntervalMs = qMax(500, ini.GetInt(section, QStringLiteral("PersonInterval"), server.personIntervalMs));
+    server.walkTimeMs = qMax(500, ini.GetInt(section, QStringLiteral("WalkTime"), server.walkTimeMs));
+    server.feverEvery = qMax(0, ini.GetInt(section, QStringLiteral("FeverEvery"), server.feverEvery));
+    bool ok = false;
+    const float threshold = ini.GetString(section, QStringLiteral("Threshold")).toFloat(&ok);
+    if (ok)
+        server.threshold = threshold;
+    server.ptzDelay = ini.GetInt(section, QStringLiteral("PtzDelay"), server.ptzDelay);
+    return server;
+}
+
+bool ReadScheduleEntry(const QString& text, SimScheduleEntry& entry) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() < 4)
+        return false;
+    entry.server = parts[0].trimmed();
+    const QString type = parts[1].trimmed();
+    entry.type = type.compare(QLatin1String("linkloss"), Qt::CaseInsensitive) == 0 ? SimScheduleEntry::kLinkLoss
+                                                                                     : CSiteFile::EventType(type);
+    entry.value = parts[2].trimmed().toInt();
+    entry.firstSeconds = qMax(0, parts[3].trimmed().toInt());
+    entry.periodSeconds = parts.size() > 4 ? qMax(0, parts[4].trimmed().toInt()) : 0;
+    return !entry.server.isEmpty() && entry.type != 0;
+}
+
+} // namespace
+
+int CSiteFile::EventType(const QString& text) {
+    static const struct {
+        const char* name;
+        int type;
+    } kNames[] = {{"motion", 2},     {"videoloss", 3},    {"input", 4},      {"outputs", 5},
+                  {"state", 6},      {"cover", 7},        {"record", 11},    {"diskfull", 23},
+                  {"diskerror", 24}, {"illegal", 25},     {"start", 26},     {"stop", 27},
+                  {"nodisk", 29},    {"hightemp", 9001},  {"lowtemp", 9002}, {"fire", 9003},
+                  {"tempdiff", 9004}, {"picturetemp", 9005}, {"regiontemp", 9006}};
+    for (const auto& entry : kNames) {
+        if (text.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+            return entry.type;
+    }
+    bool ok = false;
+    const int type = text.toInt(&ok);
+    return ok && type > 1 ? type : 0;
+}
+
+SimSiteSettings CSiteFile::Read(const QString& path) {
+    SimSiteSettings site;
+    if (!QFileInfo::exists(path))
+        return site;
+    const CIniFile ini(path);
+    const QString siteSection = QStringLiteral("Site");
+    site.connectTimeMs = qBound(0, ini.GetInt(siteSection, QStringLiteral("ConnectTime"), site.connectTimeMs), 60000);
+    site.linkTimeMs = qBound(0, ini.GetInt(siteSection, QStringLiteral("LinkTime"), site.linkTimeMs), 60000);
+    site.ddnsAddress = ini.GetString(siteSection, QStringLiteral("DdnsAddress"));
+    site.ddnsPort = ini.GetInt(siteSection, QStringLiteral("DdnsPort"), 0);
+    const int frameRate = ini.GetInt(siteSection, QStringLiteral("FrameRate"), 12);
+    for (const QString& section : ini.Sections()) {
+        if (section.startsWith(QLatin1String("Server"), Qt::CaseInsensitive))
+            site.servers.append(ReadServer(ini, section, frameRate));
+    }
+    const QString events = QStringLiteral("Events");
+    for (const QString& key : ini.Keys(events)) {
+        SimScheduleEntry entry;
+        if (ReadScheduleEntry(ini.GetString(events, key), entry))
+            site.schedule.append(entry);
+    }
+    return site;
+}
