@@ -104,10 +104,15 @@ IniLine MakeLine(const QString& text) {
     return line;
 }
 
-IniLines ReadLines(const QString& path) {
+// The lines of the file; none when it is missing or cannot be read (then
+// readable, when given, tells a missing file from an unreadable one).
+IniLines ReadLines(const QString& path, bool* readable = nullptr) {
     IniLines lines;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (readable)
+        *readable = opened || !file.exists();
+    if (!opened)
         return lines;
     const QByteArray bytes = file.readAll();
     qsizetype start = 0;
@@ -248,7 +253,10 @@ int CIniFile::GetInt(const QString& section, const QString& key, int defaultValu
 
 bool CIniFile::WriteString(const QString& section, const QString& key, const QString& value) const {
     std::lock_guard lock(g_writeMutex);
-    IniLines lines = ReadLines(m_path);
+    bool readable = false;
+    IniLines lines = ReadLines(m_path, &readable);
+    if (!readable) // never replace a file whose contents were not read
+        return false;
     IniLine keyLine = MakeLine(key + QLatin1Char('=') + SingleLine(value));
     const int header = FindSection(lines, section);
     if (header < 0) {
@@ -268,10 +276,11 @@ bool CIniFile::WriteInt(const QString& section, const QString& key, int value) c
 
 bool CIniFile::Remove(const QString& section, const QString& key) const {
     std::lock_guard lock(g_writeMutex);
-    IniLines lines = ReadLines(m_path);
+    bool readable = false;
+    IniLines lines = ReadLines(m_path, &readable);
     const int header = FindSection(lines, section);
     if (header < 0)
-        return true;
+        return readable;
     if (key.isEmpty()) {
         lines.erase(lines.begin() + header, lines.begin() + SectionEnd(lines, header));
     } else {

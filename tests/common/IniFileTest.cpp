@@ -2,7 +2,9 @@
 
 #include "support/TempProgramFolder.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -197,6 +199,20 @@ TEST_F(IniFileTest, FailedWriteKeepsTheFile) {
     const CIniFile missingFolder(folder.File("no/such/folder/test.ini"));
     EXPECT_FALSE(missingFolder.WriteString("A", "k", "1"));
     EXPECT_FALSE(folder.Exists("no"));
+}
+
+TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
+    const CIniFile ini = Ini("[A]\r\nk=1\r\n");
+    QFile::setPermissions(ini.Path(), QFileDevice::WriteOwner);
+    const bool stillReadable = access(QFile::encodeName(ini.Path()).constData(), R_OK) == 0;
+    const bool written = ini.WriteString("A", "j", "2");
+    const bool removed = ini.Remove("A", "k");
+    QFile::setPermissions(ini.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (stillReadable)
+        GTEST_SKIP() << "running with rights that ignore file permissions";
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(folder.Read("test.ini"), "[A]\r\nk=1\r\n");
 }
 
 TEST_F(IniFileTest, ConcurrentWritesAllLand) {
