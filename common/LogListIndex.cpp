@@ -1,16 +1,13 @@
 #include "common/LogListIndex.h"
 
-#include "common/SafeFile.h"
-
 #include <QDir>
 #include <algorithm>
-#include <cstring>
-#include <numeric>
 #include <vector>
 
 namespace {
 constexpr qint64 kRecordSize = sizeof(SYSLOG_RECORD);
 constexpr int kMaxIndexFiles = 100000;
+constexpr qsizetype kWriteBlock = 4 << 20;
 
 // Texts compare byte by byte as unsigned characters up to the first NUL.
 int CompareText(const char* a, const char* b, size_t size) {
@@ -25,19 +22,64 @@ int CompareText(const char* a, const char* b, size_t size) {
     return 0;
 }
 
-int CompareByColumn(const SYSLOG_RECORD& a, const SYSLOG_RECORD& b, int column) {
+// The first bytes of a record's sort field (up to its NUL, zero-padded) as
+// order-preserving integers, so that most comparisons stay in the key array;
+// equal prefixes fall back to the whole field. The channel (column 2) is
+// compared as a signed byte, wholly in the key.
+constexpr size_t kPrefixWords = 3; // covers a whole time text
+
+struct SortKey {
+    uint64_t prefix[kPrefixWords] = {};
+    uint32_t index = 0;
+};
+
+// The text field of columns 0 (time), 1 (object name), 3 (user) and any
+// other (event text).
+const char* SortField(const SYSLOG_RECORD& record, int column, size_t& size) {
     switch (column) {
     case 0:
-        return CompareText(a.time, b.time, sizeof a.time);
+        size = sizeof record.time;
+        return record.time;
     case 1:
-        return CompareText(a.name, b.name, sizeof a.name);
-    case 2:
-        return static_cast<int8_t>(a.channel) - static_cast<int8_t>(b.channel);
+        size = sizeof record.name;
+        return record.name;
     case 3:
-        return CompareText(a.user, b.user, sizeof a.user);
+        size = sizeof record.user;
+        return record.user;
     default:
-        return CompareText(a.text, b.text, sizeof a.text);
+        size = sizeof record.text;
+        return record.text;
     }
+}
+
+SortKey MakeSortKey(const SYSLOG_RECORD& record, int column, uint32_t index) {
+    SortKey key;
+    key.index = index;
+    if (column == 2) {
+        key.prefix[0] = static_cast<uint64_t>(static_cast<int8_t>(record.channel) + 128);
+        return key;
+    }
+    size_t size = 0;
+    const char* field = SortField(record, column, size);
+    for (size_t i = 0; i < std::min(size, kPrefixWords * 8); ++i) {
+        const uint64_t byte = static_cast<unsigned char>(field[i]);
+        if (byte == 0)
+            break;
+        key.prefix[i / 8] |= byte << (8 * (7 - i % 8));
+    }
+    return key;
+}
+
+int CompareKeys(const SortKey& a, const SortKey& b, const SYSLOG_RECORD* records, int column) {
+    for (size_t word = 0; word < kPrefixWords; ++word)
+        if (a.prefix[word] != b.prefix[word])
+            return a.prefix[word] < b.prefix[word] ? -1 : 1;
+    if (column == 2)
+        return 0;
+    size_t size = 0;
+    const char* first = SortField(records[a.index], column, size);
+    const char* second = SortField(records[b.index], column, size);
+    return CompareText(first, second, size);
 }
 } // namespace
 
@@ -107,24 +149,26 @@ bool CLogListIndex::SortRecords(int column, bool ascending) {
     const size_t count = static_cast<size_t>(bytes.size() / kRecordSize);
     const auto* records = reinterpret_cast<const SYSLOG_RECORD*>(bytes.constData());
 
-    std::vector<uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const int c = CompareByColumn(records[a], records[b], column);
+    std::vector<SortKey> keys(count);
+    for (size_t i = 0; i < count; ++i)
+        keys[i] = MakeSortKey(records[i], column, static_cast<uint32_t>(i));
+    std::stable_sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+        const int c = CompareKeys(a, b, records, column);
         return ascending ? c < 0 : c > 0;
     });
 
-    QByteArray sorted(static_cast<qsizetype>(count * kRecordSize), Qt::Uninitialized);
-    for (size_t i = 0; i < count; ++i)
-        std::memcpy(sorted.data() + i * kRecordSize, &records[order[i]], kRecordSize);
-
-    const qint64 position = m_read.pos();
-    m_read.close();
-    const bool saved = SafeFile::SaveBytes(m_szPath, sorted);
-    // The saved file is a new one: read on from it (or from the old one).
-    m_read.setFileName(m_szPath);
-    if (!m_read.open(QIODevice::ReadOnly))
+    QFile out(m_szPath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    m_read.seek(position);
-    return saved;
+    QByteArray block;
+    block.reserve(kWriteBlock);
+    bool written = true;
+    for (size_t i = 0; i < count && written; ++i) {
+        block.append(reinterpret_cast<const char*>(&records[keys[i].index]), kRecordSize);
+        if (block.size() + kRecordSize > kWriteBlock || i + 1 == count) {
+            written = out.write(block) == block.size();
+            block.clear();
+        }
+    }
+    return written && out.flush();
 }

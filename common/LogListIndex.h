@@ -29,9 +29,10 @@ public:
     // read handle or when page is not below the page count.
     bool SeekPage(unsigned page);
     // Sorts every record of the index file by column (0 time, 1 object name,
-    // 2 channel, 3 user, other: event text) and rewrites the file; equal
-    // records keep their order. False without a read handle or when the file
-    // cannot be rewritten (it then stays as it was).
+    // 2 channel as a signed byte, 3 user, other: event text; texts byte-wise)
+    // and rewrites the file in the new order; equal records keep their order.
+    // The read handle stays open. False without a read handle or when the
+    // file cannot be rewritten.
     bool SortRecords(int column, bool ascending);
 
     // The path of the index file, where the viewer extracts the records.

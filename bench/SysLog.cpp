@@ -1,0 +1,133 @@
+// System log: records written per second, building the viewer's index of a
+// 200,000-record day and fetching a page of it, beside a raw sequential read
+// of the same file.
+#include "common/LogListIndex.h"
+#include "common/ProgramFolder.h"
+#include "common/SysLogContext.h"
+#include "common/SysLogFile.h"
+#include "common/SysLogWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <random>
+
+namespace {
+
+constexpr int kDayRecords = 200000;
+constexpr int kPageSize = 30;
+
+class BenchContext : public ISysLogContext {
+public:
+    int LogSizeMb() const override { return 1000; }
+    QString OperatorName() const override { return QStringLiteral("管理员"); }
+};
+
+struct Fixture {
+    Fixture() {
+        CProgramFolder::SetPath(dir.path());
+        QDir().mkpath(dir.filePath(QStringLiteral("logs")));
+        writer.SetLogFolder(dir.filePath(QStringLiteral("logs")));
+        WriteDay();
+    }
+
+    // A day of records with times and cameras in random order.
+    void WriteDay() {
+        std::mt19937 random(1);
+        QByteArray bytes(qsizetype(kDayRecords) * sizeof(SYSLOG_RECORD), '\0');
+        for (int i = 0; i < kDayRecords; ++i) {
+            SYSLOG_RECORD& r = reinterpret_cast<SYSLOG_RECORD*>(bytes.data())[i];
+            r.type = static_cast<uint8_t>(random() % 6);
+            r.channel = static_cast<uint8_t>(random() % 16);
+            const int second = static_cast<int>(random() % 86400);
+            std::snprintf(r.time, sizeof r.time, "2020-03-25 %02d-%02d-%02d", second / 3600, second / 60 % 60,
+                          second % 60);
+            std::snprintf(r.user, sizeof r.user, "admin");
+            std::snprintf(r.text, sizeof r.text, "event %d on input %u", i, static_cast<unsigned>(random() % 16));
+            std::snprintf(r.name, sizeof r.name, "camera %u", static_cast<unsigned>(random() % 64));
+        }
+        dayFile = dir.filePath(QStringLiteral("2020_03_25_0000.log"));
+        QFile file(dayFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            std::abort();
+    }
+
+    QTemporaryDir dir;
+    BenchContext context;
+    CSysLogWriter writer{context};
+    QString dayFile;
+};
+
+Fixture& Shared() {
+    static Fixture fixture;
+    return fixture;
+}
+
+void BuildIndex(CLogListIndex& index, const CSysLogFile& file) {
+    index.CreateIndexFile();
+    index.SetCount(file.ExtractRecords(index.Path(), 0));
+    index.OpenForRead();
+    index.SortRecords(0, true);
+}
+
+void BM_WriteLog(benchmark::State& state) {
+    Fixture& f = Shared();
+    int n = 0;
+    for (auto _ : state)
+        f.writer.WriteLog(1, QStringLiteral("大门摄像机"), 3, QStringLiteral("视频移动报警 %1").arg(n++));
+    state.SetItemsProcessed(state.iterations());
+    f.writer.DeleteAllLogs();
+}
+BENCHMARK(BM_WriteLog)->Threads(1)->Threads(8)->UseRealTime();
+
+// Baseline: one pass over the day file, a record at a time.
+void BM_RawSequentialRead(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        QFile file(f.dayFile);
+        file.open(QIODevice::ReadOnly);
+        SYSLOG_RECORD record;
+        int count = 0;
+        while (file.read(reinterpret_cast<char*>(&record), sizeof record) == sizeof record)
+            ++count;
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(BM_RawSequentialRead)->Unit(benchmark::kMillisecond);
+
+// Extract the day into the index file and sort it by time, as the viewer does.
+void BM_BuildIndex(benchmark::State& state) {
+    Fixture& f = Shared();
+    CSysLogFile file;
+    file.Open(f.dayFile);
+    CLogListIndex index(f.dir.path());
+    index.SetPageSize(kPageSize);
+    for (auto _ : state)
+        BuildIndex(index, file);
+    state.counters["records"] = index.Count();
+}
+BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond);
+
+// Any page of the built index: seek and read a page of records.
+void BM_FetchPage(benchmark::State& state) {
+    Fixture& f = Shared();
+    CSysLogFile file;
+    file.Open(f.dayFile);
+    CLogListIndex index(f.dir.path());
+    index.SetPageSize(kPageSize);
+    BuildIndex(index, file);
+    std::mt19937 random(2);
+    for (auto _ : state) {
+        index.SeekPage(static_cast<unsigned>(random() % index.PageCount()));
+        SYSLOG_RECORD record;
+        for (int i = 0; i < kPageSize && index.ReadNext(record); ++i)
+            benchmark::DoNotOptimize(record);
+    }
+}
+BENCHMARK(BM_FetchPage)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
