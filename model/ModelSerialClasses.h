@@ -8,6 +8,11 @@
 #include "model/TermServer.h"
 #include "model/UserData.h"
 #include "model/UserGroup.h"
+#include "model/VexoAudioBroadcast.h"
+#include "model/VexoLoopGroup.h"
+#include "model/VexoLoopPage.h"
+#include "model/VexoPage.h"
+#include "model/VexoPageGroup.h"
 
 // The serialisable classes of the model, registered at start-up
 // (StaticInit::RegisterSerialClasses). One line per class.
@@ -19,4 +24,9 @@ inline constexpr const CRuntimeClass* kModelSerialClasses[] = {
     RUNTIME_CLASS(CTermCamera),
     RUNTIME_CLASS(CUserData),
     RUNTIME_CLASS(CUserGroup),
+    RUNTIME_CLASS(CVexoAudioBroadcast),
+    RUNTIME_CLASS(CVexoLoopGroup),
+    RUNTIME_CLASS(CVexoLoopPage),
+    RUNTIME_CLASS(CVexoPage),
+    RUNTIME_CLASS(CVexoPageGroup),
 };
