@@ -1,0 +1,58 @@
+#include "controls/MySliderButton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+bool CMySliderButton::Create(unsigned id, QWidget* parent) {
+    CreateChild(id, parent);
+    return true;
+}
+
+bool CMySliderButton::LoadBitmaps(const QString& track, const QString& fill, const QString& extra, int cx, int cy) {
+    const bool loaded = LoadPictures({track, fill, extra}, 2, cx, cy);
+    m_fill = FillFor(m_pos);
+    return loaded;
+}
+
+void CMySliderButton::SetRange(int minimum, int maximum) {
+    m_minimum = std::min(minimum, maximum);
+    m_maximum = std::max(minimum, maximum);
+    SetPos(m_pos);
+}
+
+void CMySliderButton::SetPos(int pos) {
+    m_pos = std::clamp(pos, m_minimum, m_maximum);
+    m_fill = FillFor(m_pos);
+    update();
+}
+
+// The fill and the position map onto each other linearly over the range, so
+// a position reads back as it was set.
+int CMySliderButton::FillFor(int pos) const {
+    if (m_maximum == m_minimum)
+        return TrackWidth();
+    return static_cast<int>(std::lround(static_cast<double>(pos - m_minimum) * TrackWidth() / (m_maximum - m_minimum)));
+}
+
+const QPixmap* CMySliderButton::PictureToDraw() const { return Pictures().At(kTrack); }
+
+void CMySliderButton::paintEvent(QPaintEvent* event) {
+    CSkinWidget::paintEvent(event);
+    const QPixmap* fill = Pictures().At(kFill);
+    if (!fill || m_fill <= 0)
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, *fill, 0, 0, m_fill, fill->height());
+}
+
+void CMySliderButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int width = TrackWidth();
+    m_fill = std::clamp(event->position().toPoint().x(), 0, width);
+    if (width > 0)
+        m_pos = m_minimum + static_cast<int>(std::lround(static_cast<double>(m_fill) * (m_maximum - m_minimum) / width));
+    update();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "controls/SkinWidget.h"
+
+// A horizontal speed bar: the track picture with the left part of the fill
+// picture over it. A click moves the fill to the mouse; the owner reads the
+// position, nothing is reported.
+class CMySliderButton : public CSkinWidget {
+    Q_OBJECT
+public:
+    bool Create(unsigned id, QWidget* parent);
+    // Track and fill are required; the extra picture is kept when named.
+    bool LoadBitmaps(const QString& track, const QString& fill, const QString& extra, int cx, int cy);
+
+    // The range is 1 to 10 until set.
+    void SetRange(int minimum, int maximum);
+    // Positions outside the range are taken as its nearest end.
+    void SetPos(int pos);
+    int GetPos() const { return m_pos; }
+    // The filled width in pixels.
+    int FillWidth() const { return m_fill; }
+
+protected:
+    const QPixmap* PictureToDraw() const override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    enum Slot : size_t { kTrack, kFill, kExtra };
+
+    int FillFor(int pos) const;
+    int TrackWidth() const { return Pictures().Size().width(); }
+
+    int m_minimum = 1;
+    int m_maximum = 10;
+    int m_pos = 1;
+    int m_fill = 0;
+};

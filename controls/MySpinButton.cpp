@@ -1,0 +1,30 @@
+#include "controls/MySpinButton.h"
+
+#include "controls/MyListCtrl.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
+
+CMySpinButton::CMySpinButton(CMyListCtrl* list, int id, QWidget* parent) : QWidget(parent), m_list(list), m_id(id) {}
+
+void CMySpinButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int half = height() / 2;
+    const QRect halves[2] = {QRect(0, 0, width(), half), QRect(0, half, width(), height() - half)};
+    const QStyle::PrimitiveElement arrows[2] = {QStyle::PE_IndicatorArrowUp, QStyle::PE_IndicatorArrowDown};
+    for (int i = 0; i < 2; ++i) {
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.rect = halves[i];
+        style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &painter, this);
+        option.rect = halves[i].adjusted(2, 1, -2, -1);
+        style()->drawPrimitive(arrows[i], &option, &painter, this);
+    }
+}
+
+void CMySpinButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_list->StepRow(m_id, event->position().y() < height() / 2.0 ? 1 : -1);
+}
