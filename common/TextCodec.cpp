@@ -28,14 +28,16 @@ QByteArray Encode(const QString& text) {
     // The code page keeps ASCII as it is; most stored text is ASCII.
     if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
         return text.toLatin1();
-    QStringEncoder encoder(kCodePage);
+    // Opening a converter costs far more than a short conversion: one per
+    // thread, stateless so that no call sees what an earlier one left.
+    thread_local QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
     return encoder.encode(text);
 }
 
 QString Decode(const QByteArray& bytes) {
     if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return QString::fromLatin1(bytes);
-    QStringDecoder decoder(kCodePage);
+    thread_local QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 
