@@ -137,11 +137,13 @@ void CVexoPageGroup::MoveCamera(CTermCamera* camera, int& page, int& window, boo
 // the one on screen).
 void CVexoPageGroup::VacateOldPlace(CTermCamera* camera, const Location& from, int page, CTermCamera* displaced)
 {
-    const bool onScreen = m_pView->FindCellOfCamera(camera) >= 0 && IsWindow(from.window);
-    if (from.page == page)
-        m_pView->ReleaseCell(from.window);
-    else
+    // A window beyond the cells (kept from a larger screen) has no cell.
+    const bool inCell = IsWindow(from.window);
+    const bool onScreen = inCell && m_pView->FindCellOfCamera(camera) >= 0;
+    if (from.page != page)
         m_pView->HideCamera(camera);
+    else if (inCell)
+        m_pView->ReleaseCell(from.window);
     CVexoPage& oldPage = *m_listPages[from.page];
     if (CVexoPage::HasLiveObject(displaced)) {
         if (onScreen)

@@ -93,7 +93,7 @@ public:
     int32_t m_dwVersion = kVersion;
     // m_nIndex of the owning assistant screen; -1 for the main screen.
     int m_nAssistIndex = -1;
-    // The screen that shows the pages; set by the creator.
+    // The screen that shows the pages; set by the creator before Load.
     IPageView* m_pView = nullptr;
 
 private:

@@ -153,6 +153,13 @@ const PlacingCase kCases[] = {
     {"MoveOntoACameraWithoutLiveObjectEmptiesTheOldWindow", "Z A . .", ". . . .", 0, 0,
      [](Screens& s, int& p, int& w) { s.main.group.MoveCamera(s.Cam("A"), p, w, false); },
      "A . . .", ". . . .", 0, 0, {"main release 1", "main rebuild", "main page 0 cell 0", "main show A@0 reopen"}},
+    {"MoveOfACameraFromAWindowBeyondTheCellsReleasesNoCell", ". . . .", ". . . .", 0, 1,
+     [](Screens& s, int& p, int& w) {
+         s.main.group.m_listPages[0]->SetCamera(40, s.Cam("A"));
+         s.main.group.MoveCamera(s.Cam("A"), p, w, false);
+         EXPECT_EQ(s.main.group.m_listPages[0]->m_pCameras[40], nullptr);
+     },
+     ". A . .", ". . . .", 0, 1, {"main rebuild", "main page 0 cell 1", "main show A@1 reopen"}},
     {"MoveWithoutTheRightDoesNothing", "A . . .", ". . . .", 0, 1,
      [](Screens& s, int& p, int& w) {
          Screens::NoRight();
