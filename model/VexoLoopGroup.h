@@ -48,13 +48,16 @@ public:
     // Writes the group's file (or path) atomically; false when that failed.
     bool Save(const QString& path = QString());
 
+    static constexpr int kPageFullText = 1100;
+
     std::vector<std::unique_ptr<CVexoLoopPage>> m_listPages;
     // m_nIndex of the owning assistant screen; -1 for the main screen.
     int m_nAssistIndex = -1;
     uint32_t m_dwMagic = kMagic;
     int32_t m_dwVersion = kVersion;
     // Shows the operator that a page holds no more than
-    // CVexoLoopPage::kStoredEntries cameras; set by the owner.
+    // CVexoLoopPage::kStoredEntries cameras (text kPageFullText); set by the
+    // owner.
     std::function<void()> m_onPageFull;
 
 private:
