@@ -53,8 +53,6 @@ void CAutoCloseCountdown::Tick() {
     if (m_remaining < 1) {
         m_timer.stop();
         m_box->close();
-        if (m_box && m_box->isVisible()) // a box without a cancel button refuses to close
-            m_box->reject();
         return;
     }
     ShowCount();

@@ -2,19 +2,71 @@
 
 #include "controls/Skin.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QPalette>
-#include <QApplication>
+
+namespace {
+// Skips data sub-blocks from pos; false when they run past the end.
+bool SkipSubBlocks(const QByteArray& gif, qsizetype& pos) {
+    while (pos < gif.size()) {
+        const int size = static_cast<uint8_t>(gif[pos++]);
+        if (size == 0)
+            return true;
+        pos += size;
+    }
+    return false;
+}
+
+// The frame delays of a GIF as the file gives them, in milliseconds (Qt's
+// reader replaces small delays with its own): one per image, 0 for an image
+// without a graphic control extension. Stops at the first damaged block.
+std::vector<int> ReadFrameDelays(const QByteArray& gif) {
+    std::vector<int> delays;
+    constexpr qsizetype kHeader = 13;
+    if (gif.size() < kHeader || !gif.startsWith("GIF"))
+        return delays;
+    const auto tableSize = [](uint8_t packed) { return (packed & 0x80) ? 3 * (2 << (packed & 0x07)) : 0; };
+    qsizetype pos = kHeader + tableSize(static_cast<uint8_t>(gif[10]));
+    int pending = 0;
+    while (pos < gif.size()) {
+        const uint8_t block = static_cast<uint8_t>(gif[pos++]);
+        if (block == 0x21 && pos < gif.size()) {
+            const uint8_t label = static_cast<uint8_t>(gif[pos++]);
+            if (label == 0xF9 && pos + 4 < gif.size() && gif[pos] == 4)
+                pending = 10 * (static_cast<uint8_t>(gif[pos + 2]) | static_cast<uint8_t>(gif[pos + 3]) << 8);
+            if (!SkipSubBlocks(gif, pos))
+                break;
+        } else if (block == 0x2C && pos + 9 < gif.size()) {
+            pos += 9 + tableSize(static_cast<uint8_t>(gif[pos + 8])) + 1;
+            if (!SkipSubBlocks(gif, pos))
+                break;
+            delays.push_back(pending);
+            pending = 0;
+        } else {
+            break;
+        }
+    }
+    return delays;
+}
+} // namespace
 
 bool CGifImage::Load(const QString& path) {
     Free();
-    if (path.isEmpty())
+    QFile file(CSkin::ResolvePath(path));
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
-    QImageReader reader(CSkin::ResolvePath(path));
+    const QByteArray bytes = file.readAll();
+    const std::vector<int> fileDelays = ReadFrameDelays(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
     for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read()) {
+        m_delays.push_back(m_frames.size() < fileDelays.size() ? fileDelays[m_frames.size()] : 0);
         m_frames.push_back(frame);
-        m_delays.push_back(reader.nextImageDelay());
         if (!reader.supportsAnimation())
             break;
     }

@@ -25,8 +25,8 @@ void CImageTabCtrl::SetTabImages(int tab, const QString& normal, const QString& 
 
 void CImageTabCtrl::SetItemSize(const QSize& size) {
     m_itemSize = size;
-    updateGeometry();
-    update();
+    setIconSize(iconSize()); // lays the tabs out again
+
 }
 
 QSize CImageTabCtrl::tabSizeHint(int index) const {

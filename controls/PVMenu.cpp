@@ -16,6 +16,16 @@ constexpr int kPopupExtra = 6;
 QString CutText(const QString& text) {
     return TextCodec::Decode(TextCodec::CutToBytes(TextCodec::Encode(text), CPVMenu::kTextBytes));
 }
+// The text as shown: "&&" is an ampersand, a single "&" marks the mnemonic.
+QString WithoutMnemonics(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && ++i >= text.size())
+            break;
+        shown += text[i];
+    }
+    return shown;
+}
 } // namespace
 
 CPVMenu::CPVMenu(QWidget* parent) : QMenu(parent) {
@@ -76,7 +86,7 @@ QSize CPVMenu::MeasureItem(const QString& itemText, bool separator) const {
     QString text = itemText;
     const bool hasTab = text.contains(QLatin1Char('\t'));
     text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    const int textWidth = QFontMetrics(font()).size(Qt::TextSingleLine | Qt::TextShowMnemonic, text).width();
+    const int textWidth = QFontMetrics(font()).horizontalAdvance(WithoutMnemonics(text));
     const int width = (IsBar() ? textWidth : kIconSize + textWidth + kPopupExtra) + (hasTab ? kTabExtra : 0);
     return QSize(width, kItemHeight);
 }

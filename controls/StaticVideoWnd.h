@@ -22,6 +22,7 @@ public:
     // The owning cell; set by the cell when it initialises.
     void SetCell(IVideoCellView* cell) { m_cell = cell; }
 
+    // The size while shown (frames are drawn at it).
     QSize SurfaceSize() const override;
     void PresentFrame(const QImage& frame) override;
 
