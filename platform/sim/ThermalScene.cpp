@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -104,7 +105,7 @@ QList<CThermalScene::Figure> CThermalScene::FiguresAt(int64_t ms) const {
         Figure figure;
         figure.person = PersonAt(static_cast<int>(index), ms);
         const int r = figure.person.headRadius;
-        figure.body = QRect(figure.person.x - r * 4 / 5, figure.person.y + r, r * 8 / 5, r * 7 / 2);
+        figure.body = QRect(figure.person.x - r * 4 / 5, figure.person.y + r * 3 / 4, r * 8 / 5, r * 7 / 2);
         figures.append(figure);
     }
     return figures;
@@ -182,15 +183,41 @@ QList<int> CThermalScene::PeopleEntering(int64_t fromMs, int64_t toMs) const {
 }
 
 void CThermalScene::Render(QImage& image, int64_t ms) const {
-    const QSize size = m_settings.size;
-    QImage field(size.width() / 2, size.height() / 2, QImage::Format_RGB32);
-    const QList<Figure> figures = FiguresAt(ms);
-    for (int y = 0; y < field.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(field.scanLine(y));
-        for (int x = 0; x < field.width(); ++x)
-            line[x] = ColourOf(FieldAt(figures, x * 2, y * 2));
+    // The field at half size: the background by rows, then each figure only
+    // where it makes a difference (a head fades out within three sigmas).
+    const int width = m_settings.size.width() / 2;
+    const int height = m_settings.size.height() / 2;
+    std::vector<float> field(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        std::fill_n(field.begin() + ptrdiff_t(y) * width, width, BackgroundAt(y * 2, m_settings.size.height()));
+    for (const Figure& figure : FiguresAt(ms)) {
+        const QRect body(figure.body.left() / 2, figure.body.top() / 2, figure.body.width() / 2,
+                         figure.body.height() / 2);
+        const QRect bodyInField = body.intersected(QRect(0, 0, width, height));
+        for (int y = bodyInField.top(); y <= bodyInField.bottom(); ++y) {
+            for (int x = bodyInField.left(); x <= bodyInField.right(); ++x) {
+                float& value = field[size_t(y) * width + x];
+                value = std::max(value, kBodyTemperature);
+            }
+        }
+        const SimPerson& person = figure.person;
+        const int reach = person.headRadius * 2; // three sigmas
+        const QRect head = QRect((person.x - reach) / 2, (person.y - reach) / 2, reach + 1, reach + 1)
+                               .intersected(QRect(0, 0, width, height));
+        for (int y = head.top(); y <= head.bottom(); ++y) {
+            const float background = BackgroundAt(y * 2, m_settings.size.height());
+            for (int x = head.left(); x <= head.right(); ++x) {
+                float& value = field[size_t(y) * width + x];
+                value = std::max(value, HeadTemperature(person, x * 2, y * 2, background));
+            }
+        }
+    }
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = ColourOf(field[size_t(y) * width + x]);
     }
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(image.rect(), field);
+    painter.drawImage(image.rect(), picture);
 }
