@@ -11,10 +11,18 @@ constexpr qint64 kStoredEntryBytes = 5;
 
 void Transfer(CArchive& ar, SCHEDULE_ENTRY& entry)
 {
-    uint8_t* bytes[kStoredEntryBytes] = {&entry.byStartHour, &entry.byStartMinute, &entry.byEndHour,
-                                         &entry.byEndMinute, &entry.byDayCode};
-    for (uint8_t* byte : bytes)
-        Transfer(ar, *byte);
+    uint8_t stored[kStoredEntryBytes] = {entry.byStartHour, entry.byStartMinute, entry.byEndHour, entry.byEndMinute,
+                                         entry.byDayCode};
+    if (ar.IsStoring()) {
+        ar.Write(stored, kStoredEntryBytes);
+        return;
+    }
+    ar.Read(stored, kStoredEntryBytes);
+    entry.byStartHour = stored[0];
+    entry.byStartMinute = stored[1];
+    entry.byEndHour = stored[2];
+    entry.byEndMinute = stored[3];
+    entry.byDayCode = stored[4];
 }
 
 int32_t TransferCount(CArchive& ar, size_t count, qint64 minBytes)

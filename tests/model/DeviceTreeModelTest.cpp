@@ -400,7 +400,10 @@ TEST_F(DeviceTreeModel, OtherThreadsNeverReachRemovedCameras)
         g->RemoveServer(g->m_listServers.back().get());
         std::this_thread::yield();
     }
-    AddServer(g, 99, QStringLiteral("late"));
+    {
+        std::lock_guard lock(CRecGroup::TreeLock()); // lists of the process tree change under the lock
+        AddServer(g, 99, QStringLiteral("late"));
+    }
     tree.reset();
     stop = true;
     worker.join();
