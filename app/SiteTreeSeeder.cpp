@@ -1,0 +1,46 @@
+#include "app/SiteTreeSeeder.h"
+
+#include "model/RecGroup.h"
+#include "model/TermCamera.h"
+#include "model/TermData.h"
+#include "model/TermServer.h"
+#include "platform/sim/SiteFile.h"
+
+namespace {
+
+std::unique_ptr<CTermServer> ServerOf(const SimServerConfig& config, int id) {
+    auto server = std::make_unique<CTermServer>();
+    server->m_nId = id;
+    server->m_strName = config.name;
+    server->m_strAddress = config.address;
+    server->m_wPort = static_cast<uint16_t>(config.port);
+    server->m_strUser = config.user;
+    server->m_strPassword = config.password;
+    server->m_nChannels = config.channels;
+    server->m_nAlarmInputs = config.alarmInputs;
+    server->m_bDomain = config.domain ? 1 : 0;
+    for (int channel = 0; channel < config.channels; ++channel) {
+        auto camera = std::make_unique<CTermCamera>();
+        camera->m_nChannel = channel;
+        const QString name = config.channelNames.value(channel);
+        camera->m_strName = name.isEmpty() ? QStringLiteral("CH%1").arg(channel + 1) : name;
+        server->m_listCameras.push_back(std::move(camera));
+    }
+    return server;
+}
+
+} // namespace
+
+namespace SiteTreeSeeder {
+
+bool Seed(CRecGroup& tree, const SimSiteSettings& site) {
+    if (tree.HasServers() || site.servers.isEmpty())
+        return false;
+    CTermData* group = tree.AddGroup(nullptr, QStringLiteral("演示现场"));
+    for (const SimServerConfig& config : site.servers)
+        group->m_listServers.push_back(ServerOf(config, tree.m_nNextServerId++));
+    tree.LinkParents(group);
+    return true;
+}
+
+} // namespace SiteTreeSeeder
