@@ -873,3 +873,7 @@ int RAVEL_RelayCleanup() {
     CRavelinkRelay::Instance().Cleanup();
     return 1;
 }
+
+int RAVEL_RelayGetUserCount(int32_t* /*values*/, int /*reserved*/) {
+    return CRavelinkRelay::Instance().UserCount();
+}

@@ -254,7 +254,10 @@ int RAVEL_ClientGetServerAddress(int stream, char* address, int* port);
 // ---- streams ------------------------------------------------------------------
 
 // Ordinal 5: opens a stream of channel record->channel; the handle, or -1.
-// The link result arrives later as RAVEL_EVENT_LINK on a library thread.
+// streamNumber: the camera's stream number (its channel kind for the e-map
+// and preview panes). The link result, and later the loss of the link,
+// arrive as RAVEL_EVENT_LINK on the stream's library thread (and as the
+// record's notify message).
 int RAVEL_ClientStart(const char* address, const RAVEL_OPEN_RECORD* record, uint16_t port, int streamNumber = 0);
 // Ordinal 72: the same for a server registered at the domain server at
 // (address, port) under record->serverName.
@@ -383,7 +386,8 @@ int RAVEL_ClientGetDeviceText(const char* name, const char* address, const char*
 // Login check: 0 accepted, RAVEL_ERR_LOGIN wrong login, RAVEL_ERR_UNREACHABLE.
 int RAVEL_ClientConnectServer(const char* name, const char* address, const char* user, const char* password,
                               uint16_t port);
-// Non-zero when the server answered: channel count, alarm inputs, device type.
+// Ordinal 33: non-zero when the server answered: channel count, alarm
+// inputs, device type.
 int RAVEL_ClientGetServerInfo(const char* name, const char* address, int* channels, int* alarmInputs,
                               int* other, uint16_t port);
 
@@ -451,3 +455,6 @@ int RAVEL_RelayStartup(const RELAY_SERVICE_CONFIG* config);
 // 0 when the relay runs.
 int RAVEL_RelayStart(int reserved);
 int RAVEL_RelayCleanup();
+// Ordinal 120: the number of clients connected to the relay, negative when
+// it does not run. The ten values are not filled.
+int RAVEL_RelayGetUserCount(int32_t* values, int reserved = 0);

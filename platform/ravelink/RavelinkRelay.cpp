@@ -31,6 +31,7 @@ void CRavelinkRelay::Cleanup() {
         std::lock_guard lock(m_mutex);
         m_running = false;
         m_configured = false;
+        m_users = 0;
         m_config = RELAY_SERVICE_CONFIG();
         thread = std::move(m_thread);
     }
@@ -47,31 +48,59 @@ RELAY_SERVICE_CONFIG CRavelinkRelay::Config() const {
     return m_config;
 }
 
-int CRavelinkRelay::ConnectClient(const QString& user, const QString& password, const QString& channelName,
-                                  const QString& client) {
-    auto level = std::make_shared<std::promise<int>>();
-    std::future<int> answer = level->get_future();
+int CRavelinkRelay::UserCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_running ? m_users : -1;
+}
+
+int CRavelinkRelay::RunOnRelayThread(std::function<int(const RELAY_SERVICE_CONFIG&)> work) {
+    auto result = std::make_shared<std::promise<int>>();
+    std::future<int> answer = result->get_future();
     {
         std::lock_guard lock(m_mutex);
         if (!m_running)
             return -1;
-        const RELAY_SERVICE_CONFIG config = m_config;
-        m_thread->Post(this, 0, [config, user, password, channelName, client, level] {
-            const QByteArray userText = TextCodec::Encode(user);
-            const QByteArray passwordText = TextCodec::Encode(password);
-            const int result =
-                config.loginCheck ? config.loginCheck(0, userText.constData(), passwordText.constData()) : 1;
-            if (result > 0 && config.connectionLog) {
-                config.connectionLog(TextCodec::Encode(channelName).constData(), 0, 1,
-                                     TextCodec::Encode(client).constData(), userText.constData(),
-                                     passwordText.constData());
-            }
-            level->set_value(result);
+        m_thread->Post(this, 0, [config = m_config, work = std::move(work), result] {
+            result->set_value(work(config));
         });
     }
     try {
         return answer.get();
     } catch (const std::future_error&) {
-        return -1; // the relay was cleaned up before the client got an answer
+        return -1; // the relay was cleaned up before the work ran
     }
+}
+
+int CRavelinkRelay::ConnectClient(const QString& user, const QString& password, const QString& channelName,
+                                  const QString& client) {
+    const int level = RunOnRelayThread([&](const RELAY_SERVICE_CONFIG& config) {
+        const QByteArray userText = TextCodec::Encode(user);
+        const QByteArray passwordText = TextCodec::Encode(password);
+        const int result =
+            config.loginCheck ? config.loginCheck(0, userText.constData(), passwordText.constData()) : 1;
+        if (result > 0 && config.connectionLog) {
+            config.connectionLog(TextCodec::Encode(channelName).constData(), 0, 1,
+                                 TextCodec::Encode(client).constData(), userText.constData(),
+                                 passwordText.constData());
+        }
+        return result;
+    });
+    if (level > 0) {
+        std::lock_guard lock(m_mutex);
+        ++m_users;
+    }
+    return level;
+}
+
+void CRavelinkRelay::DisconnectClient(const QString& user, const QString& channelName, const QString& client) {
+    const int left = RunOnRelayThread([&](const RELAY_SERVICE_CONFIG& config) {
+        if (config.connectionLog) {
+            config.connectionLog(TextCodec::Encode(channelName).constData(), 0, 0,
+                                 TextCodec::Encode(client).constData(), TextCodec::Encode(user).constData(), "");
+        }
+        return 1;
+    });
+    std::lock_guard lock(m_mutex);
+    if (left > 0 && m_users > 0)
+        --m_users;
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -28,13 +29,21 @@ public:
     // client. Runs the callbacks on the relay's thread and waits for them.
     int ConnectClient(const QString& user, const QString& password, const QString& channelName,
                       const QString& client);
+    // The client leaves; the connection callback hears of it.
+    void DisconnectClient(const QString& user, const QString& channelName, const QString& client);
+    // Clients connected; -1 when the relay is not running.
+    int UserCount() const;
 
 private:
     CRavelinkRelay() = default;
+    // Runs the work on the relay's thread and gives its result; -1 when the
+    // relay is not running or stops first.
+    int RunOnRelayThread(std::function<int(const RELAY_SERVICE_CONFIG&)> work);
 
     mutable std::mutex m_mutex;
     bool m_configured = false;
     bool m_running = false;
+    int m_users = 0;
     RELAY_SERVICE_CONFIG m_config;
     std::unique_ptr<CSimTimerThread> m_thread;
 };

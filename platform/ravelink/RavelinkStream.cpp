@@ -133,15 +133,16 @@ void CRavelinkStream::Run(std::stop_token stop) {
                                                      server->Scene(m_target.channel));
         m_linked = true;
     }
-    if (result == RAVEL_LINK_OK)
+    if (result == RAVEL_LINK_OK) {
+        {
+            std::lock_guard lock(m_headMutex);
+            m_headCheckedMs = server->SceneMs();
+        }
         server->AddListener(shared_from_this());
+    }
     ReportLink(result);
     if (result != RAVEL_LINK_OK)
         return;
-    {
-        std::lock_guard lock(m_headMutex);
-        m_headCheckedMs = server->SceneMs();
-    }
 
     const auto period = std::chrono::microseconds(1000000 / server->Config().frameRate);
     auto nextFrame = SteadyClock::now();
@@ -357,8 +358,11 @@ bool CRavelinkStream::SavePicture(const QString& path) const {
 }
 
 void CRavelinkStream::SetHeadCallback(RAVEL_HEAD_CALLBACK callback, void* user) {
+    std::shared_ptr<CSimServer> server = Server();
     std::lock_guard lock(m_headMutex);
     m_headCallback = callback;
     m_headUser = user;
     m_headCount = 0;
+    if (server)
+        m_headCheckedMs = server->SceneMs(); // heads are counted from now on
 }

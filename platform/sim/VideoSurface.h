@@ -6,7 +6,9 @@
 // Where a simulated device draws its live picture in place of a window: a
 // widget in the program, an image in tests. The library composes each frame
 // at the surface's size (with any overlay already painted) and hands it over
-// on one of its threads.
+// on one of its threads, so both functions must be safe to call from any
+// thread. A surface may be deleted once no stream draws into it any more
+// (detached, hidden by its stream's close, or the stream closed).
 class VideoSurface {
 public:
     virtual ~VideoSurface() = default;

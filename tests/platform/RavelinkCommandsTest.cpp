@@ -391,8 +391,12 @@ TEST_F(RavelinkCommandsTest, RelayChecksClientLoginsThroughTheCallbacks) {
                                   QStringLiteral("10.0.0.9")),
               0);
     EXPECT_EQ(g_loginChecks, 2);
-    EXPECT_EQ(g_relayLog, std::vector<std::string>{"Gate|1|10.0.0.9|613027"});
+    EXPECT_EQ(RAVEL_RelayGetUserCount(nullptr), 1);
+    relay.DisconnectClient(QStringLiteral("613027"), QStringLiteral("Gate"), QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(RAVEL_RelayGetUserCount(nullptr), 0);
+    EXPECT_EQ(g_relayLog, (std::vector<std::string>{"Gate|1|10.0.0.9|613027", "Gate|0|10.0.0.9|613027"}));
     RAVEL_RelayCleanup();
+    EXPECT_LT(RAVEL_RelayGetUserCount(nullptr), 0);
     EXPECT_EQ(relay.ConnectClient(QStringLiteral("613027"), QStringLiteral("613027"), QStringLiteral("Gate"),
                                   QStringLiteral("10.0.0.9")),
               -1);

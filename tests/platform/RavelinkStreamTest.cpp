@@ -386,7 +386,6 @@ TEST_F(RavelinkStreamTest, RecordingIsAFramedFileWithOneCallbackPerFrame) {
         ASSERT_EQ(c.start(handle, path.constData()), 1);
         ASSERT_TRUE(frames.WaitFor(30, 5000));
         c.stop(handle);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
         QFile file(QString::fromLocal8Bit(path));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -394,6 +393,7 @@ TEST_F(RavelinkStreamTest, RecordingIsAFramedFileWithOneCallbackPerFrame) {
         ASSERT_TRUE(bytes.startsWith("RAVELREC"));
         EXPECT_EQ(qFromLittleEndian<int32_t>(bytes.constData() + 32), int(c.kind));
         const auto walked = WalkFrames(bytes, c.kind);
+        frames.WaitFor(walked.size(), 2000); // the last frame's call may follow the stop
         const std::vector<RecordedFrame> called = frames.Items();
         ASSERT_EQ(walked.size(), called.size());
         for (size_t i = 0; i < called.size(); ++i) {
@@ -410,11 +410,17 @@ TEST_F(RavelinkStreamTest, RecordingIsAFramedFileWithOneCallbackPerFrame) {
 }
 
 TEST_F(RavelinkStreamTest, SnapshotIsABmpOfTheVideo) {
-    const int handle = Open({});
+    CImageVideoSurface surface(QSize(100, 80));
+    CloseAllAtExit closeAll;
+    StreamOpen open;
+    open.surface = &surface;
+    Server("Gate")->HoldAnswers(true);
+    const int handle = Open(open);
     const QByteArray path = m_folder.File(QStringLiteral("snap.bmp")).toLocal8Bit();
     EXPECT_EQ(RAVEL_ClientCapturePicture(handle, path.constData()), 0); // not linked yet
+    Server("Gate")->HoldAnswers(false);
     ASSERT_EQ(LinkResult(), RAVEL_LINK_OK);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(surface.WaitForFrames(1, 5000));
     ASSERT_EQ(RAVEL_ClientCapturePicture(handle, path.constData()), 1);
     QFile file(QString::fromLocal8Bit(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

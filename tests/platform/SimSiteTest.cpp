@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace {
@@ -185,7 +186,10 @@ TEST(SimSiteScheduleTest, RaisesScheduledEventsLinkLossesAndFevers) {
     ASSERT_TRUE(events.WaitUntil([](auto& e) { return e == std::make_pair(1, int(RAVEL_LINK_LOST)); }, 2000));
     EXPECT_FALSE(CSimSite::Instance().Server(QStringLiteral("Gate"))->IsReachable());
     clock.Advance(3000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QElapsedTimer waited;
+    waited.start();
+    while (!CSimSite::Instance().Server(QStringLiteral("Gate"))->IsReachable() && waited.elapsed() < 2000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(CSimSite::Instance().Server(QStringLiteral("Gate"))->IsReachable());
 
     events.Clear();
