@@ -382,12 +382,18 @@ int RAVEL_ClientStartRecord(int stream, const char* path, int reserved) {
     return open && path && open->StartRecording(Text(path), CRavelinkRecorder::FrameKind::B3) ? 1 : 0;
 }
 
-int RAVEL_ClientStopRecord(int stream) {
-    auto open = StreamCall("RAVEL_ClientStopRecord", stream);
+namespace {
+int StopRecording(const char* function, int stream) {
+    auto open = StreamCall(function, stream);
     if (!open)
         return 0;
     open->StopRecording();
     return 1;
+}
+} // namespace
+
+int RAVEL_ClientStopRecord(int stream) {
+    return StopRecording("RAVEL_ClientStopRecord", stream);
 }
 
 int RAVEL_ClientStartRecordEx(int stream, const char* path) {
@@ -396,7 +402,7 @@ int RAVEL_ClientStartRecordEx(int stream, const char* path) {
 }
 
 int RAVEL_ClientStopRecordEx(int stream) {
-    return RAVEL_ClientStopRecord(stream);
+    return StopRecording("RAVEL_ClientStopRecordEx", stream);
 }
 
 int RAVEL_ClientCapturePicture(int stream, const char* path) {

@@ -7,9 +7,11 @@
 // A server is addressed by (name, address, user, password, 16-bit port) and
 // a channel by its number. Handles are ints; -1 means none. Callbacks run on
 // the library's threads with the user value given when they were registered.
-// Closing a handle waits for the callbacks of that handle that are running,
-// so a closed handle never calls back (closing from inside one of its own
-// callbacks does not wait).
+// Closing a handle (stream, capture, talk, serial channel, broadcast link)
+// waits for the callbacks of that handle that are running, so a closed
+// handle never calls back (closing from inside one of its own callbacks does
+// not wait). Detaching a surface or replacing the draw callback waits for
+// the frame being drawn.
 //
 // Behind this header is the simulated site (platform/sim): streams draw into
 // a VideoSurface instead of a window, and link events can also be posted to
@@ -312,7 +314,8 @@ int RAVEL_ClientSetDrawCallback(int stream, RAVEL_DRAW_CALLBACK callback, void* 
 // Ordinal 197: the per-frame callback of local recording (null removes it).
 int RAVEL_ClientSetRecordCallback(int stream, RAVEL_RECORD_CALLBACK callback, void* user);
 // Ordinals 14, 15: records the stream into a file of B3 frames; non-zero
-// when started.
+// when started. The frame being written when the recording stops may still
+// report through the record callback just after the stop returns.
 int RAVEL_ClientStartRecord(int stream, const char* path, int reserved = 0);
 int RAVEL_ClientStopRecord(int stream);
 // Ordinals 111, 112: the same with B2 frames.
