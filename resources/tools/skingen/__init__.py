@@ -1,0 +1,1 @@
+"""Drawing, encoding and layout of the default skin (stdlib only)."""
