@@ -156,6 +156,14 @@ def toolbar(skin):
         skin.add_key_set(four_state(base, '.bmp'), w, h, icon_name, BG1, icon_ratio=0.5)
         for language in ('_en', '_tra'):
             skin.add_key_set(four_state(base, '.BMP', language), w, h, icon_name, BG1, icon_ratio=0.5)
+    # Keys whose language part comes last ("previous_push_en.BMP"), and the
+    # history key with its language variants.
+    w, h = design_size(layout.BUTTONINFO['pageleft'])
+    for language in ('', '_en'):
+        skin.add_key_set(['previous%s.BMP' % language, 'previous_push%s.BMP' % language,
+                          'previous_dis%s.BMP' % language], w, h, 'previous', BG1, icon_ratio=0.64)
+    for language in ('', '_en', '_tra'):
+        skin.add_key_set(four_state('history', '.BMP', language), w, h, 'history', BG1, icon_ratio=0.64)
     # The assistant screens' e-map key puts "_assist" last.
     w, h = design_size(layout.BUTTONINFO['emap_assist'])
     for language in ('', '_en'):
