@@ -13,7 +13,8 @@ CAutoCloseCountdown::CAutoCloseCountdown(QDialog* box, int seconds, std::chrono:
 
 bool CAutoCloseCountdown::eventFilter(QObject* watched, QEvent* event) {
     // The count starts once the box has finished showing (and set its texts).
-    if (watched == m_box && event->type() == QEvent::Show && !m_started) {
+    // The type is tested first: the box also sends events while it is destroyed.
+    if (event->type() == QEvent::Show && !m_started && watched == m_box) {
         m_started = true;
         QMetaObject::invokeMethod(
             this,
