@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPixmap>
 #include <QTimer>
+#include <atomic>
 
 // The loading window: plays the skin's loading animation (Loading_en.gif
 // for language index 1, Loading.gif otherwise) at the animation's size,
@@ -17,8 +18,8 @@ public:
     explicit CLoadingDlg(int languageIndex, QWidget* parent = nullptr);
 
     const CGifImage& Animation() const { return m_gif; }
-    // Frames drawn so far.
-    int FramesDrawn() const { return m_framesDrawn; }
+    // Frames drawn so far; readable from any thread.
+    int FramesDrawn() const { return m_framesDrawn.load(); }
 
 public slots:
     void reject() override {}
@@ -34,5 +35,5 @@ private:
     CGifImage m_gif;
     QTimer m_frameTimer;
     QPixmap m_frame;
-    int m_framesDrawn = 0;
+    std::atomic<int> m_framesDrawn = 0;
 };

@@ -275,7 +275,7 @@ TEST_F(DefaultSkin, AConsoleBuiltFromTheSkinFindsEveryPicture) {
     const QRect timeAt = Rect("timepos", "VIDEO_WND");
     const QRect dateAt = Rect("datepos", "VIDEO_WND");
     auto* time = Static(&console, "09:41:27", timeAt, band, ReadSkinTextColor(layoutFile, "time_txt_color", "255,255,255"),
-                        0, true);
+                        timeAt.height() / 2, true);
     time->SetBoldFont(true);
     time->setAlignment(Qt::AlignCenter);
     Static(&console, "2024-03-18  星期一", dateAt, band, ReadSkinTextColor(layoutFile, "date_txt_color", "255,255,255"),
