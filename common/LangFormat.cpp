@@ -47,41 +47,41 @@ QString ReadLength(const QString& format, qsizetype& pos) {
 
 // Parses the conversion that starts with the '%' at start.
 ConversionSpec ParseSpec(const QString& format, qsizetype start) {
-    ConversionSpec spec;
+    ConversionSpec parsed;
     qsizetype pos = start + 1;
     while (pos < format.size() && QStringLiteral("-+ #0").contains(format[pos]))
-        spec.flags += format[pos++];
+        parsed.flags += format[pos++];
     if (pos < format.size() && format[pos] == QLatin1Char('*')) {
-        spec.widthStar = true;
+        parsed.widthStar = true;
         ++pos;
     } else if (pos < format.size() && IsDigit(format[pos])) {
-        spec.width = ReadNumber(format, pos);
+        parsed.width = ReadNumber(format, pos);
     }
     if (pos < format.size() && format[pos] == QLatin1Char('.')) {
         ++pos;
         if (pos < format.size() && format[pos] == QLatin1Char('*')) {
-            spec.precisionStar = true;
+            parsed.precisionStar = true;
             ++pos;
         } else {
-            spec.precision = ReadNumber(format, pos);
+            parsed.precision = ReadNumber(format, pos);
         }
     }
-    spec.length = ReadLength(format, pos);
-    spec.end = pos;
+    parsed.length = ReadLength(format, pos);
+    parsed.end = pos;
     if (pos >= format.size())
-        return spec;
-    spec.conversion = format[pos];
-    spec.end = pos + 1;
-    spec.valid = QStringLiteral("diuoxXcsSfFeEgGaA").contains(spec.conversion);
-    return spec;
+        return parsed;
+    parsed.conversion = format[pos];
+    parsed.end = pos + 1;
+    parsed.valid = QStringLiteral("diuoxXcsSfFeEgGaA").contains(parsed.conversion);
+    return parsed;
 }
 
-QString Token(const ConversionSpec& spec) {
-    if (!spec.valid)
+QString Token(const ConversionSpec& parsed) {
+    if (!parsed.valid)
         return QStringLiteral("?");
-    const QChar conversion = spec.conversion == QLatin1Char('i') ? QLatin1Char('d') : spec.conversion;
-    return (spec.widthStar ? QStringLiteral("*") : QString()) + (spec.precisionStar ? QStringLiteral(".*") : QString()) +
-           spec.length + conversion;
+    const QChar conversion = parsed.conversion == QLatin1Char('i') ? QLatin1Char('d') : parsed.conversion;
+    return (parsed.widthStar ? QStringLiteral("*") : QString()) + (parsed.precisionStar ? QStringLiteral(".*") : QString()) +
+           parsed.length + conversion;
 }
 
 // The values, taken one after another.
@@ -130,12 +130,12 @@ uint64_t UnsignedValue(int64_t value, const QString& length) {
     return IsWide(length) ? static_cast<uint64_t>(value) : static_cast<uint32_t>(value);
 }
 
-template <typename Value> QString CFormat(const std::string& spec, Value value) {
-    const int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+template <typename Value> QString CFormat(const std::string& parsed, Value value) {
+    const int size = std::snprintf(nullptr, 0, parsed.c_str(), value);
     if (size < 0)
         return QString();
     std::string out(static_cast<size_t>(size) + 1, '\0');
-    std::snprintf(out.data(), out.size(), spec.c_str(), value);
+    std::snprintf(out.data(), out.size(), parsed.c_str(), value);
     out.resize(static_cast<size_t>(size));
     return QString::fromLatin1(out);
 }
@@ -146,47 +146,47 @@ QString Pad(QString text, int width, bool left) {
     return text;
 }
 
-QString FormatOne(ConversionSpec spec, ArgReader& args) {
-    if (spec.widthStar) {
+QString FormatOne(ConversionSpec parsed, ArgReader& args) {
+    if (parsed.widthStar) {
         const int width = args.NextInt();
         if (width < 0)
-            spec.flags += QLatin1Char('-');
-        spec.width = std::min(std::abs(width), kMaxWidth);
+            parsed.flags += QLatin1Char('-');
+        parsed.width = std::min(std::abs(width), kMaxWidth);
     }
-    if (spec.precisionStar) {
+    if (parsed.precisionStar) {
         const int precision = args.NextInt();
-        spec.precision = precision < 0 ? std::nullopt : std::optional<int>(std::min(precision, kMaxWidth));
+        parsed.precision = precision < 0 ? std::nullopt : std::optional<int>(std::min(precision, kMaxWidth));
     }
     const LangArg* arg = args.Next();
     if (!arg)
         return QString();
-    const int width = spec.width.value_or(0);
-    const bool left = spec.flags.contains(QLatin1Char('-'));
-    const char conversion = static_cast<char>(spec.conversion.unicode());
+    const int width = parsed.width.value_or(0);
+    const bool left = parsed.flags.contains(QLatin1Char('-'));
+    const char conversion = static_cast<char>(parsed.conversion.unicode());
 
     if (conversion == 's' || conversion == 'S') {
         QString text = arg->kind == LangArg::Text ? arg->text : QString();
-        if (spec.precision)
-            text.truncate(*spec.precision);
+        if (parsed.precision)
+            text.truncate(*parsed.precision);
         return Pad(text, width, left);
     }
     if (conversion == 'c') {
         const QString text = arg->kind == LangArg::Text ? arg->text.left(1) : QString(QChar(static_cast<char16_t>(AsInteger(*arg))));
         return Pad(text, width, left);
     }
-    std::string cspec = "%" + spec.flags.toStdString();
-    if (spec.width)
+    std::string cspec = "%" + parsed.flags.toStdString();
+    if (parsed.width)
         cspec += std::to_string(width);
-    if (spec.precision)
-        cspec += "." + std::to_string(*spec.precision);
-    if (QStringLiteral("fFeEgGaA").contains(spec.conversion)) {
+    if (parsed.precision)
+        cspec += "." + std::to_string(*parsed.precision);
+    if (QStringLiteral("fFeEgGaA").contains(parsed.conversion)) {
         const double value = arg->kind == LangArg::Real ? arg->real : static_cast<double>(AsInteger(*arg));
         return CFormat(cspec + conversion, value);
     }
     const int64_t value = AsInteger(*arg);
     if (conversion == 'd' || conversion == 'i')
-        return CFormat(cspec + "lld", static_cast<long long>(SignedValue(value, spec.length)));
-    return CFormat(cspec + "ll" + conversion, static_cast<unsigned long long>(UnsignedValue(value, spec.length)));
+        return CFormat(cspec + "lld", static_cast<long long>(SignedValue(value, parsed.length)));
+    return CFormat(cspec + "ll" + conversion, static_cast<unsigned long long>(UnsignedValue(value, parsed.length)));
 }
 } // namespace
 
@@ -199,9 +199,9 @@ QStringList Conversions(const QString& format) {
             pos += 2;
             continue;
         }
-        const ConversionSpec spec = ParseSpec(format, pos);
-        tokens.append(Token(spec));
-        pos = spec.end;
+        const ConversionSpec parsed = ParseSpec(format, pos);
+        tokens.append(Token(parsed));
+        pos = parsed.end;
     }
     return tokens;
 }
@@ -224,12 +224,12 @@ QString Format(const QString& format, const std::vector<LangArg>& args) {
             pos = percent + 2;
             continue;
         }
-        const ConversionSpec spec = ParseSpec(format, percent);
-        if (spec.valid)
-            result += FormatOne(spec, reader);
-        else if (spec.conversion != QLatin1Char('n'))
-            result += QStringView(format).sliced(percent, spec.end - percent);
-        pos = spec.end;
+        const ConversionSpec parsed = ParseSpec(format, percent);
+        if (parsed.valid)
+            result += FormatOne(parsed, reader);
+        else if (parsed.conversion != QLatin1Char('n'))
+            result += QStringView(format).sliced(percent, parsed.end - percent);
+        pos = parsed.end;
     }
     return result;
 }

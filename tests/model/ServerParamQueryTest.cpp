@@ -45,15 +45,15 @@ protected:
         CSimSite::Instance().Unload();
     }
 
-    static CTermServer* AddServer(CTermData* group, int id, const ServerSpec& spec) {
+    static CTermServer* AddServer(CTermData* group, int id, const ServerSpec& setup) {
         auto server = std::make_unique<CTermServer>();
         server->m_nId = id;
-        server->m_strName = QString::fromLatin1(spec.name);
-        server->m_strAddress = QString::fromLatin1(spec.address);
+        server->m_strName = QString::fromLatin1(setup.name);
+        server->m_strAddress = QString::fromLatin1(setup.address);
         server->m_strUser = QStringLiteral("admin");
-        server->m_strPassword = QString::fromLatin1(spec.password);
-        server->m_wPort = spec.port;
-        server->m_bDomain = spec.domain ? 1 : 0;
+        server->m_strPassword = QString::fromLatin1(setup.password);
+        server->m_wPort = setup.port;
+        server->m_bDomain = setup.domain ? 1 : 0;
         return group->m_listServers.emplace_back(std::move(server)).get();
     }
     static int Calls(const char* function) {
@@ -67,7 +67,7 @@ protected:
 TEST_F(ServerParamQueryTest, DeviceParameterOfEachKindOfServer) {
     struct Case {
         const char* what;
-        ServerSpec spec;
+        ServerSpec setup;
         bool result;
         int param; // m_nDeviceParam afterwards, starting from 5
         int logins;
@@ -85,7 +85,7 @@ TEST_F(ServerParamQueryTest, DeviceParameterOfEachKindOfServer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CSimSite::Instance().CallLog().Clear();
-        CTermServer* server = AddServer(group, ++id, c.spec);
+        CTermServer* server = AddServer(group, ++id, c.setup);
         server->m_nDeviceParam = 5;
         EXPECT_EQ(CServerParamQuery::QueryDeviceParam(*server), c.result);
         EXPECT_EQ(server->m_nDeviceParam, c.param);
@@ -98,7 +98,7 @@ TEST_F(ServerParamQueryTest, DeviceParameterOfEachKindOfServer) {
 TEST_F(ServerParamQueryTest, DeviceTextIsCleanedBeforeItIsKept) {
     struct Case {
         const char* what;
-        ServerSpec spec;
+        ServerSpec setup;
         bool result;
         QString text;
     };
@@ -114,11 +114,11 @@ TEST_F(ServerParamQueryTest, DeviceTextIsCleanedBeforeItIsKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CSimSite::Instance().CallLog().Clear();
-        CTermServer* server = AddServer(group, ++id, c.spec);
+        CTermServer* server = AddServer(group, ++id, c.setup);
         server->m_strDeviceText = QStringLiteral("old");
         EXPECT_EQ(CServerParamQuery::ReadDeviceString(*server), c.result);
         EXPECT_EQ(server->m_strDeviceText, c.text);
-        if (c.spec.domain && !c.result) {
+        if (c.setup.domain && !c.result) {
             EXPECT_EQ(Calls("RAVEL_ClientGetDeviceText"), 0);
         }
     }
