@@ -41,30 +41,30 @@ CDemoCell::~CDemoCell() {
         RAVEL_ClientStop(m_stream);
 }
 
-void CDemoCell::OnMessage(int, int type, int value, void* user) {
+void CDemoCell::OnMessage(int handle, int type, int value, void* user) {
     if (type != RAVEL_EVENT_LINK)
         return;
     auto* cell = static_cast<CDemoCell*>(user);
     cell->m_linked = value == RAVEL_LINK_OK;
     if (cell->m_linked)
-        RAVEL_ClientStartVideo(cell->m_stream);
+        RAVEL_ClientStartVideo(handle);
 }
 
-void CDemoCell::OnDraw(int, QPainter* painter, void* user) {
-    static_cast<const CDemoCell*>(user)->DrawHottestPoint(*painter);
+void CDemoCell::OnDraw(int handle, QPainter* painter, void* user) {
+    static_cast<const CDemoCell*>(user)->DrawHottestPoint(handle, *painter);
 }
 
-void CDemoCell::DrawHottestPoint(QPainter& painter) const {
+void CDemoCell::DrawHottestPoint(int stream, QPainter& painter) const {
     int width = 0, height = 0;
-    RAVEL_ClientGetRealVideoSize(m_stream, &width, &height);
+    RAVEL_ClientGetRealVideoSize(stream, &width, &height);
     const RAVEL_RECT whole{0, 0, width, height};
     REGION_TEMP_RESULT hottest;
-    if (width <= 0 || !RAVEL_ClientGetRegionTempByRaw(m_stream, &whole, &hottest) || hottest.maxTemperature < 30)
+    if (width <= 0 || !RAVEL_ClientGetRegionTempByRaw(stream, &whole, &hottest) || hottest.maxTemperature < 30)
         return;
     const QRect frame = painter.window();
     const QPoint at(hottest.x * frame.width() / width, hottest.y * frame.height() / height);
     float threshold = 37.3f;
-    RAVEL_ClientBodyTemperatureThreshold(m_stream, &threshold, 0);
+    RAVEL_ClientBodyTemperatureThreshold(stream, &threshold, 0);
     const bool fever = hottest.maxTemperature >= threshold;
     const QColor colour = fever ? QColor(255, 70, 60) : QColor(80, 230, 120);
     painter.setPen(QPen(colour, 2));

@@ -25,7 +25,7 @@ public:
 private:
     static void OnMessage(int handle, int type, int value, void* user);
     static void OnDraw(int handle, QPainter* painter, void* user);
-    void DrawHottestPoint(QPainter& painter) const;
+    void DrawHottestPoint(int stream, QPainter& painter) const;
 
     CStaticVideoWnd* m_video;
     QString m_caption;
