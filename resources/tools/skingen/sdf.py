@@ -39,16 +39,20 @@ def rrect_outline(x0, y0, x1, y1, r, w):
     return _bounded(lambda u, v: abs(inner(u, v)) - w / 2, x0 - w / 2, y0 - w / 2, x1 + w / 2, y1 + w / 2)
 
 
+def _segment_distance_sq(u, v, ax, ay, dx, dy):
+    """Squared distance from (u, v) to the segment from (ax, ay) along (dx, dy)."""
+    l2 = dx * dx + dy * dy
+    t = 0.0 if l2 == 0 else ((u - ax) * dx + (v - ay) * dy) / l2
+    t = 0.0 if t < 0 else 1.0 if t > 1 else t
+    ex, ey = u - ax - t * dx, v - ay - t * dy
+    return ex * ex + ey * ey
+
+
 def segment(ax, ay, bx, by, w):
     dx, dy = bx - ax, by - ay
-    length2 = dx * dx + dy * dy
 
     def f(u, v):
-        if length2 == 0:
-            return math.hypot(u - ax, v - ay) - w / 2
-        t = ((u - ax) * dx + (v - ay) * dy) / length2
-        t = 0.0 if t < 0 else 1.0 if t > 1 else t
-        return math.hypot(u - ax - t * dx, v - ay - t * dy) - w / 2
+        return math.sqrt(_segment_distance_sq(u, v, ax, ay, dx, dy)) - w / 2
     return _bounded(f, *_points_box([(ax, ay), (bx, by)], w / 2))
 
 
@@ -59,15 +63,7 @@ def polyline(points, w, closed=False):
     half = w / 2
 
     def f(u, v):
-        best = 1e9
-        for ax, ay, dx, dy in segs:
-            l2 = dx * dx + dy * dy
-            t = 0.0 if l2 == 0 else ((u - ax) * dx + (v - ay) * dy) / l2
-            t = 0.0 if t < 0 else 1.0 if t > 1 else t
-            ex, ey = u - ax - t * dx, v - ay - t * dy
-            d = ex * ex + ey * ey
-            if d < best:
-                best = d
+        best = min(_segment_distance_sq(u, v, *seg) for seg in segs)
         return math.sqrt(best) - half
     return _bounded(f, *_points_box(pts, half))
 
@@ -82,13 +78,7 @@ def polygon(points):
             ax, ay = points[i]
             bx, by = points[(i + 1) % n]
             dx, dy = bx - ax, by - ay
-            l2 = dx * dx + dy * dy
-            t = 0.0 if l2 == 0 else ((u - ax) * dx + (v - ay) * dy) / l2
-            t = 0.0 if t < 0 else 1.0 if t > 1 else t
-            ex, ey = u - ax - t * dx, v - ay - t * dy
-            d = ex * ex + ey * ey
-            if d < best:
-                best = d
+            best = min(best, _segment_distance_sq(u, v, ax, ay, dx, dy))
             if (ay > v) != (by > v) and u < ax + (v - ay) * dx / dy:
                 inside = not inside
         d = math.sqrt(best)
