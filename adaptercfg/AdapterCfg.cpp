@@ -1,10 +1,13 @@
 #include "adaptercfg/AdapterCfg.h"
 
 #include "adaptercfg/AdapterQuery.h"
+#include "adaptercfg/AddressChange.h"
 #include "adaptercfg/AddressReport.h"
 #include "adaptercfg/ReportSearch.h"
+#include "adaptercfg/RoutingSocket.h"
 #include "adaptercfg/StaticAddress.h"
-#include "adaptercfg/ToolRunner.h"
+
+#include <net/if.h>
 
 #include <cstdio>
 #include <cstring>
@@ -79,6 +82,25 @@ bool HasAddress(const ADAPTER_RECORD& adapter, const char* address)
     return false;
 }
 
+// Copies a connection name with its terminating zero into out, which holds
+// IFNAMSIZ bytes; false, with out untouched, for a longer name.
+bool CopyConnectionName(const std::string& name, char* out)
+{
+    if (name.size() >= IFNAMSIZ)
+        return false;
+    std::memcpy(out, name.c_str(), name.size() + 1);
+    return true;
+}
+
+int ApplyStaticAddress(const STATIC_ADDRESS& setting)
+{
+    const int index = static_cast<int>(if_nametoindex(setting.adapterName.c_str()));
+    if (index == 0)
+        return -1;
+    CRoutingSocket routing;
+    return CAddressChange(routing, setting, index).Apply() == 0 ? 0 : -1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -96,12 +118,12 @@ int GetLanAdapterName(const char* match, const char* key, char* out, const char*
         const std::string path = AddressReportPath();
         if (path.empty())
             return -1;
-        WriteAddressReport(path);
+        if (!WriteAddressReport(path))
+            return -1;
         std::string name;
         switch (SearchConnectionName(ReadAddressReport(path), match, key, stop, name)) {
         case SearchOutcome::Found:
-            std::strcpy(out, name.c_str());
-            return 0;
+            return CopyConnectionName(name, out) ? 0 : -1;
         case SearchOutcome::Stopped:
             return 0;
         case SearchOutcome::NotFound:
@@ -124,8 +146,7 @@ int GetNetCardFriendlyName(const char* description, char* out, const char* addre
                 continue;
             if (address && HasAddress(adapter, address))
                 return kAddressAlreadyOnAdapter;
-            std::strcpy(out, adapter.name.c_str());
-            return 0;
+            return CopyConnectionName(adapter.name, out) ? 0 : -1;
         }
         return -1;
     });
@@ -136,19 +157,15 @@ int SetIP(const char* adapterName, const char* address, const char* mask, const 
     if (!adapterName || !address || !mask || !gateway)
         return -1;
     return WithNoMemoryResult(-1, [&] {
-        const std::vector<ToolCommand> commands =
-            StaticAddressCommands(adapterName, address, mask, gateway);
-        if (commands.empty())
+        const std::optional<STATIC_ADDRESS> setting =
+            ParseStaticAddress(adapterName, address, mask, gateway);
+        if (!setting)
             return -1;
         if (!MayChangeAddresses()) {
             std::printf("elevation of administrator rights is denied!\n");
             return 0;
         }
-        for (const ToolCommand& command : commands) {
-            if (RunTool(command) != 0)
-                return -1;
-        }
-        return 0;
+        return ApplyStaticAddress(*setting);
     });
 }
 

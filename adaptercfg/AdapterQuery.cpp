@@ -3,12 +3,12 @@
 // <net/if.h> before the kernel headers, which then leave its definitions alone.
 #include <net/if.h>
 
+#include "adaptercfg/RoutingSocket.h"
+
 #include <arpa/inet.h>
 #include <linux/ethtool.h>
-#include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <linux/sockios.h>
-#include <linux/wireless.h>
 #include <net/if_arp.h>
 #include <net/route.h>
 #include <sys/ioctl.h>
@@ -16,12 +16,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <sstream>
 
@@ -42,61 +41,6 @@ struct AddressEntry {
     in_addr address{};
     int prefixLength = 0;
 };
-
-using MessageHandler = std::function<void(const nlmsghdr&)>;
-
-// Reads the answers to a dump request until its end; 0 or an errno.
-int ReceiveDump(int fd, const MessageHandler& onMessage)
-{
-    std::vector<std::uint32_t> buffer(16384);  // 64 KiB, aligned for nlmsghdr
-    for (;;) {
-        iovec part{buffer.data(), buffer.size() * sizeof buffer[0]};
-        msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        const ssize_t received = recvmsg(fd, &message, 0);
-        if (received < 0 && errno == EINTR)
-            continue;
-        if (received < 0)
-            return errno;
-        if (message.msg_flags & MSG_TRUNC)
-            return EMSGSIZE;
-        int remaining = static_cast<int>(received);
-        for (auto* header = reinterpret_cast<const nlmsghdr*>(buffer.data());
-             NLMSG_OK(header, remaining); header = NLMSG_NEXT(header, remaining)) {
-            if (header->nlmsg_type == NLMSG_DONE)
-                return 0;
-            if (header->nlmsg_type == NLMSG_ERROR)
-                return -static_cast<const nlmsgerr*>(NLMSG_DATA(header))->error;
-            onMessage(*header);
-        }
-    }
-}
-
-// Asks the kernel's routing socket for all objects of one kind; 0 or an errno.
-template <typename Body>
-int DumpRouting(std::uint16_t requestType, const Body& body, const MessageHandler& onMessage)
-{
-    const int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-    if (fd < 0)
-        return errno;
-    struct {
-        nlmsghdr header;
-        Body body;
-    } request{};
-    request.header.nlmsg_len = sizeof request;
-    request.header.nlmsg_type = requestType;
-    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    request.header.nlmsg_seq = 1;
-    request.body = body;
-    int result = 0;
-    if (send(fd, &request, sizeof request, 0) < 0)
-        result = errno;
-    else
-        result = ReceiveDump(fd, onMessage);
-    close(fd);
-    return result;
-}
 
 LinkEntry ParseLink(const nlmsghdr& header)
 {
@@ -176,13 +120,6 @@ public:
     InterfaceProbe(const InterfaceProbe&) = delete;
     InterfaceProbe& operator=(const InterfaceProbe&) = delete;
 
-    bool IsWireless(const std::string& name) const
-    {
-        iwreq request{};
-        std::strncpy(request.ifr_name, name.c_str(), IFNAMSIZ - 1);
-        return fd_ >= 0 && ioctl(fd_, SIOCGIWNAME, &request) == 0;
-    }
-
     std::string DriverName(const std::string& name) const
     {
         ethtool_drvinfo info{};
@@ -198,6 +135,16 @@ public:
 private:
     int fd_;
 };
+
+// Wireless drivers show a "wireless" folder (wireless extensions) or a
+// "phy80211" link (cfg80211) among the interface's attributes.
+bool IsWireless(const std::string& name)
+{
+    const std::filesystem::path attributes = std::filesystem::path("/sys/class/net") / name;
+    std::error_code ignored;
+    return std::filesystem::exists(attributes / "wireless", ignored) ||
+           std::filesystem::exists(attributes / "phy80211", ignored);
+}
 
 std::string TypeText(unsigned short linkType, bool wireless)
 {
@@ -245,15 +192,16 @@ std::map<std::string, std::string> FirstGateways()
 
 int QueryAdapters(std::vector<ADAPTER_RECORD>& adapters)
 {
+    CRoutingSocket routing;
     std::vector<LinkEntry> links;
-    int result = DumpRouting(RTM_GETLINK, ifinfomsg{},
-                             [&](const nlmsghdr& header) { links.push_back(ParseLink(header)); });
+    int result = routing.Dump(CNetlinkMessage(RTM_GETLINK, 0, ifinfomsg{}),
+                              [&](const nlmsghdr& header) { links.push_back(ParseLink(header)); });
     if (result != 0)
         return result;
     std::vector<AddressEntry> addresses;
     ifaddrmsg ipv4Only{};
     ipv4Only.ifa_family = AF_INET;
-    result = DumpRouting(RTM_GETADDR, ipv4Only, [&](const nlmsghdr& header) {
+    result = routing.Dump(CNetlinkMessage(RTM_GETADDR, 0, ipv4Only), [&](const nlmsghdr& header) {
         if (header.nlmsg_type == RTM_NEWADDR)
             addresses.push_back(ParseAddress(header));
     });
@@ -272,7 +220,7 @@ int QueryAdapters(std::vector<ADAPTER_RECORD>& adapters)
         adapter.description = probe.DriverName(link.name);
         if (adapter.description.empty())
             adapter.description = link.name;
-        adapter.type = TypeText(link.linkType, probe.IsWireless(link.name));
+        adapter.type = TypeText(link.linkType, IsWireless(link.name));
         adapter.mac = MacText(link.hardwareAddress);
         const auto gateway = gateways.find(link.name);
         for (const AddressEntry& entry : addresses) {

@@ -1,5 +1,7 @@
 #include "adaptercfg/ReportSearch.h"
 
+#include <net/if.h>
+
 namespace adaptercfg {
 
 namespace {
@@ -29,7 +31,10 @@ SearchOutcome SearchConnectionName(std::string_view report, std::string_view mat
     const std::size_t colon = report.find(':', nameStart);
     if (colon == std::string_view::npos)
         return SearchOutcome::NotFound;
-    name = report.substr(nameStart, colon - nameStart);
+    const std::string_view found = report.substr(nameStart, colon - nameStart);
+    if (found.size() >= IFNAMSIZ || found.find_first_of("\r\n") != std::string_view::npos)
+        return SearchOutcome::NotFound;
+    name = found;
     return SearchOutcome::Found;
 }
 

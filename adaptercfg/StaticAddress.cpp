@@ -7,13 +7,14 @@
 #include <unistd.h>
 
 #include <bit>
-#include <cstdint>
 #include <cstring>
-#include <optional>
 
 namespace adaptercfg {
 
 namespace {
+
+// Prefixes longer than this have no network or broadcast address of their own.
+constexpr int kLongestPrefixWithBroadcast = 30;
 
 std::optional<std::uint32_t> ParseDottedAddress(const char* text)
 {
@@ -41,22 +42,49 @@ bool IsInterfaceName(const char* name)
     return length > 0 && length < IFNAMSIZ && !std::strchr(name, '"');
 }
 
+std::uint32_t MaskBits(int prefixLength)
+{
+    return prefixLength == 0 ? 0 : ~std::uint32_t{0} << (32 - prefixLength);
+}
+
+bool IsUnicast(std::uint32_t address)
+{
+    const std::uint32_t firstByte = address >> 24;
+    return firstByte != 0 && firstByte != 127 && firstByte < 224;
+}
+
+bool IsHostOfPrefix(std::uint32_t address, int prefixLength)
+{
+    if (!IsUnicast(address))
+        return false;
+    if (prefixLength > kLongestPrefixWithBroadcast)
+        return true;
+    const std::uint32_t hostPart = address & ~MaskBits(prefixLength);
+    return hostPart != 0 && hostPart != ~MaskBits(prefixLength);
+}
+
 }  // namespace
 
-std::vector<ToolCommand> StaticAddressCommands(const char* adapterName, const char* address,
-                                               const char* mask, const char* gateway)
+std::optional<STATIC_ADDRESS> ParseStaticAddress(const char* adapterName, const char* address,
+                                                 const char* mask, const char* gateway)
 {
     const std::optional<int> prefix = PrefixLength(mask);
-    if (!IsInterfaceName(adapterName) || !ParseDottedAddress(address) || !prefix ||
-        !ParseDottedAddress(gateway))
-        return {};
-    const std::string name = adapterName;
-    return {
-        {"ip", "-4", "address", "flush", "dev", name},
-        {"ip", "address", "add", std::string(address) + "/" + std::to_string(*prefix), "brd", "+",
-         "dev", name},
-        {"ip", "route", "replace", "default", "via", gateway, "dev", name, "metric", "1"},
-    };
+    const std::optional<std::uint32_t> host = ParseDottedAddress(address);
+    const std::optional<std::uint32_t> router = ParseDottedAddress(gateway);
+    if (!IsInterfaceName(adapterName) || !prefix || !host || !router)
+        return std::nullopt;
+    const bool sameNetwork = ((*host ^ *router) & MaskBits(*prefix)) == 0;
+    if (!IsHostOfPrefix(*host, *prefix) || !IsHostOfPrefix(*router, *prefix) || !sameNetwork ||
+        *host == *router)
+        return std::nullopt;
+    return STATIC_ADDRESS{adapterName, *host, *prefix, *router};
+}
+
+std::optional<std::uint32_t> BroadcastAddress(const STATIC_ADDRESS& setting)
+{
+    if (setting.prefixLength > kLongestPrefixWithBroadcast)
+        return std::nullopt;
+    return setting.address | ~MaskBits(setting.prefixLength);
 }
 
 bool MayChangeAddresses()

@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -23,9 +24,19 @@ int WaitForExit(pid_t pid)
 
 }  // namespace
 
+std::string SystemToolPath(const std::string& name)
+{
+    for (const char* folder : {"/usr/sbin/", "/usr/bin/", "/sbin/", "/bin/"}) {
+        const std::string path = folder + name;
+        if (access(path.c_str(), X_OK) == 0)
+            return path;
+    }
+    return {};
+}
+
 int RunTool(const std::vector<std::string>& arguments, int outputFd)
 {
-    if (arguments.empty())
+    if (arguments.empty() || arguments[0].empty())
         return -1;
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -37,7 +48,7 @@ int RunTool(const std::vector<std::string>& arguments, int outputFd)
     if (outputFd != -1)
         posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
     pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return failed ? -1 : WaitForExit(pid);
 }

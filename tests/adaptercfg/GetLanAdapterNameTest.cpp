@@ -1,13 +1,15 @@
 #include "NamespaceTest.h"
+#include "SyscallRefusal.h"
 
 #include "adaptercfg/AdapterCfg.h"
 
 #include <net/if.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace {
 
@@ -21,11 +23,28 @@ protected:
         return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ipcf.in";
     }
 
-    static std::string ReportText()
+    static std::string ReportText() { return FileText(ReportPath()); }
+
+    static std::string FileText(const std::filesystem::path& path)
     {
-        std::ifstream file(ReportPath());
+        std::ifstream file(path);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
+
+    // The files beside the report that are neither the report nor the test program.
+    static std::string LeftoverFiles()
+    {
+        std::string names;
+        for (const auto& entry : std::filesystem::directory_iterator(ReportPath().parent_path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("ipcf.in.", 0) == 0)
+                names += name + " ";
+        }
+        return names;
+    }
+
+    // The key in front of qv0's name in its heading line "<index>: qv0: <...".
+    static std::string HeadingKey() { return "\n" + std::to_string(if_nametoindex("qv0")) + ": "; }
 };
 
 // One line per call: the result and out.
@@ -41,27 +60,53 @@ TEST_F(GetLanAdapterNameTest, FindsTheNameInTheReportAndHonoursStop)
     // "ip address show" heads each adapter's block with "<index>: <name>:".
     const NamespaceOutcome outcome =
         Run(TwoAddressesAndGateway(), [] {
-            const std::string key = "\n" + std::to_string(if_nametoindex("qv0")) + ": ";
+            const std::string key = HeadingKey();
             const char* match = "inet 10.77.0.3/";
             return CallResult(match, key.c_str(), nullptr) +
                    CallResult(match, key.c_str(), "not in any report") +
                    CallResult(match, key.c_str(), "10.77.0.1") +
-                   CallResult("not in any report", key.c_str(), nullptr);
+                   CallResult("not in any report", key.c_str(), nullptr) +
+                   CallResult(match, "inet ", nullptr);  // up to the next ":", lines away
         });
-    std::istringstream results(outcome.payload);
-    std::string line;
-    std::getline(results, line);
-    EXPECT_EQ(line.rfind("0 qv0@if", 0), 0u) << line;  // a veth shows its peer's index
-    std::getline(results, line);
-    EXPECT_EQ(line.rfind("0 qv0@if", 0), 0u) << line;
-    std::getline(results, line);
-    EXPECT_EQ(line, "0 untouched");
-    std::getline(results, line);
-    EXPECT_EQ(line, "-1 untouched");
+    // A veth's heading shows "qv0@if<peer index>"; the name goes without it.
+    EXPECT_EQ(outcome.payload, "0 qv0\n0 qv0\n0 untouched\n-1 untouched\n-1 untouched\n");
 
     const std::string report = ReportText();
     EXPECT_NE(report.find("inet 10.77.0.2/24"), std::string::npos) << report;
     EXPECT_NE(report.find("default via 10.77.0.1 dev qv0"), std::string::npos) << report;
+}
+
+TEST_F(GetLanAdapterNameTest, ReplacesTheReportFileItselfWithTheOutputOfTheSystemsIpTool)
+{
+    // ipcf.in is a link to another file; an "ip" that makes up a report comes first in PATH.
+    const NamespaceOutcome outcome = Run(TwoAddressesAndGateway(), [] {
+        std::ofstream("other") << "kept";
+        std::filesystem::create_symlink(std::filesystem::absolute("other"), ReportPath());
+        std::filesystem::create_directory("bin");
+        std::ofstream("bin/ip") << "#!/bin/sh\necho '9: made@up: <' \n";
+        chmod("bin/ip", 0700);
+        setenv("PATH", (std::filesystem::absolute("bin").string() + ":/usr/sbin:/usr/bin").c_str(), 1);
+        const std::string result = CallResult("inet 10.77.0.2/", HeadingKey().c_str(), nullptr);
+        return result + FileText("other") + "\n" +
+               (std::filesystem::is_symlink(ReportPath()) ? "link" : "file");
+    });
+    EXPECT_EQ(outcome.payload, "0 qv0\nkept\nfile");
+    const std::string report = ReportText();
+    EXPECT_NE(report.find("inet 10.77.0.2/24"), std::string::npos) << report;
+    EXPECT_EQ(report.find("made@up"), std::string::npos) << report;
+    EXPECT_EQ(LeftoverFiles(), "");
+}
+
+TEST_F(GetLanAdapterNameTest, AReportThatCannotBeMadeGivesMinusOneInsteadOfSearchingTheOldOne)
+{
+    const NamespaceOutcome outcome = Run(TwoAddressesAndGateway(), [] {
+        std::ofstream(ReportPath()) << "\n2: old: <>\n    inet 10.77.0.2/24\n";
+        RefuseProgramStarts();
+        return CallResult("inet 10.77.0.2/", "\n2: ", nullptr);
+    });
+    EXPECT_EQ(outcome.payload, "-1 untouched\n");
+    EXPECT_EQ(ReportText(), "\n2: old: <>\n    inet 10.77.0.2/24\n");
+    EXPECT_EQ(LeftoverFiles(), "");
 }
 
 TEST(GetLanAdapterNameArguments, MissingMatchKeyOrOutGivesMinusOne)

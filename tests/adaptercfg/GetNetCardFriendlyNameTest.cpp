@@ -1,5 +1,5 @@
 #include "NamespaceTest.h"
-#include "RoutingSocketRefusal.h"
+#include "SyscallRefusal.h"
 
 #include "adaptercfg/AdapterCfg.h"
 

@@ -82,9 +82,46 @@ pid_t StartPeerHolder(int& holdFd)
     return running ? pid : -1;
 }
 
+bool WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path);
+    file << text;
+    file.close();
+    return file.good();
+}
+
+// Maps the caller's user and group to root of the user namespace it entered,
+// so that it keeps its rights over its files and the ip tool keeps the
+// namespace's rights.
+bool MapToRoot(uid_t user, gid_t group)
+{
+    return WriteText("/proc/self/uid_map", "0 " + std::to_string(user) + " 1\n") &&
+           WriteText("/proc/self/setgroups", "deny") &&
+           WriteText("/proc/self/gid_map", "0 " + std::to_string(group) + " 1\n");
+}
+
+// Enters a network namespace of its own: inside a user namespace of its own
+// where the system allows one (no root rights needed), else directly.
+// Returns why neither worked, or an empty text.
+std::string EnterOwnNetworkNamespace()
+{
+    const uid_t user = geteuid();
+    const gid_t group = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0) {
+        if (MapToRoot(user, group))
+            return {};
+        return "the user namespace's ids cannot be mapped";
+    }
+    const std::string withUser = std::strerror(errno);
+    if (unshare(CLONE_NEWNET) == 0)
+        return {};
+    return "unshare(CLONE_NEWUSER | CLONE_NEWNET): " + withUser +
+           "; unshare(CLONE_NEWNET): " + std::strerror(errno);
+}
+
 int RunIp(const IpArguments& arguments)
 {
-    IpArguments command{"ip"};
+    IpArguments command{adaptercfg::SystemToolPath("ip")};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return adaptercfg::RunTool(command);
 }
@@ -102,8 +139,9 @@ std::string Joined(const IpArguments& arguments)
                            const std::function<std::string()>& code)
 {
     alarm(kChildTimeLimitSeconds);
-    if (unshare(CLONE_NEWNET) != 0)
-        Finish(reportFd, 'U', std::string("unshare(CLONE_NEWNET): ") + std::strerror(errno));
+    const std::string refusal = EnterOwnNetworkNamespace();
+    if (!refusal.empty())
+        Finish(reportFd, 'U', refusal);
     int holdFd = -1;
     const pid_t holder = StartPeerHolder(holdFd);
     if (holder < 0)

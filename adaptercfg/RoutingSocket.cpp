@@ -1,0 +1,84 @@
+#include "adaptercfg/RoutingSocket.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <vector>
+
+namespace adaptercfg {
+
+CRoutingSocket::CRoutingSocket()
+    : fd_(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE)),
+      openError_(fd_ < 0 ? errno : 0)
+{
+}
+
+CRoutingSocket::~CRoutingSocket()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+int CRoutingSocket::Dump(CNetlinkMessage request, const MessageHandler& onMessage)
+{
+    request.Header().nlmsg_flags |= NLM_F_REQUEST | NLM_F_DUMP;
+    const int sent = Send(request);
+    return sent != 0 ? sent : Receive(onMessage);
+}
+
+int CRoutingSocket::Change(CNetlinkMessage request)
+{
+    request.Header().nlmsg_flags |= NLM_F_REQUEST | NLM_F_ACK;
+    const int sent = Send(request);
+    return sent != 0 ? sent : Receive([](const nlmsghdr&) {});
+}
+
+int CRoutingSocket::Send(CNetlinkMessage& request)
+{
+    if (fd_ < 0)
+        return openError_;
+    request.Header().nlmsg_seq = ++sequence_;
+    request.Header().nlmsg_pid = 0;
+    const nlmsghdr& header = request.Header();
+    for (;;) {
+        if (send(fd_, &header, header.nlmsg_len, 0) >= 0)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+// Reads the answers to the last request up to its end: NLMSG_DONE after a
+// dump, the error message (0 for success) after a change.
+int CRoutingSocket::Receive(const MessageHandler& onMessage)
+{
+    std::vector<std::uint32_t> buffer(16384);  // 64 KiB, aligned for nlmsghdr
+    for (;;) {
+        iovec part{buffer.data(), buffer.size() * sizeof buffer[0]};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        const ssize_t received = recvmsg(fd_, &message, 0);
+        if (received < 0 && errno == EINTR)
+            continue;
+        if (received < 0)
+            return errno;
+        if (message.msg_flags & MSG_TRUNC)
+            return EMSGSIZE;
+        int remaining = static_cast<int>(received);
+        for (auto* header = reinterpret_cast<const nlmsghdr*>(buffer.data());
+             NLMSG_OK(header, remaining); header = NLMSG_NEXT(header, remaining)) {
+            if (header->nlmsg_seq != sequence_)
+                continue;
+            if (header->nlmsg_type == NLMSG_DONE)
+                return 0;
+            if (header->nlmsg_type == NLMSG_ERROR)
+                return -static_cast<const nlmsgerr*>(NLMSG_DATA(header))->error;
+            onMessage(*header);
+        }
+    }
+}
+
+}  // namespace adaptercfg
