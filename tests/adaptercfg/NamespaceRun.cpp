@@ -3,6 +3,7 @@
 #include "adaptercfg/ToolRunner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -171,6 +172,16 @@ std::string Joined(const IpArguments& arguments)
     Finish(reportFd, 'R', payload);
 }
 
+constexpr uid_t kNobody = 65534;
+
+// Gives up root: user and group nobody, no supplementary groups. The process
+// stays dumpable so that it may still write its own /proc files (uid_map).
+bool DropRoot()
+{
+    return setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+           setresuid(kNobody, kNobody, kNobody) == 0 && prctl(PR_SET_DUMPABLE, 1) == 0;
+}
+
 NamespaceOutcome OutcomeOf(const std::string& message, int status)
 {
     NamespaceOutcome outcome;
@@ -223,4 +234,33 @@ NamespaceOutcome RunInNamespace(const std::vector<IpArguments>& setup,
     outcome.erLog = ReadFile(folder + "/er.log");
     std::filesystem::remove_all(folder);
     return outcome;
+}
+
+std::optional<std::string> RunWithoutRootRights(const std::function<std::string()>& code)
+{
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return "failed: no pipe";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        if (geteuid() == 0 && !DropRoot())
+            Finish(report[1], 'U', "");
+        try {
+            Finish(report[1], 'R', code());
+        } catch (const std::exception& error) {
+            Finish(report[1], 'R', std::string("failed: ") + error.what());
+        }
+    }
+    close(report[1]);
+    const std::string message = ReadToEnd(report[0]);
+    close(report[0]);
+    while (child > 0 && waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (message.empty())
+        return "failed: the child ended without a report";
+    if (message[0] == 'U')
+        return std::nullopt;
+    return message.substr(1);
 }

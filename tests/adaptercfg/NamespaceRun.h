@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 // Runs code in a child process inside a fresh network namespace, so that
-// nothing of the machine changes. The namespace holds the adapter "qv0": one
+// nothing of the machine changes. The namespace lies inside a user namespace
+// of its own where the system allows one, so no root rights are needed. The namespace holds the adapter "qv0": one
 // end of a veth pair (MAC 02:00:00:00:00:01, up) whose other end "qv1" lives
 // in a second namespace of its own. Both namespaces end with the child.
 
@@ -22,3 +24,8 @@ using IpArguments = std::vector<std::string>;  // arguments of one ip command
 // Runs the ip commands of setup after making qv0, then code.
 NamespaceOutcome RunInNamespace(const std::vector<IpArguments>& setup,
                                 const std::function<std::string()>& code);
+
+// Runs code in a forked child that holds no root rights (the user nobody when
+// this process runs as root) and returns what it returned, or a text that
+// begins with "failed:". Nothing when root cannot be given up here.
+std::optional<std::string> RunWithoutRootRights(const std::function<std::string()>& code);
