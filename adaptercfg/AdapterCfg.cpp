@@ -118,10 +118,11 @@ int GetLanAdapterName(const char* match, const char* key, char* out, const char*
         const std::string path = AddressReportPath();
         if (path.empty())
             return -1;
-        if (!WriteAddressReport(path))
+        const std::optional<std::string> report = WriteAddressReport(path);
+        if (!report)
             return -1;
         std::string name;
-        switch (SearchConnectionName(ReadAddressReport(path), match, key, stop, name)) {
+        switch (SearchConnectionName(*report, match, key, stop, name)) {
         case SearchOutcome::Found:
             return CopyConnectionName(name, out) ? 0 : -1;
         case SearchOutcome::Stopped:

@@ -29,8 +29,8 @@ ADAPTERCFG_EXPORT int GetLanAdapterName(const char* match, const char* key, char
                                         const char* stop);
 
 // Copies the name of the first adapter whose description begins with
-// description into out (16 bytes, IFNAMSIZ). When address (may be null) is already an IPv4
-// address of that adapter, returns -105 and leaves out alone.
+// description into out (16 bytes, IFNAMSIZ). When address (may be null) is
+// already an IPv4 address of that adapter, returns -105 and leaves out alone.
 // 0 copied, -1 bad arguments or no such adapter, -2 no memory, -3 the query failed.
 ADAPTERCFG_EXPORT int GetNetCardFriendlyName(const char* description, char* out,
                                              const char* address);
@@ -38,8 +38,9 @@ ADAPTERCFG_EXPORT int GetNetCardFriendlyName(const char* description, char* out,
 // Gives the adapter the static IPv4 address with its mask in place of its
 // IPv4 addresses, and the default gateway (metric 1) in place of its default
 // routes, through the kernel's routing socket. The arguments are checked
-// first (see ParseStaticAddress): a unicast host address of its prefix and a
-// gateway inside the prefix other than the address. The new address and
+// first: a unicast host address of its prefix (not 0/8, 127/8 or 224/3, not
+// the network or broadcast address of a prefix up to /30) and a gateway of
+// the same kind inside the prefix, other than the address. The new address and
 // route are set before the old ones are removed; a failed step undoes the
 // earlier ones. Without the right to change addresses it prints "elevation of
 // administrator rights is denied!" and returns 0. 0 done, -1 bad arguments or

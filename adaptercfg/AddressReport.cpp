@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace adaptercfg {
 
@@ -60,12 +58,12 @@ bool ReplaceContents(int fd, std::string_view text)
     return true;
 }
 
-bool FillReport(int fd)
+bool FillReport(int fd, std::string& plain)
 {
     std::string report;
     if (!RunReportTools(fd) || !ReadWhole(fd, report))
         return false;
-    const std::string plain = WithPlainAdapterNames(report, [](unsigned index) {
+    plain = WithPlainAdapterNames(report, [](unsigned index) {
         char name[IF_NAMESIZE] = {};
         return std::string(if_indextoname(index, name) ? name : "");
     });
@@ -116,18 +114,19 @@ std::string AddressReportPath()
     return path + "ipcf.in";
 }
 
-bool WriteAddressReport(const std::string& path)
+std::optional<std::string> WriteAddressReport(const std::string& path)
 {
     std::string temporary = path + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const bool filled = FillReport(fd);
+        return std::nullopt;
+    std::string report;
+    const bool filled = FillReport(fd, report);
     const bool closed = close(fd) == 0;
     if (filled && closed && rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
+        return report;
     unlink(temporary.c_str());
-    return false;
+    return std::nullopt;
 }
 
 std::string WithPlainAdapterNames(std::string_view report,
@@ -142,12 +141,6 @@ std::string WithPlainAdapterNames(std::string_view report,
         report.remove_prefix(lineLength);
     }
     return plain;
-}
-
-std::string ReadAddressReport(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace adaptercfg

@@ -5,10 +5,11 @@
 #include <vector>
 
 // Runs code in a child process inside a fresh network namespace, so that
-// nothing of the machine changes. The namespace lies inside a user namespace
-// of its own where the system allows one, so no root rights are needed. The namespace holds the adapter "qv0": one
-// end of a veth pair (MAC 02:00:00:00:00:01, up) whose other end "qv1" lives
-// in a second namespace of its own. Both namespaces end with the child.
+// nothing of the machine changes; the namespace lies inside a user namespace
+// of its own where the system allows one, so no root rights are needed. It
+// holds the adapter "qv0": one end of a veth pair (MAC 02:00:00:00:00:01, up)
+// whose other end "qv1" lives in a second namespace of its own. Both
+// namespaces end with the child.
 
 struct NamespaceOutcome {
     enum class State { Ran, Unavailable, SetupFailed, Crashed };
