@@ -61,7 +61,7 @@ int CAddressChange::Apply()
 {
     if (const int read = Read(before_); read != 0)
         return read;
-    int result = ENOMEM;
+    int result = 0;
     try {
         result = EnsureNewAddressAndRoute();
         if (result == 0)
@@ -71,6 +71,7 @@ int CAddressChange::Apply()
         if (result == 0)
             result = EnsureNewAddressAndRoute();
     } catch (const std::bad_alloc&) {
+        result = ENOMEM;
     }
     if (result != 0)
         Restore();
