@@ -43,6 +43,42 @@ TEST(MyTreeCtrl, ShowsItsBackgroundPictureBehindNearWhiteItems) {
     EXPECT_GT(plus, minus);
 }
 
+TEST(MyTreeCtrl, ItemsStayReadableWithOrWithoutAPicture) {
+    TempProgramFolder folder;
+    WriteSolidBmp(folder, "skin/_Default/treeback.bmp", {10, 10}, QColor(10, 40, 70));
+    struct Case {
+        const char* picture; // nullptr: none
+        QColor background;   // invalid: the default
+    };
+    const Case cases[] = {
+        {nullptr, QColor()},
+        {nullptr, QColor(230, 230, 200)},
+        {nullptr, QColor(20, 20, 60)},
+        {"skin/_Default/treeback.bmp", QColor()},
+    };
+    for (const Case& c : cases) {
+        CMyTreeCtrl tree;
+        tree.resize(200, 120);
+        tree.show();
+        auto* group = new QTreeWidgetItem(&tree, QStringList("WWWWWWWW"));
+        new QTreeWidgetItem(group, QStringList("server"));
+        if (c.picture) {
+            ASSERT_TRUE(tree.SetBackgroundPicture(folder.File(c.picture)));
+        }
+        tree.SetBkColor(c.background);
+        // The text's pixels differ clearly from the background beside it.
+        const QImage image = tree.viewport()->grab().toImage();
+        const QRect row = tree.visualItemRect(group);
+        const int background = image.pixelColor(row.right() - 2, row.center().y()).lightness();
+        int contrast = 0;
+        for (int x = row.left(); x < row.left() + 80; ++x)
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                contrast = std::max(contrast, std::abs(image.pixelColor(x, y).lightness() - background));
+        EXPECT_GT(contrast, 120) << (c.picture ? "picture" : "no picture") << " "
+                                 << (c.background.isValid() ? c.background.name().toStdString() : "default");
+    }
+}
+
 namespace {
 struct LoopSetup : QWidget, IListEditOwner {
     LoopSetup() : edit(new QLineEdit(this)), list(new CMyListCtrl(this)) {
