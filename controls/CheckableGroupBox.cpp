@@ -71,8 +71,11 @@ void CCheckableGroupBox::CheckGroupboxControls() {
 }
 
 void CCheckableGroupBox::OnTitleClicked() {
+    // A radio title is not unchecked by a click, only by another title.
+    if (IsRadio())
+        m_title->setChecked(true);
     CheckGroupboxControls();
-    if (IsRadio() && m_title->isChecked() && parentWidget()) {
+    if (IsRadio() && parentWidget()) {
         for (auto* sibling : parentWidget()->findChildren<CCheckableGroupBox*>(Qt::FindDirectChildrenOnly)) {
             if (sibling != this && sibling->IsRadio()) {
                 sibling->m_title->setChecked(false);

@@ -10,6 +10,10 @@
 #include <QPalette>
 
 namespace {
+// The most that the decoded frames of one picture may take together (each
+// frame covers the whole canvas); a picture beyond it counts as damaged.
+constexpr qint64 kFrameBudgetBytes = 32 << 20;
+
 // Skips data sub-blocks from pos; false when they run past the end.
 bool SkipSubBlocks(const QByteArray& gif, qsizetype& pos) {
     while (pos < gif.size()) {
@@ -64,7 +68,14 @@ bool CGifImage::Load(const QString& path) {
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
+    reader.setAllocationLimit(static_cast<int>(kFrameBudgetBytes >> 20));
+    qint64 decodedBytes = 0;
     for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read()) {
+        decodedBytes += frame.sizeInBytes();
+        if (decodedBytes > kFrameBudgetBytes) {
+            Free();
+            return false;
+        }
         m_delays.push_back(m_frames.size() < fileDelays.size() ? fileDelays[m_frames.size()] : 0);
         m_frames.push_back(frame);
         if (!reader.supportsAnimation())

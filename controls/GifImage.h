@@ -12,7 +12,8 @@ class CGifImage {
 public:
     static constexpr int kDefaultDelayMs = 200;
 
-    // False when the file cannot be read as a picture; the old one is gone.
+    // False when the file cannot be read as a picture or its frames would
+    // take more than a small memory budget; the old one is gone.
     bool Load(const QString& path);
     void Free();
     bool IsLoaded() const { return !m_frames.empty(); }

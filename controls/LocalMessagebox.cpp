@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 // Texts of the buttons: OK, Yes, No.
@@ -31,8 +32,8 @@ QPushButton* MakeButton(QWidget* box, int control, int left) {
 }
 } // namespace
 
-CLocalMessagebox::CLocalMessagebox(QWidget* parent)
-    : QDialog(parent), m_message(new QLabel(this)), m_yes(MakeButton(this, kYes, kYesLeft)),
+CLocalMessagebox::CLocalMessagebox(QWidget* owner)
+    : m_owner(owner), m_message(new QLabel(this)), m_yes(MakeButton(this, kYes, kYesLeft)),
       m_ok(MakeButton(this, kOk, kOkLeft)), m_no(MakeButton(this, kNo, kNoLeft)) {
     LangNumbers::SetDialogNumber(this, kDialog);
     LangNumbers::SetControlNumber(m_message, kMessage);
@@ -72,8 +73,8 @@ void CLocalMessagebox::Initialise() {
     m_no->setText(GetLangString(kNoText));
     m_ok->setDefault(m_nType == 0);
     m_yes->setDefault(m_nType == 4);
-    if (QWidget* owner = parentWidget())
-        move(owner->window()->geometry().center() - rect().center());
+    if (m_owner)
+        move(m_owner->window()->geometry().center() - rect().center());
 }
 
 int CLocalMessagebox::exec() {
@@ -86,6 +87,8 @@ int CLocalMessagebox::exec() {
 void CLocalMessagebox::showEvent(QShowEvent* event) {
     if (!m_initialised)
         Initialise();
+    if (m_owner && m_owner->window()->windowHandle())
+        windowHandle()->setTransientParent(m_owner->window()->windowHandle());
     QDialog::showEvent(event);
 }
 

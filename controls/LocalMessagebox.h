@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QPushButton;
@@ -8,7 +9,9 @@ class QPushButton;
 // The program's own message box: a message with one OK button (type 0) or
 // Yes and No (type 4); any other type shows only the caption. The result is
 // IDOK, IDYES or IDNO by the button pressed, IDCANCEL when the box is closed
-// otherwise.
+// otherwise. The box is centred over its owner and kept above it, but is not
+// its child, so that no style sheet of the owner restyles it: whoever
+// creates the box deletes it.
 class CLocalMessagebox : public QDialog {
     Q_OBJECT
 public:
@@ -16,7 +19,7 @@ public:
     // Control numbers: the message and the Yes, No and OK buttons.
     enum : int { kMessage = 1633, kYes = 1674, kNo = 1675, kOk = 1676 };
 
-    explicit CLocalMessagebox(QWidget* parent = nullptr);
+    explicit CLocalMessagebox(QWidget* owner = nullptr);
 
     void SetCaption(const QString& caption) { m_strCaption = caption; }
     void SetText(const QString& text) { m_strText = text; }
@@ -37,6 +40,7 @@ protected:
 private:
     void Initialise();
 
+    QPointer<QWidget> m_owner;
     QString m_strCaption;
     QString m_strText;
     int m_nType = 0;

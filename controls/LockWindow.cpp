@@ -3,7 +3,7 @@
 #include "controls/Skin.h"
 #include "controls/SkinBitmap.h"
 
-#include <QEvent>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -18,8 +18,6 @@ CLockWindow* g_lockWindow = nullptr;
 CLockWindow::CLockWindow()
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_background(CSkinBitmap::Load(CSkin::File(QStringLiteral("lock_background.bmp")))) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->geometry());
     g_lockWindow = this;
 }
 
@@ -30,6 +28,20 @@ CLockWindow::~CLockWindow() {
 }
 
 CLockWindow* CLockWindow::Instance() { return g_lockWindow; }
+
+void CLockWindow::Lock() {
+    CoverScreens();
+    show();
+    raise();
+    activateWindow();
+}
+
+void CLockWindow::CoverScreens() {
+    QRect desktop;
+    for (const QScreen* screen : QGuiApplication::screens())
+        desktop |= screen->geometry();
+    setGeometry(desktop);
+}
 
 void CLockWindow::Grab(bool grab) {
     if (grab == m_grabbed)
@@ -44,13 +56,26 @@ void CLockWindow::Grab(bool grab) {
     }
 }
 
-// Grabs while active, so that a window the program shows over the lock (the
-// unlock login) still gets its input.
-void CLockWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange)
-        Grab(isActiveWindow());
-    QWidget::changeEvent(event);
+// A modal window of the program over the lock gets the input while it is open.
+bool CLockWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
+        m_blocked = event->type() == QEvent::WindowBlocked;
+        UpdateGrab();
+    }
+    return QWidget::event(event);
 }
+
+void CLockWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    UpdateGrab();
+}
+
+void CLockWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    UpdateGrab();
+}
+
+void CLockWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 void CLockWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }
 
@@ -68,10 +93,7 @@ void LockDesktop(uint32_t parts, int lock, int /*hookArgument*/) {
         delete g_lockWindow;
         return;
     }
-    if (g_lockWindow)
-        return;
-    auto* window = new CLockWindow;
-    window->show();
-    window->raise();
-    window->activateWindow();
+    if (!g_lockWindow)
+        new CLockWindow;
+    g_lockWindow->Lock();
 }

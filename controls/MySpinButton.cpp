@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
+#include <QTimerEvent>
 
 CMySpinButton::CMySpinButton(CMyListCtrl* list, int id, QWidget* parent) : QWidget(parent), m_list(list), m_id(id) {}
 
@@ -26,5 +27,32 @@ void CMySpinButton::paintEvent(QPaintEvent*) {
 void CMySpinButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    m_list->StepRow(m_id, event->position().y() < height() / 2.0 ? 1 : -1);
+    m_delta = event->position().y() < height() / 2.0 ? 1 : -1;
+    m_list->StepRow(m_id, m_delta);
+    m_repeat.start(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, this), this);
+}
+
+void CMySpinButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_repeat.stop();
+}
+
+void CMySpinButton::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != m_repeat.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    m_repeat.start(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, this), this);
+    m_list->StepRow(m_id, m_delta);
+}
+
+void CMySpinButton::hideEvent(QHideEvent* event) {
+    m_repeat.stop();
+    QWidget::hideEvent(event);
+}
+
+void CMySpinButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        m_repeat.stop();
+    QWidget::changeEvent(event);
 }

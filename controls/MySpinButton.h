@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QWidget>
 
 class CMyListCtrl;
 
-// The small up-down control at the right end of a CMyListCtrl row: a click
-// on its upper half steps the row up (+1), on its lower half down (-1).
+// The small up-down control at the right end of a CMyListCtrl row: a press
+// on its upper half steps the row up (+1), on its lower half down (-1), and
+// the step repeats while the button is held (at the style's spin box delay
+// and rate) until it is released or the control is disabled or hidden.
 class CMySpinButton : public QWidget {
     Q_OBJECT
 public:
@@ -17,8 +20,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     CMyListCtrl* m_list;
     int m_id;
+    int m_delta = 0;
+    QBasicTimer m_repeat;
 };

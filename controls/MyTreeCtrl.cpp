@@ -3,10 +3,19 @@
 #include <QApplication>
 #include <QPainter>
 
+namespace {
+constexpr int kDarkLightness = 128;
+} // namespace
+
 CMyTreeCtrl::CMyTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
+    ChooseTextColor();
+}
+
+void CMyTreeCtrl::ChooseTextColor() {
     QPalette colours = palette();
-    colours.setColor(QPalette::Text, kTextColor);
+    const bool dark = m_background.IsLoaded() || colours.color(QPalette::Base).lightness() < kDarkLightness;
+    colours.setColor(QPalette::Text, dark ? kTextColor : QColor(Qt::black));
     setPalette(colours);
 }
 
@@ -14,6 +23,7 @@ bool CMyTreeCtrl::SetBackgroundPicture(const QString& path) {
     m_background.Free();
     const bool loaded = m_background.Load(path);
     viewport()->setAutoFillBackground(!loaded);
+    ChooseTextColor();
     viewport()->update();
     return loaded;
 }
@@ -22,6 +32,7 @@ void CMyTreeCtrl::SetBkColor(const QColor& color) {
     QPalette colours = palette();
     colours.setColor(QPalette::Base, color.isValid() ? color : QApplication::palette(this).color(QPalette::Base));
     setPalette(colours);
+    ChooseTextColor();
 }
 
 void CMyTreeCtrl::paintEvent(QPaintEvent* event) {
@@ -42,7 +53,7 @@ void CMyTreeCtrl::drawBranches(QPainter* painter, const QRect& rect, const QMode
     const int x = rect.left() + indentation() * level;
     const QRect sign(x + 6, rect.top() + 6, 5, rect.height() - 11);
     painter->save();
-    painter->setPen(kTextColor);
+    painter->setPen(palette().color(QPalette::Text));
     painter->drawText(sign, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
                       isExpanded(index) ? QStringLiteral("-") : QStringLiteral("+"));
     painter->restore();

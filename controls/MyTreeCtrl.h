@@ -6,7 +6,9 @@
 #include <QTreeWidget>
 
 // A tree that shows the skin's background picture through its empty areas
-// and draws its items and their expand signs ("+", "-") in near-white.
+// and draws its items and their expand signs ("+", "-") in near-white. Without
+// a picture the items are drawn in near-white or black, whichever stands out
+// from the background colour.
 class CMyTreeCtrl : public QTreeWidget {
     Q_OBJECT
 public:
@@ -27,5 +29,7 @@ protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 
 private:
+    void ChooseTextColor();
+
     CPictureLoader m_background;
 };

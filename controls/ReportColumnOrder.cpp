@@ -142,48 +142,69 @@ std::optional<int64_t> ReadDate(QStringView view) {
     return std::nullopt;
 }
 
-// Every text's reading, or false as soon as one text does not read.
+int CountNonEmpty(const QStringList& texts) {
+    return static_cast<int>(std::count_if(texts.begin(), texts.end(), [](const QString& t) { return !t.isEmpty(); }));
+}
+
+// Every text's reading, none for a text the reader does not read, and how
+// many it read; gives up (0, no readings) as soon as it cannot read more than
+// `beat` texts.
 template <class T, class Reader>
-bool ReadAll(const QStringList& texts, bool nonEmpty, Reader reader, std::vector<T>& out) {
+int ReadColumn(const QStringList& texts, int beat, Reader reader, std::vector<std::optional<T>>& out) {
+    int left = CountNonEmpty(texts);
+    int read = 0;
     out.clear();
     for (const QString& text : texts) {
-        const auto value = nonEmpty && text.isEmpty() ? std::nullopt : reader(text);
-        if (!value) {
+        if (read + left <= beat) {
             out.clear();
-            return false;
+            return 0;
         }
-        out.push_back(*value);
+        out.push_back(text.isEmpty() ? std::nullopt : reader(text));
+        read += out.back() ? 1 : 0;
+        left -= text.isEmpty() ? 0 : 1;
     }
-    return true;
+    return read;
 }
 } // namespace
 
 CReportColumnOrder::CReportColumnOrder(const QStringList& texts) {
-    if (ReadAll(texts, true, ReadHex, m_hex))
-        m_kind = kHex;
-    else if (ReadAll(texts, true, ReadNumber, m_numbers))
-        m_kind = kNumber;
-    else if (ReadAll(texts, false, ReadAddress, m_addresses))
-        m_kind = kAddress;
-    else if (ReadAll(texts, false, ReadDate, m_dates))
-        m_kind = kDate;
-    else {
-        m_kind = kText;
-        for (const QString& text : texts)
-            m_texts.push_back(TextCodec::Encode(text));
-    }
+    for (const QString& text : texts)
+        m_texts.push_back(TextCodec::Encode(text));
+    // A reading must read more than half of the non-empty texts.
+    int best = CountNonEmpty(texts) / 2;
+    const auto consider = [&](Kind kind, int read) {
+        if (read > best) {
+            best = read;
+            m_kind = kind;
+        }
+    };
+    consider(kHex, ReadColumn(texts, best, ReadHex, m_hex));
+    consider(kNumber, ReadColumn(texts, best, ReadNumber, m_numbers));
+    consider(kAddress, ReadColumn(texts, best, ReadAddress, m_addresses));
+    consider(kDate, ReadColumn(texts, best, ReadDate, m_dates));
+}
+
+template <class T>
+bool CReportColumnOrder::LessBy(const Readings<T>& readings, int a, int b) const {
+    const std::optional<T>& left = readings[a];
+    const std::optional<T>& right = readings[b];
+    if (left && right)
+        return *left < *right;
+    if (left || right)
+        return right.has_value();
+    return m_texts[a] < m_texts[b];
 }
 
 bool CReportColumnOrder::Less(int a, int b) const {
     switch (m_kind) {
     case kHex:
-        return m_hex[a] < m_hex[b];
+        return LessBy(m_hex, a, b);
     case kNumber:
-        return m_numbers[a] < m_numbers[b];
+        return LessBy(m_numbers, a, b);
     case kAddress:
-        return m_addresses[a] < m_addresses[b];
+        return LessBy(m_addresses, a, b);
     case kDate:
-        return m_dates[a] < m_dates[b];
+        return LessBy(m_dates, a, b);
     case kText:
         break;
     }
@@ -191,12 +212,11 @@ bool CReportColumnOrder::Less(int a, int b) const {
 }
 
 std::vector<int> CReportColumnOrder::SortedIndexes(bool ascending) const {
-    const size_t count = std::max({m_hex.size(), m_numbers.size(), m_addresses.size(), m_dates.size(), m_texts.size()});
-    std::vector<int> indexes(count);
+    std::vector<int> indexes(m_texts.size());
     std::iota(indexes.begin(), indexes.end(), 0);
     if (ascending)
-        std::sort(indexes.begin(), indexes.end(), [this](int a, int b) { return Less(a, b); });
+        std::stable_sort(indexes.begin(), indexes.end(), [this](int a, int b) { return Less(a, b); });
     else
-        std::sort(indexes.begin(), indexes.end(), [this](int a, int b) { return Less(b, a); });
+        std::stable_sort(indexes.begin(), indexes.end(), [this](int a, int b) { return Less(b, a); });
     return indexes;
 }

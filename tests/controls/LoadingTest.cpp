@@ -10,14 +10,20 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
-// A 1 x 1 GIF whose frames alternate between red (index 0) and blue (index
-// 1), with the given delays in hundredths of a second.
-QByteArray Gif(const std::vector<int>& delays) {
+// A GIF whose 1 x 1 frames, at the top left of the canvas, alternate between
+// red (index 0) and blue (index 1), with the given delays in hundredths of a
+// second.
+QByteArray Gif(const std::vector<int>& delays, QSize canvas = QSize(1, 1)) {
     QByteArray gif("GIF89a");
-    gif += QByteArray::fromHex("01000100800000"); // 1 x 1, global table of 2 colours
+    for (const int side : {canvas.width(), canvas.height()}) {
+        gif += char(side & 0xFF);
+        gif += char(side >> 8);
+    }
+    gif += QByteArray::fromHex("800000"); // global table of 2 colours
     gif += QByteArray::fromHex("ff00000000ff");   // red, blue
     gif += QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("03010000" "00");
     for (size_t i = 0; i < delays.size(); ++i) {
@@ -70,6 +76,40 @@ TEST(GifImage, PlaysItsFramesWithTheirDelays) {
     }
     EXPECT_FALSE(gif.Load(folder.File("missing.gif")));
     EXPECT_FALSE(gif.IsLoaded());
+}
+
+long PeakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(GifImage, RefusesFramesBeyondItsMemoryBudget) {
+    // Every frame is decoded on the whole canvas, 4 bytes a pixel: a small
+    // file can declare gigabytes.
+    struct Case {
+        QSize canvas;
+        int frames;
+        bool loads;
+    };
+    const Case cases[] = {
+        {{360, 150}, 16, true},    // the skin's loading animation
+        {{2000, 2000}, 40, false}, // 640 MB in 40 frames
+        {{4096, 4096}, 40, false}, // 2.7 GB
+        {{5000, 5000}, 1, false},  // 100 MB in one frame
+    };
+    TempProgramFolder folder;
+    for (const Case& c : cases) {
+        const QByteArray file = Gif(std::vector<int>(c.frames, 10), c.canvas);
+        EXPECT_LT(file.size(), 1000);
+        folder.Write("crafted.gif", file);
+        CGifImage gif;
+        const long peakBefore = PeakResidentKiB();
+        EXPECT_EQ(gif.Load(folder.File("crafted.gif")), c.loads) << c.canvas.width() << " x " << c.frames;
+        EXPECT_LT(PeakResidentKiB() - peakBefore, 200 * 1024) << c.canvas.width() << " x " << c.frames;
+        EXPECT_EQ(gif.FrameCount(), c.loads ? c.frames : 0);
+        EXPECT_EQ(gif.IsLoaded(), c.loads);
+    }
 }
 
 TEST(LoadingDlg, ShowsTheAnimationOfTheLanguage) {

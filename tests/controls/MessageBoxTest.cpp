@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -66,6 +67,29 @@ TEST(LocalMessagebox, ButtonTextsFollowTheLanguage) {
         box.Button(CLocalMessagebox::kNo)->click();
     });
     EXPECT_EQ(GetLangString(977), "是");
+}
+
+TEST(LocalMessagebox, KeepsItsOwnLookWhateverItsOwnerIsStyledWith) {
+    QWidget plain;
+    QWidget styled;
+    styled.setStyleSheet("QWidget { background: rgb(200, 0, 0); color: rgb(0, 255, 0); font-size: 30px; }"
+                         "QPushButton { border: 4px solid blue; }");
+    for (QWidget* owner : {&plain, &styled}) {
+        owner->setGeometry(100, 100, 800, 600);
+        owner->show();
+    }
+    const auto look = [](QWidget* owner) {
+        CLocalMessagebox box(owner);
+        box.SetCaption("提示");
+        box.SetText("校准完成");
+        box.SetType(4);
+        box.show();
+        // Over its owner's middle (give or take the window frame).
+        EXPECT_LE((box.geometry().center() - owner->geometry().center()).manhattanLength(), 4);
+        EXPECT_EQ(box.windowHandle()->transientParent(), owner->windowHandle());
+        return box.grab().toImage();
+    };
+    EXPECT_EQ(look(&styled), look(&plain));
 }
 
 TEST(AutoCloseCountdown, CountsDownOnTheFirstButtonAndClosesTheBox) {

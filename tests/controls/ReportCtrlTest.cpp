@@ -45,9 +45,17 @@ TEST(ReportColumnOrder, ClassifiesTheColumnOnceAndSortsByIt) {
         {{"12:30", "9:05:00", "23:00"}, CReportColumnOrder::kDate, {"9:05:00", "12:30", "23:00"}},
         // Code-page bytes: GBK orders 北 (B1B1) before 东 (B6AB), Unicode the reverse.
         {{"北门", "Gate", "东门", "abc"}, CReportColumnOrder::kText, {"Gate", "abc", "北门", "东门"}},
-        // Mixed columns fall to the first reading all texts share.
-        {{"10", "9.5", "A"}, CReportColumnOrder::kText, {"10", "9.5", "A"}},
-        {{"10", "", "2"}, CReportColumnOrder::kText, {"", "10", "2"}},
+        // Empty and unreadable texts keep the column's kind and sort first.
+        {{"10", "", "2"}, CReportColumnOrder::kHex, {"", "2", "10"}},
+        {{"20%", "n/a", "9.5%", ""}, CReportColumnOrder::kNumber, {"", "n/a", "9.5%", "20%"}},
+        {{"192.168.1.20", "未知", "10.0.0.1", "", "192.168.1.3"}, CReportColumnOrder::kAddress,
+         {"", "未知", "10.0.0.1", "192.168.1.3", "192.168.1.20"}},
+        {{"2024-03-01", "?", "2023-12-31"}, CReportColumnOrder::kDate, {"?", "2023-12-31", "2024-03-01"}},
+        // The kind that reads the most texts wins, the earlier on a tie; a
+        // column that no kind reads for more than half of its texts is text.
+        {{"1.5", "2", "3"}, CReportColumnOrder::kNumber, {"1.5", "2", "3"}},
+        {{"10", "9.5", "A"}, CReportColumnOrder::kHex, {"9.5", "A", "10"}},
+        {{"10", "9.5", "A", "x"}, CReportColumnOrder::kText, {"10", "9.5", "A", "x"}},
         {{"1.2.3.4", "1.2.3.40000"}, CReportColumnOrder::kText, {"1.2.3.4", "1.2.3.40000"}},
         {{"1.2.3.256", "1.2.3.4"}, CReportColumnOrder::kText, {"1.2.3.256", "1.2.3.4"}},
     };
@@ -57,6 +65,25 @@ TEST(ReportColumnOrder, ClassifiesTheColumnOnceAndSortsByIt) {
         QStringList descending = c.ascending;
         std::reverse(descending.begin(), descending.end());
         EXPECT_EQ(Sorted(c.texts, false), descending) << c.texts.join(' ').toStdString();
+    }
+}
+
+TEST(ReportColumnOrder, EqualTextsKeepTheirOrderBothWays) {
+    // Enough texts that an unstable sort would mix equal ones.
+    QStringList texts;
+    for (int i = 0; i < 60; ++i)
+        texts << QString::number(i * 7 % 3);
+    for (const bool ascending : {true, false}) {
+        const std::vector<int> order = CReportColumnOrder(texts).SortedIndexes(ascending);
+        ASSERT_EQ(order.size(), size_t(60));
+        for (size_t i = 1; i < order.size(); ++i) {
+            const int before = texts[order[i - 1]].toInt();
+            const int after = texts[order[i]].toInt();
+            EXPECT_TRUE(ascending ? before <= after : before >= after) << i;
+            if (before == after) {
+                EXPECT_LT(order[i - 1], order[i]) << "ascending " << ascending << " at " << i;
+            }
+        }
     }
 }
 

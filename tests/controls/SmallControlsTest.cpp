@@ -86,6 +86,7 @@ TEST(CheckableGroupBox, CheckingARadioTitleUnchecksTheOthers) {
     first->setGeometry(10, 10, 100, 100);
     auto* second = new CCheckableGroupBox("second", &dialog);
     second->setGeometry(120, 10, 100, 100);
+    QWidget* firstContent = Place(new QLineEdit(&dialog), {20, 40, 50, 20});
     QWidget* secondContent = Place(new QLineEdit(&dialog), {130, 40, 50, 20});
     first->SetTitleStyle(CCheckableGroupBox::BS_AUTORADIOBUTTON);
     second->SetTitleStyle(CCheckableGroupBox::BS_AUTORADIOBUTTON);
@@ -99,6 +100,13 @@ TEST(CheckableGroupBox, CheckingARadioTitleUnchecksTheOthers) {
     EXPECT_EQ(second->GetCheck(), 0);
     EXPECT_FALSE(secondContent->isEnabled());
     EXPECT_EQ(clicks, std::vector<bool>({true}));
+
+    // A radio title stays checked when it is clicked again.
+    first->TitleButton()->click();
+    EXPECT_EQ(first->GetCheck(), 1);
+    EXPECT_TRUE(firstContent->isEnabled());
+    EXPECT_EQ(second->GetCheck(), 0);
+    EXPECT_EQ(clicks, std::vector<bool>({true, true}));
 }
 
 TEST(ColorStatic, ColoursAndBoldFontHeight) {

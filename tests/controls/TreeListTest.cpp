@@ -4,7 +4,11 @@
 #include "controls/MySpinButton.h"
 #include "controls/MyTreeCtrl.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProxyStyle>
+#include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ControlsFixtures;
@@ -43,6 +47,42 @@ TEST(MyTreeCtrl, ShowsItsBackgroundPictureBehindNearWhiteItems) {
     EXPECT_GT(plus, minus);
 }
 
+TEST(MyTreeCtrl, ItemsStayReadableWithOrWithoutAPicture) {
+    TempProgramFolder folder;
+    WriteSolidBmp(folder, "skin/_Default/treeback.bmp", {10, 10}, QColor(10, 40, 70));
+    struct Case {
+        const char* picture; // nullptr: none
+        QColor background;   // invalid: the default
+    };
+    const Case cases[] = {
+        {nullptr, QColor()},
+        {nullptr, QColor(230, 230, 200)},
+        {nullptr, QColor(20, 20, 60)},
+        {"skin/_Default/treeback.bmp", QColor()},
+    };
+    for (const Case& c : cases) {
+        CMyTreeCtrl tree;
+        tree.resize(200, 120);
+        tree.show();
+        auto* group = new QTreeWidgetItem(&tree, QStringList("WWWWWWWW"));
+        new QTreeWidgetItem(group, QStringList("server"));
+        if (c.picture) {
+            ASSERT_TRUE(tree.SetBackgroundPicture(folder.File(c.picture)));
+        }
+        tree.SetBkColor(c.background);
+        // The text's pixels differ clearly from the background beside it.
+        const QImage image = tree.viewport()->grab().toImage();
+        const QRect row = tree.visualItemRect(group);
+        const int background = image.pixelColor(row.right() - 2, row.center().y()).lightness();
+        int contrast = 0;
+        for (int x = row.left(); x < row.left() + 80; ++x)
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                contrast = std::max(contrast, std::abs(image.pixelColor(x, y).lightness() - background));
+        EXPECT_GT(contrast, 120) << (c.picture ? "picture" : "no picture") << " "
+                                 << (c.background.isValid() ? c.background.name().toStdString() : "default");
+    }
+}
+
 namespace {
 struct LoopSetup : QWidget, IListEditOwner {
     LoopSetup() : edit(new QLineEdit(this)), list(new CMyListCtrl(this)) {
@@ -79,6 +119,60 @@ TEST(MyListCtrl, UpDownKeepsTheSecondsBetweenFiveAnd1800) {
 
     SendMouse(list.SpinButton(1), QEvent::MouseButtonPress, {1, list.SpinButton(1)->height() - 1});
     EXPECT_EQ(list.topLevelItem(1)->text(1), "10");
+}
+
+namespace {
+// Short repeat times, so that a test waits little.
+struct QuickRepeatStyle : QProxyStyle {
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_SpinBox_ClickAutoRepeatThreshold)
+            return 40;
+        if (hint == SH_SpinBox_ClickAutoRepeatRate)
+            return 10;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 3000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return done();
+}
+} // namespace
+
+TEST(MyListCtrl, AHeldUpDownKeepsSteppingUntilReleased) {
+    QuickRepeatStyle style;
+    LoopSetup panel;
+    CMyListCtrl& list = *panel.list;
+    panel.show();
+    list.InsertSpinRow(0, "camera");
+    list.topLevelItem(0)->setText(1, "30");
+    CMySpinButton* spin = list.SpinButton(0);
+    spin->setStyle(&style);
+    const auto seconds = [&] { return list.topLevelItem(0)->text(1).toInt(); };
+    const auto settled = [&] {
+        const int now = seconds();
+        WaitFor([] { return false; }, 60);
+        return now == seconds();
+    };
+
+    SendMouse(spin, QEvent::MouseButtonPress, {1, 1});
+    EXPECT_EQ(seconds(), 31);
+    EXPECT_TRUE(WaitFor([&] { return seconds() >= 35; }));
+    SendMouse(spin, QEvent::MouseButtonRelease, {1, 1});
+    EXPECT_TRUE(settled());
+
+    // Down, until the row's edit disables the control.
+    const int before = seconds();
+    SendMouse(spin, QEvent::MouseButtonPress, {1, spin->height() - 1});
+    EXPECT_TRUE(WaitFor([&] { return seconds() <= before - 3; }));
+    spin->setEnabled(false);
+    EXPECT_TRUE(settled());
 }
 
 TEST(MyListCtrl, DeletingARowDropsTheLastUpDown) {
