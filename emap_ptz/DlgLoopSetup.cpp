@@ -92,23 +92,23 @@ void CDlgLoopSetup::BuildControls()
 void CDlgLoopSetup::BuildSplitRadios()
 {
     using DialogControls::Add;
-    Add<QGroupBox>(this, kSplitGroup, QRect(252, 8, 300, 150), QStringLiteral("显示分割模式"));
+    Add<QGroupBox>(this, kSplitGroup, QRect(272, 8, 290, 150), QStringLiteral("显示分割模式"));
     for (int split = 0; split < LoopSetupState::kSplits; ++split) {
-        const QRect at(266 + (split / 5) * 140, 30 + (split % 5) * 24, 120, 22);
+        const QRect at(286 + (split / 5) * 140, 30 + (split % 5) * 24, 120, 22);
         m_splits[split] = Add<QRadioButton>(this, kSplitRadios[split], at, QString::fromUtf8(kSplitTexts[split]));
     }
-    Add<QLabel>(this, 1519, QRect(252, 170, 70, 24), QStringLiteral("停留时间:"));
-    m_dwell = Add<QLineEdit>(this, LoopSetupState::kDwellEdit, QRect(322, 170, 70, 24));
+    Add<QLabel>(this, 1519, QRect(272, 170, 70, 24), QStringLiteral("停留时间:"));
+    m_dwell = Add<QLineEdit>(this, LoopSetupState::kDwellEdit, QRect(342, 170, 70, 24));
     m_dwell->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_dwell));
-    Add<QLabel>(this, 1520, QRect(398, 170, 40, 24), QStringLiteral("(秒)"));
-    m_screen = Add<QComboBox>(this, kScreenCombo, QRect(252, 200, 140, 24));
+    Add<QLabel>(this, 1520, QRect(418, 170, 40, 24), QStringLiteral("(秒)"));
+    m_screen = Add<QComboBox>(this, kScreenCombo, QRect(272, 200, 140, 24));
 }
 
 void CDlgLoopSetup::BuildLists()
 {
     using DialogControls::Add;
-    Add<QLabel>(this, 1334, QRect(12, 8, 230, 20), QStringLiteral("显示页列表"));
-    m_pages = Add<CReportCtrl>(this, kPageList, QRect(12, 28, 230, 196));
+    Add<QLabel>(this, 1334, QRect(12, 8, 250, 20), QStringLiteral("显示页列表"));
+    m_pages = Add<CReportCtrl>(this, kPageList, QRect(12, 28, 250, 196));
     m_pages->InsertColumn(0, GetLangString(kNumberText), CReportCtrl::LVCFMT_LEFT, 60);
     m_pages->InsertColumn(1, GetLangString(kModeText), CReportCtrl::LVCFMT_LEFT, 89);
     m_pages->InsertColumn(2, GetLangString(kDwellText), CReportCtrl::LVCFMT_LEFT, 89);
@@ -129,10 +129,10 @@ void CDlgLoopSetup::BuildButtons()
     using DialogControls::Add;
     m_addCamera = Add<QPushButton>(this, kAddCamera, QRect(322, 318, 110, 28), QStringLiteral("<-添加通道"));
     Add<QPushButton>(this, kRemoveCamera, QRect(322, 358, 110, 28), QStringLiteral("删除通道->"));
-    Add<QPushButton>(this, kAddPage, QRect(572, 16, 110, 28), QStringLiteral("添加页"));
-    Add<QPushButton>(this, kDeletePage, QRect(572, 52, 110, 28), QStringLiteral("删除页"));
-    Add<QPushButton>(this, kAutoPage, QRect(572, 88, 110, 28), QStringLiteral("自动配置"));
-    Add<QPushButton>(this, kChangeDwell, QRect(572, 124, 110, 28), QStringLiteral("更改停留时间"));
+    Add<QPushButton>(this, kAddPage, QRect(580, 16, 110, 28), QStringLiteral("添加页"));
+    Add<QPushButton>(this, kDeletePage, QRect(580, 52, 110, 28), QStringLiteral("删除页"));
+    Add<QPushButton>(this, kAutoPage, QRect(580, 88, 110, 28), QStringLiteral("自动配置"));
+    Add<QPushButton>(this, kChangeDwell, QRect(580, 124, 110, 28), QStringLiteral("更改停留时间"));
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
 }

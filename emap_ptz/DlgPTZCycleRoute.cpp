@@ -28,10 +28,10 @@ struct TimeEdit {
     int x;
 };
 const TimeEdit kTimeEdits[] = {
-    {&RouteForm::StartHourEdit, &CRUISE_ROUTE_FIELDS::strStartHour, 690},
-    {&RouteForm::StartMinuteEdit, &CRUISE_ROUTE_FIELDS::strStartMinute, 732},
-    {&RouteForm::EndHourEdit, &CRUISE_ROUTE_FIELDS::strEndHour, 790},
-    {&RouteForm::EndMinuteEdit, &CRUISE_ROUTE_FIELDS::strEndMinute, 832},
+    {&RouteForm::StartHourEdit, &CRUISE_ROUTE_FIELDS::strStartHour, 616},
+    {&RouteForm::StartMinuteEdit, &CRUISE_ROUTE_FIELDS::strStartMinute, 658},
+    {&RouteForm::EndHourEdit, &CRUISE_ROUTE_FIELDS::strEndHour, 716},
+    {&RouteForm::EndMinuteEdit, &CRUISE_ROUTE_FIELDS::strEndMinute, 758},
 };
 } // namespace
 
@@ -54,14 +54,14 @@ CDlgPTZCycleRoute::CDlgPTZCycleRoute(QWidget* parent) : CBkDialog(kDialog, paren
 void CDlgPTZCycleRoute::BuildControls()
 {
     using DialogControls::Add;
-    resize(950, kTop + RouteForm::kRoutes * kRowHeight + 50);
-    Add<QLabel>(this, 0, QRect(690, 10, 90, 20), QStringLiteral("开始时间:"));
-    Add<QLabel>(this, 0, QRect(790, 10, 90, 20), QStringLiteral("结束时间:"));
+    resize(876, kTop + RouteForm::kRoutes * kRowHeight + 50);
+    Add<QLabel>(this, 0, QRect(616, 10, 90, 20), QStringLiteral("开始时间:"));
+    Add<QLabel>(this, 0, QRect(716, 10, 90, 20), QStringLiteral("结束时间:"));
     for (int route = 0; route < RouteForm::kRoutes; ++route)
         BuildRow(route, kTop + route * kRowHeight);
     const int buttons = kTop + RouteForm::kRoutes * kRowHeight + 12;
-    auto* ok = Add<QPushButton>(this, kOk, QRect(766, buttons, 80, 28), QStringLiteral("确定"));
-    auto* cancel = Add<QPushButton>(this, kCancel, QRect(856, buttons, 80, 28), QStringLiteral("取消"));
+    auto* ok = Add<QPushButton>(this, kOk, QRect(692, buttons, 80, 28), QStringLiteral("确定"));
+    auto* cancel = Add<QPushButton>(this, kCancel, QRect(782, buttons, 80, 28), QStringLiteral("取消"));
     ok->setDefault(true);
     cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &CDlgPTZCycleRoute::accept);
@@ -83,9 +83,9 @@ void CDlgPTZCycleRoute::BuildRow(int route, int y)
         day->addItem(GetLangString(kFirstDayText + type));
     for (const TimeEdit& edit : kTimeEdits)
         Add<QLineEdit>(this, edit.control(route), QRect(edit.x, y, 30, 24));
-    Add<QLabel>(this, 0, QRect(722, y, 8, 24), QStringLiteral(":"));
-    Add<QLabel>(this, 0, QRect(822, y, 8, 24), QStringLiteral(":"));
-    auto* settings = Add<QPushButton>(this, RouteForm::SettingsButton(route), QRect(876, y, 60, 24), QStringLiteral("设置"));
+    Add<QLabel>(this, 0, QRect(648, y, 8, 24), QStringLiteral(":"));
+    Add<QLabel>(this, 0, QRect(748, y, 8, 24), QStringLiteral(":"));
+    auto* settings = Add<QPushButton>(this, RouteForm::SettingsButton(route), QRect(802, y, 60, 24), QStringLiteral("设置"));
     settings->setAutoDefault(false);
     connect(settings, &QPushButton::clicked, this, [this, route] { m_openPoints(route); });
 }
