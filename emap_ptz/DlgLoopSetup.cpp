@@ -62,7 +62,7 @@ void SelectRow(CReportCtrl* list, int row)
 } // namespace
 
 CDlgLoopSetup::CDlgLoopSetup(LoopSetupContext context, QWidget* parent)
-    : CBkDialog(kDialog, parent), m_context(std::move(context)),
+    : CMessageReceiver<CBkDialog>(kDialog, parent), m_context(std::move(context)),
       m_state(LoopSetupState::Initial(
           DefaultParams().GetInt(QStringLiteral("VIEWMODE"), QStringLiteral("Mode"), kViewModeDefault)))
 {
@@ -297,7 +297,7 @@ void CDlgLoopSetup::accept()
 {
     ReadFields();
     if (!ShowError(LoopSetup::CheckFields(m_state)))
-        CBkDialog::accept();
+        CMessageReceiver<CBkDialog>::accept();
 }
 
 void CDlgLoopSetup::closeEvent(QCloseEvent* event)
@@ -307,7 +307,7 @@ void CDlgLoopSetup::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    CBkDialog::closeEvent(event);
+    CMessageReceiver<CBkDialog>::closeEvent(event);
 }
 
 CDlgLoopSetup::~CDlgLoopSetup() { SaveOnce(); }
@@ -320,8 +320,16 @@ void CDlgLoopSetup::SaveOnce()
     LoopSetup::SaveAll(m_context);
 }
 
+bool CDlgLoopSetup::OnMessage(CMessageEvent& message)
+{
+    if (message.Message() != kReloadLanguage)
+        return false;
+    TranslateDialog(kDialog, this);
+    return true;
+}
+
 void CDlgLoopSetup::done(int result)
 {
     SaveOnce();
-    CBkDialog::done(result);
+    CMessageReceiver<CBkDialog>::done(result);
 }

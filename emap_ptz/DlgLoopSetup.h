@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MessageReceiver.h"
 #include "controls/BkDialog.h"
 #include "emap_ptz/LoopSetupState.h"
 
@@ -16,11 +17,13 @@ class QRadioButton;
 // screen. Every command edits the live patrol models at once; however the
 // dialog closes, each screen then drops its empty pages and writes its
 // patrol file. The close box and Enter check the dwell first; Escape does
-// not.
-class CDlgLoopSetup : public CBkDialog {
+// not. A language change (message 1341, WM_RELOAD_LANGUAGE) translates it
+// again.
+class CDlgLoopSetup : public CMessageReceiver<CBkDialog> {
     Q_OBJECT
 public:
     static constexpr int kDialog = 213;
+    static constexpr uint32_t kReloadLanguage = 1341;
     enum : int {
         kChannelList = 1123,
         kPageList = 1122,
@@ -56,6 +59,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool OnMessage(CMessageEvent& message) override;
 
 private:
     void BuildControls();

@@ -1,6 +1,8 @@
 #include "SiteTree.h"
 
+#include "common/Lang.h"
 #include "common/LangMessageBox.h"
+#include "common/MessageEvent.h"
 #include "common/StaticInit.h"
 #include "emap_ptz/DialogControls.h"
 #include "emap_ptz/DlgLoopSetup.h"
@@ -12,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -201,6 +204,21 @@ TEST_F(DialogWidgets, PatrolSetupPagesByButtonAndSavesWhenClosed)
     ASSERT_TRUE(read.Load());
     ASSERT_EQ(read.m_listPages.size(), 2u);
     EXPECT_EQ(read.m_listPages[1]->m_pCameras[0], m_site.Camera(7, 1));
+}
+
+// A language change reaches the open patrol setup as message 1341.
+TEST_F(DialogWidgets, PatrolSetupTranslatesItselfOnALanguageChange)
+{
+    CVexoLoopGroup main;
+    CDlgLoopSetup dialog(LoopSetupContext{{&main}, &m_site.Tree(), false});
+    EXPECT_EQ(Find<QPushButton>(&dialog, CDlgLoopSetup::kAddPage)->text(), QStringLiteral("添加页"));
+    m_folder.Write("English.ini", "[STRINGTABLE]\r\n1012130=Patrol setup\r\n1012131127=Add page\r\n");
+    SetLangFile(m_folder.File("English.ini"));
+    CMessageEvent reload(CDlgLoopSetup::kReloadLanguage, 0, 0);
+    QCoreApplication::sendEvent(&dialog, &reload);
+    SetLangFile(QString());
+    EXPECT_EQ(Find<QPushButton>(&dialog, CDlgLoopSetup::kAddPage)->text(), "Add page");
+    EXPECT_EQ(dialog.windowTitle(), "Patrol setup");
 }
 
 // Screenshots of the dialogs with the default skin and a small site.
