@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -318,6 +319,15 @@ void CDlgLoopSetup::SaveOnce()
         return;
     m_saved = true;
     LoopSetup::SaveAll(m_context);
+}
+
+void CDlgLoopSetup::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    CMessageReceiver<CBkDialog>::keyPressEvent(event);
 }
 
 bool CDlgLoopSetup::OnMessage(CMessageEvent& message)

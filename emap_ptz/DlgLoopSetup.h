@@ -59,6 +59,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter takes the OK path: check, then close.
+    void keyPressEvent(QKeyEvent* event) override;
     bool OnMessage(CMessageEvent& message) override;
 
 private:

@@ -46,6 +46,7 @@ void CDlgPTZCycle::BuildControls()
     m_dwell = Add<QLineEdit>(this, CruisePointForm::kDwellEdit, QRect(294, 82, 114, 24));
     Add<QLabel>(this, 0, QRect(294, 112, 114, 20), QStringLiteral("名称:"));
     m_name = Add<QLineEdit>(this, CruisePointForm::kNameEdit, QRect(294, 132, 114, 24));
+    m_name->setMaxLength(CruisePointForm::kMaxName);
     auto* add = Add<QPushButton>(this, kAdd, QRect(294, 166, 54, 26), QStringLiteral("添加"));
     auto* modify = Add<QPushButton>(this, kModify, QRect(354, 166, 54, 26), QStringLiteral("修改"));
     auto* remove = Add<QPushButton>(this, kDelete, QRect(294, 198, 54, 26), QStringLiteral("删除"));

@@ -71,7 +71,7 @@ void CDlgPTZCycleRoute::BuildControls()
 void CDlgPTZCycleRoute::BuildRow(int route, int y)
 {
     using DialogControls::Add;
-    Add<QLineEdit>(this, RouteForm::NameEdit(route), QRect(12, y, 100, 24));
+    Add<QLineEdit>(this, RouteForm::NameEdit(route), QRect(12, y, 100, 24))->setMaxLength(RouteForm::kMaxName);
     Add<QCheckBox>(this, RouteForm::ShowRouteCheck(route), QRect(120, y, 110, 24), QStringLiteral("叠加巡航路线"));
     Add<QCheckBox>(this, RouteForm::ShowPointCheck(route), QRect(232, y, 96, 24), QStringLiteral("叠加巡航点"));
     Add<QLabel>(this, 0, QRect(330, y, 52, 24), QStringLiteral("叠加至:"));

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -95,8 +96,10 @@ TEST_F(DialogWidgets, RouteDialogShowsTheRoutesAndSavesTheTreeOnOk)
     Click(&dialog, 1281);
     EXPECT_EQ(opened, 3);
 
-    // A start hour of 25 keeps the dialog open and writes nothing.
+    // A start hour of 25 keeps the dialog open and writes nothing; a name
+    // edit takes no more than 12 characters.
     Type(&dialog, 1090, QStringLiteral("北门"));
+    EXPECT_EQ(Find<QLineEdit>(&dialog, 1090)->maxLength(), 12);
     Type(&dialog, 4052, "25");
     Click(&dialog, CDlgPTZCycleRoute::kOk);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -191,11 +194,14 @@ TEST_F(DialogWidgets, PatrolSetupPagesByButtonAndSavesWhenClosed)
         EXPECT_EQ(RowsOf(&dialog, CDlgLoopSetup::kPageList).size(), 3);
         EXPECT_EQ(Find<QListWidget>(&dialog, CDlgLoopSetup::kCameraList)->count(), 2);
 
-        // The close box checks the dwell first; Escape does not.
+        // The close box and Enter check the dwell first; Escape does not.
         dialog.show();
         Type(&dialog, 1135, "3");
         EXPECT_FALSE(dialog.close());
-        EXPECT_EQ(m_messages.size(), 1);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(&dialog, &enter);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(m_messages.size(), 2);
         EXPECT_FALSE(m_folder.Exists("loopview.cfg"));
         dialog.reject();
         EXPECT_TRUE(m_folder.Exists("loopview.cfg"));
