@@ -8,8 +8,6 @@
 struct FIELD_ERROR {
     int nControl = 0;
     QString strMessage;
-
-    bool operator==(const FIELD_ERROR&) const = default;
 };
 
 // Checks of typed values, each on the whole text: a number is an optional

@@ -82,7 +82,6 @@ CDlgLoopSetup::CDlgLoopSetup(LoopSetupContext context, QWidget* parent)
 
 void CDlgLoopSetup::BuildControls()
 {
-    using DialogControls::Add;
     resize(760, 480);
     BuildSplitRadios();
     BuildLists();
@@ -148,18 +147,18 @@ void CDlgLoopSetup::ConnectCommands()
             Render();
         };
     };
-    connect(m_addCamera, &QPushButton::clicked, this, command([this] { OnAddCamera(); }));
-    connect(button(kRemoveCamera), &QPushButton::clicked, this,
-            command([this] { LoopSetup::RemoveCamera(m_state, m_context); }));
+    const auto addCamera = command([this] { LoopSetup::AddCamera(m_state, m_context); });
+    connect(m_addCamera, &QPushButton::clicked, this, addCamera);
+    const auto removeCamera = command([this] { LoopSetup::RemoveCamera(m_state, m_context); });
+    connect(button(kRemoveCamera), &QPushButton::clicked, this, removeCamera);
     connect(button(kAddPage), &QPushButton::clicked, this,
             command([this] { ShowError(LoopSetup::AddPage(m_state, m_context)); }));
     connect(button(kDeletePage), &QPushButton::clicked, this, command([this] { OnDeletePage(); }));
     connect(button(kAutoPage), &QPushButton::clicked, this, command([this] { OnAutoPage(); }));
     connect(button(kChangeDwell), &QPushButton::clicked, this,
             command([this] { ShowError(LoopSetup::ChangeDwell(m_state, m_context)); }));
-    connect(m_cameras, &QListWidget::itemDoubleClicked, this, command([this] { OnAddCamera(); }));
-    connect(m_channels, &QTreeWidget::itemDoubleClicked, this,
-            command([this] { LoopSetup::RemoveCamera(m_state, m_context); }));
+    connect(m_cameras, &QListWidget::itemDoubleClicked, this, addCamera);
+    connect(m_channels, &QTreeWidget::itemDoubleClicked, this, removeCamera);
     connect(m_cameras, &QListWidget::currentRowChanged, this, [this](int row) { m_state.nCameraRow = row; });
     connect(m_channels, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { m_state.nChannelRow = RowOf(m_channels, item); });
@@ -265,11 +264,6 @@ bool CDlgLoopSetup::ShowError(const std::optional<FIELD_ERROR>& error)
     m_showMessage(error->strMessage);
     m_dwell->setFocus();
     return true;
-}
-
-void CDlgLoopSetup::OnAddCamera()
-{
-    LoopSetup::AddCamera(m_state, m_context);
 }
 
 void CDlgLoopSetup::OnDeletePage()

@@ -78,7 +78,6 @@ private:
     void RenderChannels();
     void RenderCameras();
     bool ShowError(const std::optional<FIELD_ERROR>& error);
-    void OnAddCamera();
     void OnDeletePage();
     void OnAutoPage();
     void SaveOnce();

@@ -192,7 +192,14 @@ TEST_F(DialogWidgets, PatrolSetupPagesByButtonAndSavesWhenClosed)
 
         Click(&dialog, CDlgLoopSetup::kAddPage);
         EXPECT_EQ(RowsOf(&dialog, CDlgLoopSetup::kPageList).size(), 3);
-        EXPECT_EQ(Find<QListWidget>(&dialog, CDlgLoopSetup::kCameraList)->count(), 2);
+        auto* cameras = Find<QListWidget>(&dialog, CDlgLoopSetup::kCameraList);
+        ASSERT_EQ(cameras->count(), 2);
+        cameras->setCurrentRow(1);
+        emit cameras->itemDoubleClicked(cameras->item(1));
+        EXPECT_EQ(RowsOf(&dialog, CDlgLoopSetup::kChannelList), QStringList({QStringLiteral("1/G:S7:B")}));
+        EXPECT_EQ(cameras->count(), 1);
+        Click(&dialog, CDlgLoopSetup::kAddCamera); // nothing selected
+        EXPECT_EQ(cameras->count(), 1);
 
         // The close box and Enter check the dwell first; Escape does not.
         dialog.show();
@@ -208,8 +215,9 @@ TEST_F(DialogWidgets, PatrolSetupPagesByButtonAndSavesWhenClosed)
     }
     CVexoLoopGroup read;
     ASSERT_TRUE(read.Load());
-    ASSERT_EQ(read.m_listPages.size(), 2u);
+    ASSERT_EQ(read.m_listPages.size(), 3u);
     EXPECT_EQ(read.m_listPages[1]->m_pCameras[0], m_site.Camera(7, 1));
+    EXPECT_EQ(read.m_listPages[2]->m_nLayout, 1);
 }
 
 // A language change reaches the open patrol setup as message 1341.
