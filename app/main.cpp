@@ -2,6 +2,7 @@
 #include "app/SiteTreeSeeder.h"
 #include "common/StaticInit.h"
 #include "controls/SplashThead.h"
+#include "emap_ptz/EMapSerialClasses.h"
 #include "model/ModelSerialClasses.h"
 #include "platform/ravelink/Ravelink.h"
 #include "platform/sim/SimSite.h"
@@ -43,6 +44,7 @@ struct LoadedModel {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     StaticInit::RegisterSerialClasses(kModelSerialClasses);
+    StaticInit::RegisterSerialClasses(kEMapSerialClasses);
     RAVEL_ClientStartup();
 
     LoadedModel model;

@@ -1,5 +1,6 @@
 #include "model/PtzCruiseRoute.h"
 
+#include "model/ScheduleMatch.h"
 #include "model/TreeArchiveFormat.h"
 
 namespace {
@@ -26,4 +27,18 @@ void PTZ_CRUISE_ROUTE::Serialize(CArchive& ar)
         Transfer(ar, point.nDwellSecs);
         Transfer(ar, point.strName);
     }
+}
+
+bool PTZ_CRUISE_ROUTE::IsScheduledAt(const QDateTime& when) const
+{
+    return ScheduleMatch::Matches(nDayCode, nStartHour, nStartMinute, nEndHour, nEndMinute, when);
+}
+
+int PTZ_CRUISE_ROUTE::FindScheduled(std::span<const PTZ_CRUISE_ROUTE> routes, const QDateTime& when)
+{
+    for (size_t route = 0; route < routes.size(); ++route) {
+        if (routes[route].IsScheduledAt(when))
+            return int(route);
+    }
+    return -1;
 }

@@ -2,8 +2,10 @@
 
 #include "model/PtzCruisePoint.h"
 
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CArchive;
@@ -23,4 +25,9 @@ struct PTZ_CRUISE_ROUTE {
     int32_t nEndMinute = 0;
 
     void Serialize(CArchive& ar);
+
+    // The daily window covers the moment (ScheduleMatch rules).
+    bool IsScheduledAt(const QDateTime& when) const;
+    // The first route whose window covers the moment; -1 when none.
+    static int FindScheduled(std::span<const PTZ_CRUISE_ROUTE> routes, const QDateTime& when);
 };
