@@ -52,7 +52,8 @@ QTransform CSimPanorama::HomeToFrame(const QRectF& viewport) const {
 }
 
 // Sky, a horizon at 0.6 of the home view's height, ground with lines
-// running to the viewer, and the skyline along the horizon.
+// running to the viewer, light changing from left to right, and the
+// skyline along the horizon.
 void CSimPanorama::PaintScene(QPainter& painter) const {
     const double w = m_frameSize.width();
     const double h = m_frameSize.height();
@@ -64,6 +65,11 @@ void CSimPanorama::PaintScene(QPainter& painter) const {
     sky.setColorAt(0, QColor::fromHsv(hue, 60, 250));
     sky.setColorAt(1, QColor::fromHsv(hue, 140, 150));
     painter.fillRect(QRectF(0, 0, width, horizon), sky);
+    QLinearGradient dusk(0, 0, width, 0); // morning light on the left, evening on the right
+    dusk.setColorAt(0, QColor(255, 240, 120, 150));
+    dusk.setColorAt(0.5, QColor(255, 255, 255, 0));
+    dusk.setColorAt(1, QColor(120, 40, 160, 150));
+    painter.fillRect(QRectF(0, 0, width, height), dusk);
     QLinearGradient ground(0, horizon, 0, height);
     ground.setColorAt(0, QColor::fromHsv((hue + 40) % 360, 160, 110));
     ground.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 160, 40));
