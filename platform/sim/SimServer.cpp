@@ -264,7 +264,7 @@ void CSimServer::SetServerRecording(int channel, bool on) {
         std::lock_guard lock(m_mutex);
         m_serverRecording[channel] = on;
     }
-    if (m_recorder->SetCommanded(channel, on))
+    if (m_recorder->SetCommanded(channel, on, SceneMs()))
         PostRecordTick(0);
     InjectEvent(RAVEL_EVENT_SERVER_RECORD, on ? 1 : 0);
 }

@@ -38,11 +38,16 @@ bool CSimServerRecorder::StartTicks() {
     return true;
 }
 
-bool CSimServerRecorder::SetCommanded(int channel, bool on) {
+bool CSimServerRecorder::SetCommanded(int channel, bool on, int64_t nowMs) {
     std::lock_guard lock(m_mutex);
     if (channel < 0 || channel >= static_cast<int>(m_channels.size()))
         return false;
-    m_channels[channel].commanded = on;
+    ChannelState& state = m_channels[channel];
+    state.commanded = on;
+    if (ReasonsOf(state, nowMs) == 0) {
+        state.recording.reset();
+        state.painter.reset();
+    }
     return on && StartTicks();
 }
 

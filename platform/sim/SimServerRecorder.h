@@ -42,8 +42,9 @@ public:
     CSimServerRecorder(const CSimServerRecorder&) = delete;
     CSimServerRecorder& operator=(const CSimServerRecorder&) = delete;
 
-    // Each returns true when the caller must start the ticks.
-    bool SetCommanded(int channel, bool on);
+    // Each returns true when the caller must start the ticks. A channel that
+    // no longer records closes its recording at once.
+    bool SetCommanded(int channel, bool on, int64_t nowMs);
     bool OnEvent(int type, int value, int64_t nowMs);
     int Reasons(int channel, int64_t nowMs) const;
 
