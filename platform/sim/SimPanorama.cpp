@@ -10,7 +10,8 @@
 
 namespace {
 constexpr int kBuildings = 12;
-}
+constexpr int kGridPerView = 4; // grid cells per home view, each way
+} // namespace
 
 CSimPanorama::CSimPanorama(QSize frameSize, int channel) : m_frameSize(frameSize), m_channel(channel) {
     m_home = QImage(m_frameSize, QImage::Format_RGB32);
@@ -52,8 +53,8 @@ QTransform CSimPanorama::HomeToFrame(const QRectF& viewport) const {
 }
 
 // Sky, a horizon at 0.6 of the home view's height, ground with lines
-// running to the viewer, light changing from left to right, and the
-// skyline along the horizon.
+// running to the viewer, light changing from left to right, a grid of
+// labelled squares (columns A-L, rows 1-8) and the skyline along the horizon.
 void CSimPanorama::PaintScene(QPainter& painter) const {
     const double w = m_frameSize.width();
     const double h = m_frameSize.height();
@@ -78,6 +79,8 @@ void CSimPanorama::PaintScene(QPainter& painter) const {
     for (double x = 0; x < width; x += 32)
         painter.drawLine(QPointF(x, horizon), QPointF(width / 2 + (x - width / 2) * 3, height));
 
+    PaintGrid(painter);
+
     QFont font = painter.font();
     font.setPixelSize(std::max(10, int(h / 6)));
     font.setBold(true);
@@ -89,5 +92,25 @@ void CSimPanorama::PaintScene(QPainter& painter) const {
         painter.fillRect(building, QColor::fromHsv((hue + i * 29) % 360, 120, 200));
         painter.setPen(Qt::black);
         painter.drawText(building, Qt::AlignCenter, QString::number(i + 1));
+    }
+}
+
+void CSimPanorama::PaintGrid(QPainter& painter) const {
+    const double cellWidth = double(m_frameSize.width()) / kGridPerView;
+    const double cellHeight = double(m_frameSize.height()) / kGridPerView;
+    const int columns = qRound(CSimPtz::kSceneWidth * kGridPerView);
+    const int rows = qRound(CSimPtz::kSceneHeight * kGridPerView);
+    QFont font = painter.font();
+    font.setPixelSize(std::max(8, m_frameSize.height() / 16));
+    painter.setFont(font);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QRectF cell(column * cellWidth, row * cellHeight, cellWidth, cellHeight);
+            painter.setPen(QColor(255, 255, 255, 60));
+            painter.drawRect(cell);
+            painter.setPen(QColor(255, 255, 255, 170));
+            painter.drawText(cell.adjusted(4, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                             QChar(u'A' + column) + QString::number(row + 1));
+        }
     }
 }

@@ -23,6 +23,7 @@ public:
 
 private:
     void PaintScene(QPainter& painter) const;
+    void PaintGrid(QPainter& painter) const;
     QRectF PixelsOf(const QRectF& viewport) const;
 
     QSize m_frameSize;
