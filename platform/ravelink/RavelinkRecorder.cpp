@@ -51,7 +51,7 @@ bool CRavelinkRecorder::WriteFrame(const QImage& frame, const QDateTime& time, F
     const QByteArray header = CRavelinkFrame::FrameHeader(m_kind, static_cast<uint32_t>(written.time),
                                           static_cast<uint32_t>(time.time().msec()), written.key,
                                           static_cast<int>(payload.size()));
-    if (m_file.write(header) != header.size() || m_file.write(payload) != payload.size())
+    if (m_file.write(header) != header.size() || m_file.write(payload) != payload.size() || !m_file.flush())
         return false;
     if (m_frameCount++ == 0)
         m_firstTime = time;

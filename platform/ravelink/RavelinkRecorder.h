@@ -11,7 +11,8 @@
 #include <cstdint>
 
 // Writes a recording in the library's framed format (CRavelinkFrame) with
-// JPEG payloads. A key frame starts every second.
+// JPEG payloads. A key frame starts every second. Each frame is in the file
+// when WriteFrame returns, so that readers can follow an open recording.
 class CRavelinkRecorder {
 public:
     using FrameKind = CRavelinkFrame::Kind;

@@ -72,7 +72,8 @@ void CSimRecording::AppendFrameIndexEntry(const CRavelinkRecorder::FrameWritten&
     PutInt32(entry, 8, written.time);
     PutInt32(entry, 12, written.offset);
     if (!m_frameIndex.seek(kEndTimeAt) || m_frameIndex.write(end) != end.size() ||
-        !m_frameIndex.seek(m_frameIndex.size()) || m_frameIndex.write(entry) != entry.size())
+        !m_frameIndex.seek(m_frameIndex.size()) || m_frameIndex.write(entry) != entry.size() ||
+        !m_frameIndex.flush())
         m_frameIndex.close();
 }
 

@@ -12,6 +12,9 @@
 #include <QImage>
 #include <QtEndian>
 
+#include <array>
+#include <atomic>
+
 namespace {
 
 int32_t Int32At(const QByteArray& bytes, qsizetype offset) {
@@ -261,6 +264,11 @@ TEST_F(SimServerRecordTest, ServerRecordingWritesFramedRecordingsIntoTheStore) {
     ASSERT_EQ(RAVEL_ClientStartServerRecord("Hall", "10.1.0.6", 3, "admin", "pw", 1, 5050), 1);
     EXPECT_EQ(Server("Hall")->RecordReasons(3), CSimServerRecorder::kCommandReason);
     std::this_thread::sleep_for(std::chrono::milliseconds(1700));
+    const std::vector<IndexEntry> open = ReadIndex(HallFolder() + QStringLiteral("/indexrec"));
+    ASSERT_EQ(open.size(), 1u);
+    bool whole = false; // an open recording holds the frames written so far
+    EXPECT_GE(ReadFrames(ReadAll(HallFolder() + QLatin1Char('/') + open[0].name), whole).size(), 2u);
+    EXPECT_TRUE(whole);
     ASSERT_EQ(RAVEL_ClientStopServerRecord("Hall", "10.1.0.6", 3, "admin", "pw", 5050), 1);
     EXPECT_EQ(Server("Hall")->RecordReasons(3), 0);
 
@@ -328,6 +336,69 @@ TEST_F(SimServerRecordTest, ServerCaptureStoresAPictureOfTheChannel) {
     QImage picture;
     ASSERT_TRUE(picture.load(HallFolder() + QLatin1Char('/') + entries[0].name, "JPG"));
     EXPECT_EQ(picture.size(), QSize(352, 288));
+}
+
+} // namespace
+
+namespace {
+
+// Races: PTZ commands, server recording switched on and off, alarm events
+// and pictures to store meet the streams' frames and the recording ticks,
+// and the site is unloaded while everything runs. The store stays whole:
+// every indexed recording exists and holds only whole frames.
+TEST_F(SimServerRecordTest, CommandsEventsAndUnloadMeetFramesAndRecordingTicks) {
+    CloseAllAtExit closeAll;
+    std::vector<int> streams;
+    for (uint8_t channel = 0; channel < 4; ++channel) {
+        RAVEL_OPEN_RECORD record;
+        record.serverName = "Hall";
+        record.user = "admin";
+        record.password = "pw";
+        record.channel = channel;
+        streams.push_back(RAVEL_ClientStart("10.1.0.6", &record, 5050, 0));
+    }
+    const QString folder = HallFolder();
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        for (int i = 0; !stop; ++i) {
+            const int code = std::array{0, 1, 2, 3, 9, 8, 10, 11, 12, 32, 14, 16, 22}[i % 13];
+            RAVEL_ClientPTZControl(streams[i % 4], code, i % 3);
+        }
+    });
+    threads.emplace_back([&] {
+        for (int i = 0; !stop; ++i) {
+            RAVEL_ClientStartServerRecord("Hall", "10.1.0.6", uint8_t(i % 4), "admin", "pw", 1, 5050);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            RAVEL_ClientStopServerRecord("Hall", "10.1.0.6", uint8_t((i + 1) % 4), "admin", "pw", 5050);
+        }
+    });
+    threads.emplace_back([&] {
+        auto hall = Server("Hall");
+        for (int i = 0; !stop; ++i) {
+            hall->InjectEvent(std::array{RAVEL_EVENT_MOTION, RAVEL_EVENT_VIDEO_LOSS, RAVEL_EVENT_COVER}[i % 3],
+                              1 << (i % 4));
+            RAVEL_ClientServerCapture("Hall", "10.1.0.6", uint8_t(i % 4), "admin", "pw", 50, 5050);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    CSimSite::Instance().Unload();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stop = true;
+    for (auto& thread : threads)
+        thread.join();
+    CSimSite::Instance().Unload(); // the calls after the first unload loaded the site again
+
+    const std::vector<IndexEntry> entries = ReadIndex(folder + QStringLiteral("/indexrec"));
+    EXPECT_FALSE(entries.empty());
+    for (const IndexEntry& entry : entries) {
+        SCOPED_TRACE(entry.name.toStdString());
+        bool complete = false;
+        ReadFrames(ReadAll(folder + QLatin1Char('/') + entry.name), complete);
+        EXPECT_TRUE(complete);
+        EXPECT_TRUE(entry.end == 0 || entry.end >= entry.start);
+    }
 }
 
 } // namespace
