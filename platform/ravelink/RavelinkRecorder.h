@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/ravelink/RavelinkFrame.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QSize>
 #include <QString>
-
-#include "platform/ravelink/RavelinkFrame.h"
 
 #include <cstdint>
 

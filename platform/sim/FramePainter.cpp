@@ -22,15 +22,16 @@ CFramePainter::CFramePainter(QSize size, int channel, const CThermalScene* scene
 CFramePainter::~CFramePainter() = default;
 
 QImage CFramePainter::PaintPicture(const Content& content) {
-    QImage image(m_size, QImage::Format_RGB32);
-    if (content.fault != SimVideoFault::None) {
-        image.fill(content.fault == SimVideoFault::Lost ? kLostColour : kCoveredColour);
-    } else if (m_scene) {
-        m_scene->Render(image, content.sceneMs);
-    } else {
-        image = m_panorama->View(content.viewport);
+    if (!m_scene && content.fault == SimVideoFault::None) {
+        QImage image = m_panorama->View(content.viewport);
         PaintMoving(image, content.sceneMs, m_panorama->HomeToFrame(content.viewport));
+        return image;
     }
+    QImage image(m_size, QImage::Format_RGB32);
+    if (content.fault != SimVideoFault::None)
+        image.fill(content.fault == SimVideoFault::Lost ? kLostColour : kCoveredColour);
+    else
+        m_scene->Render(image, content.sceneMs);
     return image;
 }
 
