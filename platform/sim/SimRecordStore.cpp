@@ -63,7 +63,6 @@ int64_t CSimRecordStore::AppendEntry(const QString& indexPath, const QString& na
         QByteArray header(kIndexHeaderSize, 0);
         header.replace(0, 16, Magic());
         PutInt32(header, 16, 1);
-        index.resize(0);
         if (index.write(header) != header.size())
             return -1;
     }
