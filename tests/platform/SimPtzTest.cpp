@@ -182,6 +182,11 @@ TEST_F(SimPtzStreamTest, PresetRecallMovesThePicture) {
     EXPECT_EQ(hall->PtzState(4).position, SimPtzPosition());
     ASSERT_TRUE(WaitForNewFrame(surface));
     EXPECT_LT(DifferingShare(home, surface.LastFrame()), 0.08); // the moving things moved meanwhile
+
+    const QByteArray rect = ZoomRect(25, -50, 50); // the cell's zoom rectangle travels as data
+    EXPECT_EQ(RAVEL_ClientPTZControl(stream, CSimPtz::kZoomRect, 5, 0, rect.constData(), int(rect.size())), 1);
+    time.Advance(CSimPtz::kTravelMs);
+    EXPECT_NEAR(hall->PtzState(4).position.zoom, 4, 1e-9);
 }
 
 } // namespace
