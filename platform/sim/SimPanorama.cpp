@@ -108,9 +108,8 @@ void CSimPanorama::PaintGrid(QPainter& painter) const {
             const QRectF cell(column * cellWidth, row * cellHeight, cellWidth, cellHeight);
             painter.setPen(QColor(255, 255, 255, 60));
             painter.drawRect(cell);
-            painter.setPen(QColor(255, 255, 255, 170));
-            painter.drawText(cell.adjusted(4, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                             QChar(u'A' + column) + QString::number(row + 1));
+            painter.setPen(QColor(255, 255, 255, 140));
+            painter.drawText(cell, Qt::AlignCenter, QChar(u'A' + column) + QString::number(row + 1));
         }
     }
 }
