@@ -41,7 +41,6 @@ public:
 
     int Reasons() const { return m_reasons; }
     const QDateTime& Started() const { return m_started; }
-    const QString& Path() const { return m_files.path; }
 
 private:
     bool WriteFrameIndexHeader(int64_t start);

@@ -241,10 +241,13 @@ TEST(SimServerRecorderTest, ReasonsFollowCommandsAndAlarms) {
 
 class SimServerRecordTest : public SimSiteTest {
 protected:
-    // The server folder of Hall in its store for today (server clock).
+    // The server folder of Hall in its store (beside the site file) for
+    // today on the server's clock.
     QString HallFolder() {
-        return m_folder.Path() + QStringLiteral("/SimStore/Hall/") +
-               Server("Hall")->Time().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("/P_Hall");
+        auto hall = Server("Hall");
+        EXPECT_EQ(hall->RecordStore().Root(), m_folder.Path() + QStringLiteral("/SimStore/Hall"));
+        return hall->RecordStore().Root() + QLatin1Char('/') + hall->Time().toString(QStringLiteral("yyyyMMdd")) +
+               QStringLiteral("/P_Hall");
     }
     std::vector<IndexEntry> WaitForEntries(const QString& index, size_t count) {
         QElapsedTimer timer;

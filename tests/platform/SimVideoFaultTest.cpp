@@ -62,6 +62,10 @@ Seen MiddleOf(const QImage& frame) {
     return qRed(pixel) < 30 && qGreen(pixel) < 30 && qBlue(pixel) < 30 ? Seen::Dark : Seen::Scene;
 }
 
+SimVideoFault FaultOf(Seen seen) {
+    return seen == Seen::Blue ? SimVideoFault::Lost : seen == Seen::Dark ? SimVideoFault::Covered : SimVideoFault::None;
+}
+
 // The picture changes with the event that reports video loss or cover, on
 // the channels it names.
 TEST_F(SimVideoFaultStreamTest, LossAndCoverChangeThePictureWithTheirEvents) {
@@ -101,6 +105,8 @@ TEST_F(SimVideoFaultStreamTest, LossAndCoverChangeThePictureWithTheirEvents) {
             ASSERT_TRUE(surface->WaitForFrames(surface->FrameCount() + 2, 3000));
         EXPECT_EQ(MiddleOf(surfaces[0]->LastFrame()), c.channel0);
         EXPECT_EQ(MiddleOf(surfaces[1]->LastFrame()), c.channel1);
+        EXPECT_EQ(hall->VideoFault(0), FaultOf(c.channel0));
+        EXPECT_EQ(hall->VideoFault(1), FaultOf(c.channel1));
         EXPECT_TRUE(events.WaitUntil([&](const auto& e) { return e == std::make_pair(c.type, c.value); }, 3000));
     }
 }
