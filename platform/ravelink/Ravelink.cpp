@@ -457,14 +457,20 @@ int RAVEL_ClientStopServerRecord(const char* /*name*/, const char* address, uint
 
 int RAVEL_ClientServerCapture(const char* /*name*/, const char* address, uint8_t channel, const char* user,
                               const char* password, int quality, uint16_t port) {
-    return LogInChannel("RAVEL_ClientServerCapture", address, port, user, password, channel, {quality}) ? 1 : 0;
+    auto server = LogInChannel("RAVEL_ClientServerCapture", address, port, user, password, channel, {quality});
+    return server && !server->StorePicture(channel, quality).isEmpty() ? 1 : 0;
 }
 
 // ---- PTZ and outputs ----
 
 int RAVEL_ClientPTZControl(int stream, int command, int param, int reserved, const void* data, int size) {
-    auto open = StreamCall("RAVEL_ClientPTZControl", stream, {command, param, reserved, size}, Bytes(data, size));
-    return open && open->IsLinked() ? 1 : 0;
+    const QByteArray bytes = Bytes(data, size);
+    auto open = StreamCall("RAVEL_ClientPTZControl", stream, {command, param, reserved, size}, bytes);
+    auto server = open && open->IsLinked() ? open->Server() : nullptr;
+    if (!server)
+        return 0;
+    server->PtzControl(open->Channel(), command, param, bytes);
+    return 1;
 }
 
 int RAVEL_ClientSendPTZData(int stream, int reserved, const void* data, int length) {

@@ -347,7 +347,10 @@ int RAVEL_ClientServerCapture(const char* name, const char* address, uint8_t cha
 
 // ---- PTZ and outputs ----------------------------------------------------------------
 
-// Ordinal 20: PTZ command with a parameter and optional data.
+// Ordinal 20: PTZ command with a parameter and optional data: the program's
+// PTZ codes (movements with the speed 1-10, 10/11 call/set preset n, 12/32
+// auto scan on/off) and 120 zoom to a rectangle (param 5, three int32: width
+// in percent of the view, centre x and y in percent of the half view).
 int RAVEL_ClientPTZControl(int stream, int command, int param, int reserved = 0, const void* data = nullptr,
                            int size = 0);
 // Ordinal 26: protocol bytes to the camera's PTZ port.

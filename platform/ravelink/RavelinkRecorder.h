@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ravelink/RavelinkFrame.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
@@ -8,25 +10,13 @@
 
 #include <cstdint>
 
-// Writes a local recording in the library's framed format: a file header,
-// then frames of a header and a JPEG payload (all numbers little-endian).
-//
-// File header (256 bytes): "RAVELREC" NUL-padded to 16 bytes; int32 version
-// 1 at 16; int32 width, height, frame rate, frame kind (2 or 3) and channel
-// at 20-39; int32 time of the first frame at 48 and of the last at 52
-// (seconds since 1970); for B3 files the milliseconds of those two at 60
-// and 64; the rest zero.
-//
-// B2 frame header (16 bytes): 00 00 01 B2, uint32 time, int32 payload size,
-// uint16 0, uint16 flags (0x20 key frame).
-// B3 frame header (28 bytes): 00 00 01 B3, uint32 time, uint32 milliseconds,
-// uint32 flags (1 key frame), 4 bytes 0, int32 payload size, uint16 0,
-// uint16 0.
-// A key frame starts every second.
+// Writes a recording in the library's framed format (CRavelinkFrame) with
+// JPEG payloads. A key frame starts every second. Each frame is in the file
+// when WriteFrame returns, so that readers can follow an open recording.
 class CRavelinkRecorder {
 public:
-    enum class FrameKind { B2 = 2, B3 = 3 };
-    static constexpr int kFileHeaderSize = 256;
+    using FrameKind = CRavelinkFrame::Kind;
+    static constexpr int kFileHeaderSize = CRavelinkFrame::kFileHeaderSize;
 
     struct FrameWritten {
         bool key = false;
@@ -43,8 +33,6 @@ public:
     bool WriteFrame(const QImage& frame, const QDateTime& time, FrameWritten& written);
     // Rewrites the header's end time and closes the file.
     void Close();
-
-    static QByteArray FrameHeader(FrameKind kind, uint32_t time, uint32_t milliseconds, bool key, int payloadSize);
 
 private:
     void WriteHeaderTimes();

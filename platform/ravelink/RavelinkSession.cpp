@@ -43,11 +43,7 @@ void CRavelinkSession::RequestPicture(int channel, int quality) {
 
 void CRavelinkSession::SendPicture(int channel, int quality) {
     CFramePainter painter(m_server->VideoSize(channel), channel, m_server->Scene(channel));
-    CFramePainter::Content content;
-    content.serverName = m_server->Name();
-    content.channelName = m_server->ChannelName(channel);
-    content.serverTime = m_server->Time();
-    content.sceneMs = m_server->SceneMs();
+    const CFramePainter::Content content = m_server->FrameContent(channel);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);

@@ -1,7 +1,6 @@
 #include "platform/ravelink/RavelinkStream.h"
 
 #include "common/MessageEvent.h"
-#include "common/TextCodec.h"
 #include "platform/sim/FramePainter.h"
 #include "platform/sim/SimServer.h"
 #include "platform/sim/SimSite.h"
@@ -192,18 +191,8 @@ void CRavelinkStream::OnLinkLost() {
 }
 
 void CRavelinkStream::DrawFrame() {
-    std::shared_ptr<CSimServer> server = Server();
-    const int channel = m_target.channel;
-    CFramePainter::Content content;
-    content.serverName = server->Name();
-    content.channelName = server->ChannelName(channel);
-    content.serverTime = server->Time();
-    content.sceneMs = server->SceneMs();
+    CFramePainter::Content content = Server()->FrameContent(m_target.channel);
     content.flipped = m_flipped;
-    for (const SimTitle& title : server->Titles(channel)) {
-        if (title.enabled)
-            content.titles.append(TextCodec::DecodeField(title.text.constData(), int(title.text.size())));
-    }
     const QImage video = m_painter->Paint(content);
     {
         std::lock_guard lock(m_mutex);

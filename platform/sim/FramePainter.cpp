@@ -1,37 +1,44 @@
 #include "platform/sim/FramePainter.h"
 
+#include "platform/sim/SimPanorama.h"
 #include "platform/sim/ThermalScene.h"
 
 #include <QFont>
-#include <QLinearGradient>
 #include <QPainter>
 
 #include <cmath>
 
+namespace {
+const QColor kLostColour(0, 0, 170);
+const QColor kCoveredColour(14, 14, 14);
+} // namespace
+
 CFramePainter::CFramePainter(QSize size, int channel, const CThermalScene* scene)
     : m_size(scene ? scene->Size() : size), m_channel(channel), m_scene(scene) {
-    if (m_scene)
-        return;
-    m_background = QImage(m_size, QImage::Format_RGB32);
-    QPainter painter(&m_background);
-    const int hue = (channel * 47) % 360;
-    QLinearGradient sky(0, 0, 0, m_size.height());
-    sky.setColorAt(0, QColor::fromHsv(hue, 90, 230));
-    sky.setColorAt(0.6, QColor::fromHsv(hue, 140, 150));
-    sky.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 160, 70));
-    painter.fillRect(m_background.rect(), sky);
-    painter.setPen(QColor(255, 255, 255, 40));
-    for (int x = 0; x < m_size.width(); x += 32)
-        painter.drawLine(x, m_size.height() * 3 / 5, m_size.width() / 2 + (x - m_size.width() / 2) * 3, m_size.height());
+    if (!m_scene)
+        m_panorama = std::make_unique<CSimPanorama>(m_size, channel);
 }
 
-// image holds the background of a visible picture already.
-void CFramePainter::PaintScene(QImage& image, int64_t ms) {
-    if (m_scene) {
-        m_scene->Render(image, ms);
-        return;
+CFramePainter::~CFramePainter() = default;
+
+QImage CFramePainter::PaintPicture(const Content& content) {
+    if (!m_scene && content.fault == SimVideoFault::None) {
+        QImage image = m_panorama->View(content.viewport);
+        PaintMoving(image, content.sceneMs, m_panorama->HomeToFrame(content.viewport));
+        return image;
     }
+    QImage image(m_size, QImage::Format_RGB32);
+    if (content.fault != SimVideoFault::None)
+        image.fill(content.fault == SimVideoFault::Lost ? kLostColour : kCoveredColour);
+    else
+        m_scene->Render(image, content.sceneMs);
+    return image;
+}
+
+// Drawn in home-view pixels over the still scene.
+void CFramePainter::PaintMoving(QImage& image, int64_t ms, const QTransform& homeToFrame) {
     QPainter painter(&image);
+    painter.setTransform(homeToFrame);
     const int w = m_size.width();
     const int h = m_size.height();
     const double phase = ms / 1000.0;
@@ -49,8 +56,7 @@ void CFramePainter::PaintScene(QImage& image, int64_t ms) {
 }
 
 QImage CFramePainter::Paint(const Content& content) {
-    QImage image = m_scene ? QImage(m_size, QImage::Format_RGB32) : m_background.copy();
-    PaintScene(image, content.sceneMs);
+    QImage image = PaintPicture(content);
     {
         QPainter painter(&image);
         QFont font = painter.font();

@@ -1,18 +1,25 @@
 #pragma once
 
 #include <QDateTime>
+#include "platform/sim/SimPtz.h"
+#include "platform/sim/SimVideoFaults.h"
+
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 
+class CSimPanorama;
 class CThermalScene;
 
 // Draws the moving synthetic pictures of a channel: a coloured scene with
-// moving shapes (or the thermal field), the channel's name, its on-screen
-// titles and the server's clock.
+// moving shapes seen through the camera head's viewport (or the thermal
+// field, which does not move), the channel's name, its on-screen titles and
+// the server's clock. A lost channel is blue, a covered one dark.
 class CFramePainter {
 public:
     struct Content {
@@ -22,19 +29,23 @@ public:
         int64_t sceneMs = 0;
         QStringList titles;
         bool flipped = false;
+        QRectF viewport = CSimPtz::HomeViewport();
+        SimVideoFault fault = SimVideoFault::None;
     };
 
     // scene: the thermal field of a thermal channel, else null.
     CFramePainter(QSize size, int channel, const CThermalScene* scene);
+    ~CFramePainter();
 
     QSize Size() const { return m_size; }
     QImage Paint(const Content& content);
 
 private:
-    void PaintScene(QImage& image, int64_t ms);
+    QImage PaintPicture(const Content& content);
+    void PaintMoving(QImage& image, int64_t ms, const QTransform& homeToFrame);
 
     QSize m_size;
     int m_channel;
     const CThermalScene* m_scene;
-    QImage m_background; // the still part of a visible picture
+    std::unique_ptr<CSimPanorama> m_panorama; // the still part of a visible picture
 };

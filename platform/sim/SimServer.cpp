@@ -1,11 +1,15 @@
 #include "platform/sim/SimServer.h"
 
 #include "common/Clock.h"
+#include "common/TextCodec.h"
 #include "platform/ravelink/Ravelink.h"
 #include "platform/sim/SimAlarmBox.h"
 #include "platform/sim/SimListener.h"
+#include "platform/sim/SimRecordStore.h"
+#include "platform/sim/SimServerRecorder.h"
 #include "platform/sim/ThermalScene.h"
 
+#include <QBuffer>
 #include <QHash>
 
 #include <algorithm>
@@ -25,7 +29,10 @@ QByteArray DefaultPtzRecord(int channel) {
 } // namespace
 
 CSimServer::CSimServer(const SimServerConfig& config, int64_t siteStartMs)
-    : m_config(config), m_siteStartMs(siteStartMs) {
+    : m_config(config),
+      m_siteStartMs(siteStartMs),
+      m_videoFaults(config.channels),
+      m_recordStore(std::make_unique<CSimRecordStore>(config.recordFolder, config.name, config.deviceText)) {
     const int channels = m_config.channels;
     for (int channel : m_config.thermalChannels) {
         CThermalScene::Settings settings;
@@ -46,6 +53,11 @@ CSimServer::CSimServer(const SimServerConfig& config, int64_t siteStartMs)
         m_ptzRecords.push_back(DefaultPtzRecord(channel));
     if (m_config.alarmBox)
         m_alarmBox = std::make_unique<CSimAlarmBox>(static_cast<uint8_t>(m_config.alarmBoxAddress));
+    m_ptz.resize(channels);
+    std::vector<CSimServerRecorder::Channel> recorded(channels);
+    for (int channel = 0; channel < channels; ++channel)
+        recorded[channel] = {VideoSize(channel), Scene(channel)};
+    m_recorder = std::make_unique<CSimServerRecorder>(*m_recordStore, std::move(recorded), m_config.audio);
 }
 
 CSimServer::~CSimServer() = default;
@@ -97,6 +109,8 @@ void CSimServer::Shutdown() {
         m_shutdown = true;
     }
     m_answerGate.notify_all();
+    m_recorder->Stop();
+    m_thread.Cancel(m_recorder.get());
 }
 
 void CSimServer::AddListener(const std::shared_ptr<ISimListener>& listener) {
@@ -124,6 +138,10 @@ std::vector<std::shared_ptr<ISimListener>> CSimServer::LiveListeners() {
 }
 
 void CSimServer::InjectEvent(int type, int value) {
+    const int64_t now = SceneMs();
+    m_videoFaults.OnEvent(type, value, now);
+    if (m_recorder->OnEvent(type, value, now))
+        PostRecordTick(0);
     for (const auto& listener : LiveListeners())
         listener->OnDeviceEvent(type, value);
 }
@@ -246,6 +264,8 @@ void CSimServer::SetServerRecording(int channel, bool on) {
         std::lock_guard lock(m_mutex);
         m_serverRecording[channel] = on;
     }
+    if (m_recorder->SetCommanded(channel, on, SceneMs()))
+        PostRecordTick(0);
     InjectEvent(RAVEL_EVENT_SERVER_RECORD, on ? 1 : 0);
 }
 
@@ -337,4 +357,69 @@ void CSimServer::CheckFever(int64_t fromMs, int64_t toMs) {
                 InjectEvent(RAVEL_EVENT_HIGH_TEMP, channel < 31 ? 1 << channel : 0);
         }
     }
+}
+
+CFramePainter::Content CSimServer::FrameContent(int channel) const {
+    CFramePainter::Content content;
+    content.serverName = Name();
+    content.channelName = ChannelName(channel);
+    content.serverTime = Time();
+    content.sceneMs = SceneMs();
+    for (const SimTitle& title : Titles(channel)) {
+        if (title.enabled)
+            content.titles.append(TextCodec::DecodeField(title.text.constData(), int(title.text.size())));
+    }
+    content.fault = m_videoFaults.FaultAt(channel, content.sceneMs);
+    if (HasChannel(channel) && !IsThermal(channel)) {
+        std::lock_guard lock(m_mutex);
+        content.viewport = m_ptz[channel].Viewport(content.sceneMs);
+    }
+    return content;
+}
+
+bool CSimServer::PtzControl(int channel, int code, int param, const QByteArray& data) {
+    if (!HasChannel(channel))
+        return false;
+    std::lock_guard lock(m_mutex);
+    return m_ptz[channel].Command(code, param, data, SceneMs());
+}
+
+SimPtzState CSimServer::PtzState(int channel) const {
+    if (!HasChannel(channel))
+        return SimPtzState();
+    std::lock_guard lock(m_mutex);
+    return m_ptz[channel].State(SceneMs());
+}
+
+SimVideoFault CSimServer::VideoFault(int channel) const {
+    return m_videoFaults.FaultAt(channel, SceneMs());
+}
+
+int CSimServer::RecordReasons(int channel) const {
+    return m_recorder->Reasons(channel, SceneMs());
+}
+
+QString CSimServer::StorePicture(int channel, int quality) {
+    if (!HasChannel(channel))
+        return QString();
+    CFramePainter painter(VideoSize(channel), channel, Scene(channel));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!painter.Paint(FrameContent(channel)).save(&buffer, "JPG", std::clamp(quality, 1, 100)))
+        return QString();
+    return m_recordStore->StoreJpeg(channel, jpeg, Time());
+}
+
+void CSimServer::PostRecordTick(int delayMs) {
+    std::weak_ptr<CSimServer> self = weak_from_this();
+    m_thread.Post(m_recorder.get(), delayMs, [self] {
+        if (auto server = self.lock())
+            server->RecordTick();
+    });
+}
+
+void CSimServer::RecordTick() {
+    if (m_recorder->Tick(SceneMs(), Time(), [this](int channel) { return FrameContent(channel); }))
+        PostRecordTick(1000 / CSimServerRecorder::kFrameRate);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "platform/sim/SiteFile.h"
+#include "platform/sim/FramePainter.h"
+#include "platform/sim/SimPtz.h"
 #include "platform/sim/SimTimerThread.h"
+#include "platform/sim/SimVideoFaults.h"
+#include "platform/sim/SiteFile.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -19,6 +22,8 @@
 #include <vector>
 
 class CSimAlarmBox;
+class CSimRecordStore;
+class CSimServerRecorder;
 class CThermalScene;
 class ISimListener;
 struct SimPerson;
@@ -30,7 +35,8 @@ struct SimTitle {
 };
 
 // A simulated video server: its settings from the site file and the state a
-// real device keeps (outputs, titles, PTZ settings, clock, thermal views).
+// real device keeps (outputs, titles, PTZ settings and heads, clock, thermal
+// views, video loss and cover, its own recordings and pictures).
 // The connections open to it register as listeners and hear its events and
 // the loss of its link. The control functions (marked below) are what tests
 // use to drive it. Safe to use from any thread.
@@ -108,12 +114,29 @@ public:
     // Bytes a program wrote to the serial port; the alarm box answers them.
     void WriteSerial(const QByteArray& bytes);
 
+    // ---- pictures, PTZ and the server's own recording ----
+    // What the channel's picture shows now.
+    CFramePainter::Content FrameContent(int channel) const;
+    // A PTZ command (ordinal 20) to the channel's head; false when unknown.
+    // The picture of a thermal channel does not follow its head.
+    bool PtzControl(int channel, int code, int param, const QByteArray& data);
+    SimPtzState PtzState(int channel) const;                 // control
+    SimVideoFault VideoFault(int channel) const;            // control
+    int RecordReasons(int channel) const;                   // control
+    // Where the server keeps its recordings and stored pictures.
+    CSimRecordStore& RecordStore() { return *m_recordStore; }
+    // Stores a JPEG picture of the channel in the store (ordinal 103); its
+    // path, or empty.
+    QString StorePicture(int channel, int quality);
+
     // Raises the high-temperature event for people with a fever who entered a
     // thermal view in (fromMs, toMs] of scene time.
     void CheckFever(int64_t fromMs, int64_t toMs);
 
 private:
     std::vector<std::shared_ptr<ISimListener>> LiveListeners();
+    void PostRecordTick(int delayMs);
+    void RecordTick();
 
     const SimServerConfig m_config;
     const int64_t m_siteStartMs;
@@ -138,6 +161,11 @@ private:
     QByteArray m_serialWritten;
     std::unique_ptr<CSimAlarmBox> m_alarmBox;
     std::vector<std::weak_ptr<ISimListener>> m_listeners;
+    mutable std::vector<CSimPtz> m_ptz;
+
+    CSimVideoFaults m_videoFaults;
+    std::unique_ptr<CSimRecordStore> m_recordStore;
+    std::unique_ptr<CSimServerRecorder> m_recorder;
 
     CSimTimerThread m_thread; // last: stopped first
 };

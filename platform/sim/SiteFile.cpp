@@ -1,6 +1,7 @@
 #include "platform/sim/SiteFile.h"
 
 #include "common/IniFile.h"
+#include "common/PathMapper.h"
 
 #include <QFileInfo>
 
@@ -108,9 +109,14 @@ SimSiteSettings CSiteFile::Read(const QString& path) {
     site.ddnsAddress = ini.GetString(siteSection, QStringLiteral("DdnsAddress"));
     site.ddnsPort = ini.GetInt(siteSection, QStringLiteral("DdnsPort"), 0);
     const int frameRate = ini.GetInt(siteSection, QStringLiteral("FrameRate"), 12);
+    const QString storeFolder = ini.GetString(siteSection, QStringLiteral("StoreFolder"),
+                                              QFileInfo(path).absolutePath() + QStringLiteral("/SimStore"));
     for (const QString& section : ini.Sections()) {
-        if (section.startsWith(QLatin1String("Server"), Qt::CaseInsensitive))
-            site.servers.append(ReadServer(ini, section, frameRate));
+        if (!section.startsWith(QLatin1String("Server"), Qt::CaseInsensitive))
+            continue;
+        SimServerConfig server = ReadServer(ini, section, frameRate);
+        server.recordFolder = storeFolder + QLatin1Char('/') + CPathMapper::CleanComponent(server.name);
+        site.servers.append(server);
     }
     const QString events = QStringLiteral("Events");
     for (const QString& key : ini.Keys(events)) {

@@ -33,6 +33,7 @@ struct SimServerConfig {
     int feverEvery = 9;          // every n-th person has a fever; 0 never
     float threshold = 37.3f;     // body-temperature alarm threshold
     int ptzDelay = 300;          // "delay" of the channels' PTZ text
+    QString recordFolder;        // the server's store (recordings, pictures); empty: none
 };
 
 // An event the site raises on a schedule.
@@ -56,7 +57,9 @@ struct SimSiteSettings {
 };
 
 // Reads the site file (INI):
-//   [Site] ConnectTime, LinkTime, FrameRate, DdnsAddress, DdnsPort
+//   [Site] ConnectTime, LinkTime, FrameRate, DdnsAddress, DdnsPort,
+//     StoreFolder (the servers' stores, one folder each named after the
+//     server; default: the folder "SimStore" beside the site file)
 //   [Server...] one section per server, keys named like the fields above
 //     (lists separated by ',', channel names by '|', sizes as 352x288,
 //     Time as yyyy-MM-dd hh:mm:ss)

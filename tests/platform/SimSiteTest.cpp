@@ -33,6 +33,8 @@ TEST(SiteFileTest, ReadsServersWithTheirSettings) {
     EXPECT_EQ(gate.channelNames, (QStringList{"Door", "", "Yard"}));
     EXPECT_EQ(gate.refusedCommands, (QList<int>{144, 576}));
     EXPECT_FLOAT_EQ(gate.threshold, 37.6f);
+    EXPECT_EQ(gate.recordFolder, QFileInfo(folder.File(QStringLiteral("site.ini"))).absolutePath() +
+                                     QStringLiteral("/SimStore/Gate"));
     const SimServerConfig& second = site.servers[1];
     EXPECT_EQ(second.name, QStringLiteral("server2")); // named after its section
     EXPECT_EQ(second.port, 6000);
