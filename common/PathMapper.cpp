@@ -62,7 +62,7 @@ QString MatchEntry(const QString& folder, const QString& name) {
 // An absolute local path is taken as it is only inside the program folder
 // (where the default drive folders are) or a folder of drives.ini.
 bool CPathMapper::IsInsideMappedFolder(const QString& localPath) {
-    if (IsWithin(localPath, CProgramFolder::Path()))
+    if (IsWithin(localPath, QDir::cleanPath(CProgramFolder::Path())))
         return true;
     const auto drives = CIniFile(CProgramFolder::File(QStringLiteral("drives.ini"))).Entries(kDrivesSection);
     for (const auto& entry : drives)

@@ -62,6 +62,7 @@ TEST(PathMapperTest, MappedPathsNeverLeaveTheDriveFolders) {
         {"/srv/record/../../etc", driveC + "/etc"},
         {"/srv/record/a/b", "/srv/record/a/b"},
         {program + "/skin/a.bmp", program + "/skin/a.bmp"},
+        {program + "/drives/../skin/a.bmp", program + "/skin/a.bmp"},
         {"..\\..\\etc\\passwd", "etc/passwd"},
         {"Skin\\..\\..\\x", "x"},
         {"./Skin/a.bmp", "Skin/a.bmp"},
@@ -71,6 +72,9 @@ TEST(PathMapperTest, MappedPathsNeverLeaveTheDriveFolders) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(CPathMapper::ToLocal(c.stored), c.expected) << qPrintable(c.stored);
+
+    CProgramFolder::SetPath(program + "/drives/.."); // a program folder given uncleaned
+    EXPECT_EQ(CPathMapper::ToLocal(program + "/skin/a.bmp"), program + "/skin/a.bmp");
 }
 
 TEST(PathMapperTest, ResolvesExistingComponentsIgnoringCase) {
