@@ -108,16 +108,20 @@ QString CSysLogWriter::LocalFile(const QByteArray& name) const {
 int CSysLogWriter::OpenFileOfDay(const QDate& date, int sequence, quint64 fullSize) {
     char path[PATH_MAX];
     for (;; ++sequence) {
-        std::snprintf(path, sizeof path, "%s/%04d_%02d_%02d_%04d.log", m_localFolderName.constData(), date.year(),
-                      date.month(), date.day(), sequence);
+        const int length = std::snprintf(path, sizeof path, "%s/%04d_%02d_%02d_%04d.log",
+                                         m_localFolderName.constData(), date.year(), date.month(), date.day(), sequence);
+        if (length < 0 || size_t(length) >= sizeof path)
+            return -1;
         m_nSeq = sequence;
         const int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0 && errno == ENOENT)
             break; // missing: this is the file
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && (quint64(info.st_size) < fullSize || sequence >= kLastSequence))
-            return fd;
-        ::close(fd);
+        const bool full = (fd >= 0 ? ::fstat(fd, &info) : ::stat(path, &info)) == 0 && quint64(info.st_size) >= fullSize;
+        if (!full || sequence >= kLastSequence)
+            return fd; // -1 for a file that cannot be written
+        if (fd >= 0)
+            ::close(fd);
     }
     const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
     int fd = ::open(path, flags, 0666);
