@@ -86,7 +86,7 @@ public:
         const char* field = Field(index);
         if (m_column == 2)
             return {uint64_t(static_cast<int8_t>(field[0]) + 128) << 56, index};
-        const size_t length = strnlen(field, std::min(m_field.size, kWordBytes));
+        const size_t length = strnlen(field, std::min(m_field.size - m_skip, kWordBytes));
         uint64_t word = 0;
         for (size_t i = 0; i < length; ++i)
             word |= uint64_t(static_cast<unsigned char>(field[i])) << (8 * (7 - i));
@@ -164,14 +164,14 @@ std::vector<uint32_t> SortedOrder(CSortFields& fields, bool ascending) {
 
 bool ReadAt(int fd, char* data, qint64 size, qint64 offset) {
     while (size > 0) {
-        const ssize_t read = ::pread(fd, data, static_cast<size_t>(size), offset);
-        if (read < 0 && errno == EINTR)
+        const ssize_t got = ::pread(fd, data, static_cast<size_t>(size), offset);
+        if (got < 0 && errno == EINTR)
             continue;
-        if (read <= 0)
+        if (got <= 0)
             return false;
-        data += read;
-        offset += read;
-        size -= read;
+        data += got;
+        offset += got;
+        size -= got;
     }
     return true;
 }

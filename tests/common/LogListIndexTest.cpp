@@ -126,6 +126,21 @@ TEST_F(LogListIndexTest, SortsTextsThatDifferOnlyFarIntoTheField) {
     }
 }
 
+// A damaged record may fill a field to its end without a NUL.
+TEST_F(LogListIndexTest, FieldsWithoutANulSortByAllTheirBytes) {
+    std::vector<SYSLOG_RECORD> records(3, TestRecord(0, 0, "t", "u", "", "n"));
+    for (size_t i = 0; i < records.size(); ++i) {
+        std::memset(records[i].text, 'x', sizeof records[i].text);
+        records[i].text[sizeof records[i].text - 1] = static_cast<char>('c' - i);
+    }
+    Fill(records);
+    ASSERT_TRUE(index.SortRecords(4, true));
+    const auto sorted = ReadAll();
+    ASSERT_EQ(sorted.size(), 3u);
+    for (size_t i = 0; i < sorted.size(); ++i)
+        EXPECT_EQ(RecordBytes(sorted[i]), RecordBytes(records[2 - i])) << i;
+}
+
 // Reading follows the latest sort, whatever was read before it; an
 // incomplete record at the end of the file is not read.
 TEST_F(LogListIndexTest, ReadingFollowsTheLatestSort) {
