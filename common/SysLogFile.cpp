@@ -79,9 +79,10 @@ int CSysLogFile::ExtractRecords(const QString& dest, int filter) const {
         return 0;
     QFile out(dest);
     if (filter <= 0) {
-        // Written over from its start and then cut to the copy, so that the
-        // pages of an earlier content are reused.
-        if (!out.open(QIODevice::WriteOnly))
+        // Written over from its start and then cut to the copy, not truncated
+        // first (WriteOnly alone would): a file truncated and written anew is
+        // flushed to disk when it is closed, and the index file is short-lived.
+        if (!out.open(QIODevice::ReadWrite))
             return 0;
         const qint64 written = CopyFile(source, out);
         if (!out.resize(written))
