@@ -165,12 +165,15 @@ public:
                     run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
 
-    void PrintRatio(const char* what, const std::string& measured, const std::string& baseline) const {
+    void PrintRatio(const char* what, const std::string& measured, const std::string& baseline,
+                    benchmark::TimeUnit unit) const {
         const auto m = m_seconds.find(measured);
         const auto b = m_seconds.find(baseline);
+        const double scale = benchmark::GetTimeUnitMultiplier(unit);
         if (m != m_seconds.end() && b != m_seconds.end())
-            std::printf("%s: %.3g ms beside %.3g ms, %.1fx (goal at most 5x)\n", what, m->second * 1e3,
-                        b->second * 1e3, m->second / b->second);
+            std::printf("%s: %.3g %s beside %.3g %s, %.1fx (goal at most 5x)\n", what, m->second * scale,
+                        benchmark::GetTimeUnitString(unit), b->second * scale, benchmark::GetTimeUnitString(unit),
+                        m->second / b->second);
     }
 
 private:
@@ -184,7 +187,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    reporter.PrintRatio("record written / raw append", "BM_WriteLog/real_time/threads:1", "BM_RawAppend/real_time");
-    reporter.PrintRatio("index built / raw read", "BM_BuildIndex", "BM_RawSequentialRead");
+    reporter.PrintRatio("record written / raw append", "BM_WriteLog/real_time/threads:1", "BM_RawAppend/real_time",
+                        benchmark::kMicrosecond);
+    reporter.PrintRatio("index built / raw read", "BM_BuildIndex", "BM_RawSequentialRead", benchmark::kMillisecond);
     return 0;
 }
