@@ -1,6 +1,7 @@
-// System log: records written per second, building the viewer's index of a
-// 200,000-record day and fetching a page of it, beside a raw sequential read
-// of the same file.
+// System log: the cost of a record written, beside a raw append of the same
+// 410 bytes, and building the viewer's index of a 200,000-record day and
+// fetching a page of it, beside a raw sequential read of the same file. The
+// two ratios are printed at the end.
 #include "common/LogListIndex.h"
 #include "common/ProgramFolder.h"
 #include "common/SysLogContext.h"
@@ -11,8 +12,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <map>
 #include <random>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +88,24 @@ void BM_WriteLog(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteLog)->Threads(1)->Threads(8)->UseRealTime();
 
+// Baseline: the same 410 bytes appended to a file of the log folder, opened
+// and closed for each record as the writer does.
+void BM_RawAppend(benchmark::State& state) {
+    Fixture& f = Shared();
+    QDir().mkpath(f.writer.LocalFolder());
+    const QByteArray path = QFile::encodeName(f.writer.LocalFolder() + QStringLiteral("/raw.log"));
+    SYSLOG_RECORD record;
+    std::memset(&record, 0, sizeof record);
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        benchmark::DoNotOptimize(::write(fd, &record, sizeof record));
+        ::close(fd);
+    }
+    state.SetItemsProcessed(state.iterations());
+    QFile::remove(QFile::decodeName(path));
+}
+BENCHMARK(BM_RawAppend)->UseRealTime();
+
 // Baseline: one pass over the day file, a record at a time.
 void BM_RawSequentialRead(benchmark::State& state) {
     Fixture& f = Shared();
@@ -128,6 +152,43 @@ void BM_FetchPage(benchmark::State& state) {
 }
 BENCHMARK(BM_FetchPage)->Unit(benchmark::kMicrosecond);
 
+// The console output, and at the end each measured cost beside its baseline.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                m_seconds[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+
+    void PrintRatio(const char* what, const std::string& measured, const std::string& baseline,
+                    benchmark::TimeUnit unit) const {
+        const auto m = m_seconds.find(measured);
+        const auto b = m_seconds.find(baseline);
+        const double scale = benchmark::GetTimeUnitMultiplier(unit);
+        if (m != m_seconds.end() && b != m_seconds.end())
+            std::printf("%s: %.3g %s beside %.3g %s, %.1fx (goal at most 5x)\n", what, m->second * scale,
+                        benchmark::GetTimeUnitString(unit), b->second * scale, benchmark::GetTimeUnitString(unit),
+                        m->second / b->second);
+    }
+
+private:
+    std::map<std::string, double> m_seconds;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.PrintRatio("record written / raw append", "BM_WriteLog/real_time/threads:1", "BM_RawAppend/real_time",
+                        benchmark::kMicrosecond);
+    reporter.PrintRatio("index built / raw read", "BM_BuildIndex", "BM_RawSequentialRead", benchmark::kMillisecond);
+    return 0;
+}

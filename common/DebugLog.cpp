@@ -49,9 +49,11 @@ bool WriteAll(int fd, const QByteArray& bytes) {
 }
 } // namespace
 
-CDebugLog::CDebugLog() : CDebugLog(DefaultClock()) {}
+CDebugLog::CDebugLog() : m_clock(nullptr) {}
 
-CDebugLog::CDebugLog(const IClock& clock) : m_clock(clock) {}
+CDebugLog::CDebugLog(const IClock& clock) : m_clock(&clock) {}
+
+const IClock& CDebugLog::Clock() const { return m_clock ? *m_clock : DefaultClock(); }
 
 CDebugLog::~CDebugLog() {
     std::lock_guard lock(m_mutex);
@@ -92,7 +94,7 @@ int CDebugLog::OpenLocked() {
             return 0;
         CloseLocked();
     }
-    const QDateTime now = m_clock.LocalNow();
+    const QDateTime now = Clock().LocalNow();
     QString folder;
     for (const char* stored : kFolders) {
         folder = CPathMapper::ToLocal(QString::fromLatin1(stored));
@@ -111,7 +113,7 @@ void CDebugLog::AppendEntry(const QByteArray& message) {
     const off_t end = ::lseek(m_fd, 0, SEEK_END);
     if (end > 0)
         ::lseek(m_fd, end - 1, SEEK_SET);
-    QByteArray entry = CtimeText(m_clock.LocalNow());
+    QByteArray entry = CtimeText(Clock().LocalNow());
     entry.append('\0');
     entry.append(message);
     entry.append('\0');

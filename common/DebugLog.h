@@ -14,7 +14,9 @@ class IClock;
 // next entry starts a new one. Writes from several threads are serialised.
 class CDebugLog {
 public:
+    // Takes the time from the process's default clock at each use.
     CDebugLog();
+    // Takes the time from clock, which must outlive the log.
     explicit CDebugLog(const IClock& clock);
     ~CDebugLog();
     CDebugLog(const CDebugLog&) = delete;
@@ -37,8 +39,9 @@ private:
     int OpenLocked();
     void CloseLocked();
     void AppendEntry(const QByteArray& message);
+    const IClock& Clock() const;
 
-    const IClock& m_clock;
+    const IClock* m_clock; // null: the default clock of the moment
     mutable std::mutex m_mutex;
     bool m_enabled = true;
     int m_fd = -1;

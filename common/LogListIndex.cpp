@@ -2,12 +2,17 @@
 
 #include <QDir>
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 constexpr qint64 kRecordSize = sizeof(SYSLOG_RECORD);
 constexpr int kMaxIndexFiles = 100000;
-constexpr qsizetype kWriteBlock = 4 << 20;
+constexpr qint64 kReadBlockRecords = 2048;
 
 // Texts compare byte by byte as unsigned characters up to the first NUL.
 int CompareText(const char* a, const char* b, size_t size) {
@@ -22,64 +27,153 @@ int CompareText(const char* a, const char* b, size_t size) {
     return 0;
 }
 
-// The first bytes of a record's sort field (up to its NUL, zero-padded) as
-// order-preserving integers, so that most comparisons stay in the key array;
-// equal prefixes fall back to the whole field. The channel (column 2) is
-// compared as a signed byte, wholly in the key.
-constexpr size_t kPrefixWords = 3; // covers a whole time text
-
-struct SortKey {
-    uint64_t prefix[kPrefixWords] = {};
-    uint32_t index = 0;
+// Where the sort field of a column lies in a record: 0 time, 1 object name,
+// 2 channel, 3 user, any other the event text.
+struct SortField {
+    size_t offset;
+    size_t size;
 };
 
-// The text field of columns 0 (time), 1 (object name), 3 (user) and any
-// other (event text).
-const char* SortField(const SYSLOG_RECORD& record, int column, size_t& size) {
+SortField FieldOf(int column) {
     switch (column) {
     case 0:
-        size = sizeof record.time;
-        return record.time;
+        return {offsetof(SYSLOG_RECORD, time), sizeof SYSLOG_RECORD::time};
     case 1:
-        size = sizeof record.name;
-        return record.name;
+        return {offsetof(SYSLOG_RECORD, name), sizeof SYSLOG_RECORD::name};
+    case 2:
+        return {offsetof(SYSLOG_RECORD, channel), sizeof SYSLOG_RECORD::channel};
     case 3:
-        size = sizeof record.user;
-        return record.user;
+        return {offsetof(SYSLOG_RECORD, user), sizeof SYSLOG_RECORD::user};
     default:
-        size = sizeof record.text;
-        return record.text;
+        return {offsetof(SYSLOG_RECORD, text), sizeof SYSLOG_RECORD::text};
     }
 }
 
-SortKey MakeSortKey(const SYSLOG_RECORD& record, int column, uint32_t index) {
-    SortKey key;
-    key.index = index;
-    if (column == 2) {
-        key.prefix[0] = static_cast<uint64_t>(static_cast<int8_t>(record.channel) + 128);
-        return key;
+// A record number with the first eight bytes of its sort field after the
+// prefix that every field shares (up to the field's NUL, zero-padded) as an
+// order-preserving integer: most records are put in order by it alone, and
+// equal words whose text goes on are ordered by the rest of their fields.
+// The channel is compared as a signed byte, wholly in the word.
+struct SortKey {
+    uint64_t word;
+    uint32_t index;
+};
+
+constexpr size_t kWordBytes = sizeof(uint64_t);
+
+// The sort fields of every record of an index, one after another.
+class CSortFields {
+public:
+    CSortFields(int column, size_t count) : m_column(column), m_field(FieldOf(column)) {
+        m_bytes.reserve(static_cast<qsizetype>(count * m_field.size));
     }
-    size_t size = 0;
-    const char* field = SortField(record, column, size);
-    for (size_t i = 0; i < std::min(size, kPrefixWords * 8); ++i) {
-        const uint64_t byte = static_cast<unsigned char>(field[i]);
-        if (byte == 0)
-            break;
-        key.prefix[i / 8] |= byte << (8 * (7 - i % 8));
+
+    void Add(const char* record) { m_bytes.append(record + m_field.offset, static_cast<qsizetype>(m_field.size)); }
+    size_t Count() const { return static_cast<size_t>(m_bytes.size()) / m_field.size; }
+
+    // Skipping the bytes that every text shares keeps their order.
+    void SkipSharedPrefix() {
+        if (m_column == 2 || Count() == 0)
+            return;
+        const char* first = Field(0);
+        size_t shared = strnlen(first, m_field.size);
+        for (size_t i = 1; i < Count() && shared > 0; ++i)
+            shared = static_cast<size_t>(std::mismatch(first, first + shared, Field(i)).first - first);
+        m_skip = shared;
     }
-    return key;
+
+    SortKey Key(uint32_t index) const {
+        const char* field = Field(index);
+        if (m_column == 2)
+            return {uint64_t(static_cast<int8_t>(field[0]) + 128) << 56, index};
+        const size_t length = strnlen(field, std::min(m_field.size - m_skip, kWordBytes));
+        uint64_t word = 0;
+        for (size_t i = 0; i < length; ++i)
+            word |= uint64_t(static_cast<unsigned char>(field[i])) << (8 * (7 - i));
+        return {word, index};
+    }
+
+    // Whether two records with this word can still differ further on.
+    bool TextGoesOn(uint64_t word) const {
+        return m_column != 2 && (word & 0xFF) != 0 && m_field.size - m_skip > kWordBytes;
+    }
+    // The fields behind their first word, for records of equal words.
+    int CompareRest(uint32_t a, uint32_t b) const {
+        return CompareText(Field(a) + kWordBytes, Field(b) + kWordBytes, m_field.size - m_skip - kWordBytes);
+    }
+
+private:
+    // The field of a record from its first byte after the shared prefix.
+    const char* Field(size_t index) const { return m_bytes.constData() + index * m_field.size + m_skip; }
+
+    int m_column;
+    SortField m_field;
+    size_t m_skip = 0;
+    QByteArray m_bytes;
+};
+
+// Sorts the keys by their words, least significant byte first, keeping the
+// order of equal words; a byte that all words share takes no pass.
+void RadixSort(std::vector<SortKey>& keys) {
+    constexpr int kBuckets = 256;
+    std::vector<std::array<size_t, kBuckets>> counts(kWordBytes, std::array<size_t, kBuckets>{});
+    for (const SortKey& key : keys)
+        for (size_t b = 0; b < kWordBytes; ++b)
+            ++counts[b][(key.word >> (8 * b)) & 0xFF];
+    std::vector<SortKey> sorted(keys.size());
+    for (size_t b = 0; b < kWordBytes; ++b) {
+        auto& count = counts[b];
+        if (std::find(count.begin(), count.end(), keys.size()) != count.end())
+            continue;
+        size_t next = 0;
+        for (size_t& c : count)
+            next += std::exchange(c, next);
+        for (const SortKey& key : keys)
+            sorted[count[(key.word >> (8 * b)) & 0xFF]++] = key;
+        keys.swap(sorted);
+    }
 }
 
-int CompareKeys(const SortKey& a, const SortKey& b, const SYSLOG_RECORD* records, int column) {
-    for (size_t word = 0; word < kPrefixWords; ++word)
-        if (a.prefix[word] != b.prefix[word])
-            return a.prefix[word] < b.prefix[word] ? -1 : 1;
-    if (column == 2)
-        return 0;
-    size_t size = 0;
-    const char* first = SortField(records[a.index], column, size);
-    const char* second = SortField(records[b.index], column, size);
-    return CompareText(first, second, size);
+// The record numbers in sorted order; equal records keep their order.
+std::vector<uint32_t> SortedOrder(CSortFields& fields, bool ascending) {
+    fields.SkipSharedPrefix();
+    std::vector<SortKey> keys(fields.Count());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = fields.Key(static_cast<uint32_t>(i));
+        if (!ascending)
+            keys[i].word = ~keys[i].word;
+    }
+    RadixSort(keys);
+    for (auto run = keys.begin(); run != keys.end();) {
+        const auto end = std::find_if(run, keys.end(), [&](const SortKey& k) { return k.word != run->word; });
+        if (end - run > 1 && fields.TextGoesOn(ascending ? run->word : ~run->word)) {
+            std::sort(run, end, [&](const SortKey& a, const SortKey& b) {
+                const int c = fields.CompareRest(a.index, b.index);
+                if (c != 0)
+                    return ascending ? c < 0 : c > 0;
+                return a.index < b.index;
+            });
+        }
+        run = end;
+    }
+    std::vector<uint32_t> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].index;
+    return order;
+}
+
+bool ReadAt(int fd, char* data, qint64 size, qint64 offset) {
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, data, static_cast<size_t>(size), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        offset += got;
+        size -= got;
+    }
+    return true;
 }
 } // namespace
 
@@ -90,6 +184,8 @@ CLogListIndex::~CLogListIndex() { DeleteIndexFile(); }
 void CLogListIndex::CloseHandles() {
     m_write.close();
     m_read.close();
+    m_order.clear();
+    m_position = 0;
 }
 
 void CLogListIndex::DeleteIndexFile() {
@@ -124,7 +220,16 @@ bool CLogListIndex::OpenForRead() {
 bool CLogListIndex::ReadNext(SYSLOG_RECORD& record) {
     if (!m_read.isOpen())
         return false;
-    return m_read.read(reinterpret_cast<char*>(&record), kRecordSize) == kRecordSize;
+    qint64 number = m_position;
+    if (!m_order.empty()) {
+        if (m_position >= qint64(m_order.size()))
+            return false;
+        number = m_order[size_t(m_position)];
+    }
+    if (!ReadAt(m_read.handle(), reinterpret_cast<char*>(&record), kRecordSize, number * kRecordSize))
+        return false;
+    ++m_position;
+    return true;
 }
 
 int CLogListIndex::PageCount() const {
@@ -136,39 +241,27 @@ int CLogListIndex::PageCount() const {
 bool CLogListIndex::SeekPage(unsigned page) {
     if (!m_read.isOpen() || page >= static_cast<unsigned>(std::max(PageCount(), 0)))
         return false;
-    if (!m_read.seek(qint64(page) * m_nPageSize * kRecordSize))
-        return false;
+    m_position = qint64(page) * m_nPageSize;
     m_nCurPage = static_cast<int>(page);
     return true;
 }
 
 bool CLogListIndex::SortRecords(int column, bool ascending) {
-    if (!m_read.isOpen() || !m_read.seek(0))
+    if (!m_read.isOpen())
         return false;
-    const QByteArray bytes = m_read.readAll();
-    const size_t count = static_cast<size_t>(bytes.size() / kRecordSize);
-    const auto* records = reinterpret_cast<const SYSLOG_RECORD*>(bytes.constData());
-
-    std::vector<SortKey> keys(count);
-    for (size_t i = 0; i < count; ++i)
-        keys[i] = MakeSortKey(records[i], column, static_cast<uint32_t>(i));
-    std::stable_sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
-        const int c = CompareKeys(a, b, records, column);
-        return ascending ? c < 0 : c > 0;
-    });
-
-    QFile out(m_szPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const qint64 count = m_read.size() / kRecordSize;
+    if (count > qint64(UINT32_MAX))
         return false;
-    QByteArray block;
-    block.reserve(kWriteBlock);
-    bool written = true;
-    for (size_t i = 0; i < count && written; ++i) {
-        block.append(reinterpret_cast<const char*>(&records[keys[i].index]), kRecordSize);
-        if (block.size() + kRecordSize > kWriteBlock || i + 1 == count) {
-            written = out.write(block) == block.size();
-            block.clear();
-        }
+    CSortFields fields(column, size_t(count));
+    QByteArray block(kReadBlockRecords * kRecordSize, Qt::Uninitialized);
+    for (qint64 first = 0; first < count; first += kReadBlockRecords) {
+        const qint64 records = std::min(kReadBlockRecords, count - first);
+        if (!ReadAt(m_read.handle(), block.data(), records * kRecordSize, first * kRecordSize))
+            return false;
+        for (qint64 i = 0; i < records; ++i)
+            fields.Add(block.constData() + i * kRecordSize);
     }
-    return written && out.flush();
+    m_order = SortedOrder(fields, ascending);
+    m_position = 0;
+    return true;
 }

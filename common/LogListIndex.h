@@ -4,10 +4,14 @@
 
 #include <QFile>
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 // The log viewer's working copy of the records it shows: a temporary index
-// file logindex<n> of SYSLOG_RECORDs in the working folder, sorted in place
-// by a column and read a page at a time.
+// file logindex<n> of SYSLOG_RECORDs in the working folder, sorted by a
+// column and read a page at a time. The sort keeps the order of the records
+// beside the file (a number per record) instead of moving 410-byte records
+// around the file; reading follows that order.
 class CLogListIndex {
 public:
     // The index files are created in folder; empty means the working folder.
@@ -21,18 +25,18 @@ public:
     // Deletes the old index file, then takes the first of logindex0 ...
     // logindex99999 that can be opened for writing (created or truncated).
     bool CreateIndexFile();
-    // Closes both handles and opens the index file for reading.
+    // Closes both handles and opens the index file for reading, in file order.
     bool OpenForRead();
     // Reads the next record; false without a read handle or at the end.
     bool ReadNext(SYSLOG_RECORD& record);
-    // Positions the read handle at the first record of page; false without a
+    // Positions the reading at the first record of page; false without a
     // read handle or when page is not below the page count.
     bool SeekPage(unsigned page);
-    // Sorts every record of the index file by column (0 time, 1 object name,
-    // 2 channel as a signed byte, 3 user, other: event text; texts byte-wise)
-    // and rewrites the file in the new order; equal records keep their order.
-    // The read handle stays open. False without a read handle or when the
-    // file cannot be rewritten.
+    // Sorts every whole record of the index file by column (0 time, 1 object
+    // name, 2 channel as a signed byte, 3 user, other: event text; texts
+    // byte-wise); equal records keep their order. Reading then follows the
+    // new order from its first record. False without a read handle or when
+    // the file cannot be read.
     bool SortRecords(int column, bool ascending);
 
     // The path of the index file, where the viewer extracts the records.
@@ -54,4 +58,6 @@ private:
     QFile m_write;
     QFile m_read;
     QString m_szPath;
+    std::vector<uint32_t> m_order; // record numbers in sorted order; empty: file order
+    qint64 m_position = 0;         // the place in that order of the next record read
 };

@@ -15,7 +15,7 @@ QEvent::Type CMessageEvent::EventType() {
 }
 
 bool PostMessage(QObject* receiver, std::unique_ptr<CMessageEvent> event) {
-    if (!receiver)
+    if (!receiver || !event)
         return false;
     // Qt owns the event from here on, also when it cannot deliver it.
     QCoreApplication::postEvent(receiver, event.release());
@@ -23,7 +23,7 @@ bool PostMessage(QObject* receiver, std::unique_ptr<CMessageEvent> event) {
 }
 
 bool SendMessage(QObject* receiver, std::unique_ptr<CMessageEvent> event) {
-    if (!receiver)
+    if (!receiver || !event)
         return false;
     if (receiver->thread() != QThread::currentThread())
         return PostMessage(receiver, std::move(event));

@@ -57,7 +57,7 @@ private:
 
 // Queues the message for the receiver's thread; the receiver then owns the
 // record. False, with the record freed, when the receiver is null (a
-// QPointer whose object is gone). Queued messages of a receiver that is
+// QPointer whose object is gone); false when the event is null. Queued messages of a receiver that is
 // deleted are discarded, their records freed.
 bool PostMessage(QObject* receiver, std::unique_ptr<CMessageEvent> event);
 
@@ -74,7 +74,7 @@ bool PostMessage(QObject* receiver, uint32_t message, intptr_t wParam, intptr_t 
 
 // On the receiver's thread the message is handled before this returns; from
 // any other thread it is posted (a send never waits for another thread).
-// False when the receiver is null.
+// False when the receiver or the event is null.
 bool SendMessage(QObject* receiver, std::unique_ptr<CMessageEvent> event);
 
 inline bool SendMessage(QObject* receiver, uint32_t message, intptr_t wParam = 0, intptr_t lParam = 0) {

@@ -7,7 +7,40 @@
 #include <QFileInfo>
 
 namespace {
+const QString kDrivesSection = QStringLiteral("DRIVES");
+// The drive of a stored path that is rooted without a drive letter.
+const QString kCurrentDrive = QStringLiteral("C");
+
 QString Slashes(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+
+// The components of a path, with "." and empty ones dropped and each ".."
+// taking back the one before it; a ".." with nothing before it is dropped, so
+// the result never climbs above where the path starts.
+QStringList InsideComponents(const QString& path) {
+    QStringList components;
+    for (const QString& component : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (component == QLatin1String("..")) {
+            if (!components.isEmpty())
+                components.removeLast();
+        } else if (component != QLatin1String(".")) {
+            components.append(component);
+        }
+    }
+    return components;
+}
+
+// rest below folder; rest cannot leave it.
+QString Below(const QString& folder, const QString& rest) {
+    const QStringList components = InsideComponents(rest);
+    if (components.isEmpty())
+        return folder;
+    const QString joined = components.join(QLatin1Char('/'));
+    return folder == QLatin1String("/") ? QLatin1Char('/') + joined : folder + QLatin1Char('/') + joined;
+}
+
+bool IsWithin(const QString& path, const QString& folder) {
+    return folder == QLatin1String("/") || path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
 
 bool StartsWithDrive(const QString& path) {
     return path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].unicode() < 128 && path[0].isLetter();
@@ -26,29 +59,45 @@ QString MatchEntry(const QString& folder, const QString& name) {
 }
 } // namespace
 
+// An absolute local path is taken as it is only inside the program folder
+// (where the default drive folders are) or a folder of drives.ini.
+bool CPathMapper::IsInsideMappedFolder(const QString& localPath) {
+    if (IsWithin(localPath, QDir::cleanPath(CProgramFolder::Path())))
+        return true;
+    const auto drives = CIniFile(CProgramFolder::File(QStringLiteral("drives.ini"))).Entries(kDrivesSection);
+    for (const auto& entry : drives)
+        if (!entry.second.isEmpty() && IsWithin(localPath, ConfiguredFolder(entry.second)))
+            return true;
+    return false;
+}
+
 QString CPathMapper::ToLocal(const QString& storedPath) {
     const QString path = Slashes(storedPath);
-    if (!StartsWithDrive(path))
-        return path;
-    const QString folder = DriveFolder(path.left(1));
-    QString rest = path.mid(2);
-    if (rest.isEmpty())
-        return folder;
-    if (!rest.startsWith(QLatin1Char('/')))
-        rest.prepend(QLatin1Char('/'));
-    return folder == QLatin1String("/") ? rest : folder + rest;
+    if (path.startsWith(QLatin1String("//")))
+        return QString(); // a network share has no local folder
+    if (StartsWithDrive(path))
+        return Below(DriveFolder(path.left(1)), path.mid(2));
+    if (!path.startsWith(QLatin1Char('/')))
+        return InsideComponents(path).join(QLatin1Char('/'));
+    const QString local = QDir::cleanPath(path);
+    if (IsInsideMappedFolder(local))
+        return local;
+    return Below(DriveFolder(kCurrentDrive), path); // rooted on the current drive
 }
 
 QString CPathMapper::DriveFolder(const QString& drive) {
     const QString letter = drive.left(1).toUpper();
     const QString configured =
-        Slashes(CIniFile(CProgramFolder::File(QStringLiteral("drives.ini"))).GetString(QStringLiteral("DRIVES"), letter));
-    if (!configured.isEmpty()) {
-        return QDir::cleanPath(QDir(CProgramFolder::Path()).absoluteFilePath(configured));
-    }
+        CIniFile(CProgramFolder::File(QStringLiteral("drives.ini"))).GetString(kDrivesSection, letter);
+    if (!configured.isEmpty())
+        return ConfiguredFolder(configured);
     const QString folder = CProgramFolder::Path() + QStringLiteral("/drives/") + letter;
     QDir().mkpath(folder);
     return folder;
+}
+
+QString CPathMapper::ConfiguredFolder(const QString& configured) {
+    return QDir::cleanPath(QDir(CProgramFolder::Path()).absoluteFilePath(Slashes(configured)));
 }
 
 QString CPathMapper::ResolveCaseInsensitive(const QString& base, const QString& relative) {

@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 constexpr int kRecordSize = sizeof(SYSLOG_RECORD);
 constexpr int kDisplayNameLength = 15;
 constexpr qint64 kBlockRecords = 8192;
+constexpr size_t kCopyChunk = size_t(1) << 30;
 
 // Calls visit for every whole record of the file, a block at a time; false
 // when the file cannot be opened.
@@ -27,6 +29,21 @@ bool ForEachRecord(const QString& path, const std::function<void(const char* rec
             break; // an incomplete record ends the file
     }
     return true;
+}
+
+// Copies source to the start of out, inside the kernel where it can, and
+// returns the number of bytes written.
+qint64 CopyFile(QFile& source, QFile& out) {
+    qint64 written = 0;
+    ssize_t copied = 0;
+    while ((copied = ::copy_file_range(source.handle(), nullptr, out.handle(), nullptr, kCopyChunk, 0)) > 0)
+        written += copied;
+    if (copied == 0 || written > 0)
+        return written;
+    QByteArray block;
+    while (!(block = source.read(kBlockRecords * kRecordSize)).isEmpty() && out.write(block) == block.size())
+        written += block.size();
+    return written;
 }
 
 bool MatchesFilter(uint8_t type, int filter) { return type + 1 == filter || (filter == 2 && type == SYSLOG_DISK); }
@@ -61,16 +78,20 @@ int CSysLogFile::ExtractRecords(const QString& dest, int filter) const {
     if (!source.open(QIODevice::ReadOnly))
         return 0;
     QFile out(dest);
+    if (filter <= 0) {
+        // Written over from its start and then cut to the copy, not truncated
+        // first (WriteOnly alone would): a file truncated and written anew is
+        // flushed to disk when it is closed, and the index file is short-lived.
+        if (!out.open(QIODevice::ReadWrite))
+            return 0;
+        const qint64 written = CopyFile(source, out);
+        if (!out.resize(written))
+            return 0;
+        out.close();
+        return static_cast<int>(written / kRecordSize);
+    }
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;
-    if (filter <= 0) {
-        QByteArray block;
-        while (!(block = source.read(kBlockRecords * kRecordSize)).isEmpty())
-            if (out.write(block) != block.size())
-                break;
-        out.close();
-        return static_cast<int>(QFileInfo(dest).size() / kRecordSize);
-    }
     source.close();
     int copied = 0;
     ForEachRecord(m_strPath, [&](const char* record) {

@@ -10,9 +10,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 CSysLogWriter* g_pSysLog = nullptr;
 
@@ -21,72 +26,122 @@ constexpr int kDateKeyLength = 10;
 constexpr int kRegularNameLength = 19;
 constexpr int kLastSequence = 9998;
 constexpr quint64 kLogSizeUnit = 1024000;
+const QString kDefaultFolder = QStringLiteral("C:\\Vexo\\");
 
-QString TimeText(const QDateTime& now) {
-    const QDate d = now.date();
-    const QTime t = now.time();
-    return QString::asprintf("%04d-%02d-%02d %02d-%02d-%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
-                             t.second());
-}
-
-SYSLOG_RECORD MakeRecord(uint8_t type, uint8_t channel, const QString& time, const QString& user,
-                         const QString& text, const QString& name) {
+SYSLOG_RECORD MakeRecord(uint8_t type, uint8_t channel, const QDateTime& now, const QString& callersTime,
+                         const QString& user, const QString& text, const QString& name) {
     SYSLOG_RECORD record;
     std::memset(&record, 0, sizeof record);
     record.type = type;
     record.channel = channel;
-    TextCodec::EncodeFixed(time, record.time, sizeof record.time);
+    if (type == SYSLOG_ABNORMAL_EXIT) {
+        TextCodec::EncodeFixed(callersTime, record.time, sizeof record.time);
+    } else {
+        const QDate d = now.date();
+        const QTime t = now.time();
+        std::snprintf(record.time, sizeof record.time, "%04d-%02d-%02d %02d-%02d-%02d", d.year(), d.month(), d.day(),
+                      t.hour(), t.minute(), t.second());
+    }
     TextCodec::EncodeFixed(user, record.user, sizeof record.user);
     TextCodec::EncodeFixed(text, record.text, sizeof record.text);
     TextCodec::EncodeFixed(name, record.name, sizeof record.name);
     return record;
 }
+
+// "YYYY_MM_DD": four digits, two, two, separated by underscores.
+bool IsDateKey(const QByteArray& name) {
+    if (name.size() < kDateKeyLength)
+        return false;
+    for (int i = 0; i < kDateKeyLength; ++i) {
+        const bool separator = i == 4 || i == 7;
+        if (separator ? name[i] != '_' : (name[i] < '0' || name[i] > '9'))
+            return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
 } // namespace
 
-CSysLogWriter::CSysLogWriter(const ISysLogContext& context) : CSysLogWriter(context, DefaultClock()) {}
+CSysLogWriter::CSysLogWriter(const ISysLogContext& context) : m_context(context), m_clock(nullptr) {
+    SetFolder(kDefaultFolder);
+}
 
 CSysLogWriter::CSysLogWriter(const ISysLogContext& context, const IClock& clock)
-    : m_context(context), m_clock(clock) {
-    m_strFolder = QStringLiteral("C:\\Vexo\\");
-    m_localFolder = QDir::cleanPath(CPathMapper::ToLocal(m_strFolder));
+    : m_context(context), m_clock(&clock) {
+    SetFolder(kDefaultFolder);
 }
+
+const IClock& CSysLogWriter::Clock() const { return m_clock ? *m_clock : DefaultClock(); }
 
 void CSysLogWriter::SetLogFolder(const QString& dir) {
     std::lock_guard lock(m_mutex);
-    m_strFolder = dir + QStringLiteral("\\Vexo\\");
-    m_localFolder = QDir::cleanPath(CPathMapper::ToLocal(m_strFolder));
+    SetFolder(dir.isEmpty() ? kDefaultFolder : dir + QStringLiteral("\\Vexo\\"));
 }
 
-QString CSysLogWriter::FilePath(const QDate& date, int sequence) const {
-    return m_localFolder + QLatin1Char('/') +
-           QString::asprintf("%02d_%02d_%02d_%04d.log", date.year(), date.month(), date.day(), sequence);
+void CSysLogWriter::SetFolder(const QString& storedFolder) {
+    m_strFolder = storedFolder;
+    QString local = CPathMapper::ToLocal(storedFolder);
+    if (local.isEmpty()) {
+        m_strFolder = kDefaultFolder;
+        local = CPathMapper::ToLocal(kDefaultFolder);
+    }
+    m_localFolder = QDir::cleanPath(local);
+    m_localFolderName = QFile::encodeName(m_localFolder);
 }
 
 QString CSysLogWriter::LocalFile(const QByteArray& name) const {
     return m_localFolder + QLatin1Char('/') + TextCodec::Decode(name);
 }
 
+int CSysLogWriter::OpenFileOfDay(const QDate& date, int sequence, quint64 fullSize) {
+    char path[PATH_MAX];
+    for (;; ++sequence) {
+        const int length = std::snprintf(path, sizeof path, "%s/%04d_%02d_%02d_%04d.log",
+                                         m_localFolderName.constData(), date.year(), date.month(), date.day(), sequence);
+        if (length < 0 || size_t(length) >= sizeof path)
+            return -1;
+        m_nSeq = sequence;
+        const int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            break; // missing: this is the file
+        struct stat info {};
+        const bool full = (fd >= 0 ? ::fstat(fd, &info) : ::stat(path, &info)) == 0 && quint64(info.st_size) >= fullSize;
+        if (!full || sequence >= kLastSequence)
+            return fd; // -1 for a file that cannot be written
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+    int fd = ::open(path, flags, 0666);
+    if (fd < 0 && errno == ENOENT && ::mkdir(m_localFolderName.constData(), 0777) == 0)
+        fd = ::open(path, flags, 0666);
+    return fd;
+}
+
 void CSysLogWriter::WriteLog(uint8_t type, const QString& name, uint8_t channel, const QString& text,
                              const QString& time) {
-    const QDateTime now = m_clock.LocalNow();
-    const QString timeText = type == SYSLOG_ABNORMAL_EXIT ? time : TimeText(now);
-    const SYSLOG_RECORD record = MakeRecord(type, channel, timeText, m_context.OperatorName(), text, name);
+    const QDateTime now = Clock().LocalNow();
+    const SYSLOG_RECORD record = MakeRecord(type, channel, now, time, m_context.OperatorName(), text, name);
     const quint64 fullSize = quint64(static_cast<uint32_t>(m_context.LogSizeMb())) * kLogSizeUnit;
 
     std::lock_guard lock(m_mutex);
-    QDir().mkdir(m_localFolder);
-    int sequence = m_nSeq >= 1 && type != SYSLOG_DISK ? m_nSeq : 0;
-    QString path;
-    for (;; ++sequence) {
-        path = FilePath(now.date(), sequence);
-        m_nSeq = sequence;
-        const QFileInfo info(path);
-        if (!info.exists() || quint64(info.size()) < fullSize || sequence >= kLastSequence)
-            break;
-    }
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        file.write(reinterpret_cast<const char*>(&record), sizeof record);
+    const int fd = OpenFileOfDay(now.date(), m_nSeq >= 1 && type != SYSLOG_DISK ? m_nSeq : 0, fullSize);
+    if (fd < 0)
+        return;
+    WriteAll(fd, reinterpret_cast<const char*>(&record), sizeof record);
+    ::close(fd);
 }
 
 std::vector<QByteArray> CSysLogWriter::ListNames() const {
@@ -115,13 +170,20 @@ std::vector<QByteArray> CSysLogWriter::DateKeys(const std::vector<QByteArray>& n
     return keys;
 }
 
+std::vector<QByteArray> CSysLogWriter::ListDayNames() const {
+    std::vector<QByteArray> names = ListNames();
+    names.erase(std::remove_if(names.begin(), names.end(), [](const QByteArray& name) { return !IsDateKey(name); }),
+                names.end());
+    return names;
+}
+
 void CSysLogWriter::PurgeOldDays(int keepDays) {
     if (keepDays <= 0)
         return;
     const size_t keep = static_cast<size_t>(keepDays);
-    if (DateKeys(ListNames(), keep).size() <= keep)
+    if (DateKeys(ListDayNames(), keep).size() <= keep)
         return;
-    std::vector<QByteArray> dates = DateKeys(ListNames(), SIZE_MAX);
+    std::vector<QByteArray> dates = DateKeys(ListDayNames(), SIZE_MAX);
     std::lock_guard lock(m_mutex);
     while (dates.size() > keep)
         if (!DeleteOldestDate(dates))
@@ -146,7 +208,7 @@ bool CSysLogWriter::DeleteOldestDate(std::vector<QByteArray>& dates) {
 
 void CSysLogWriter::DeleteDate(const QByteArray& date) {
     const QByteArray key = date.left(kDateKeyLength);
-    for (const QByteArray& name : ListNames())
+    for (const QByteArray& name : ListDayNames())
         if (name.left(kDateKeyLength) == key)
             QFile::remove(LocalFile(name));
 }

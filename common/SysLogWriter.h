@@ -18,15 +18,20 @@ class ISysLogContext;
 // has reached LOGSIZE x 1,024,000 bytes is full and the day goes on in the
 // next number (at most 9998). One writer exists in the process; its mutex
 // serialises every file operation, and WriteLog may be called from any thread.
+// The mutex is recursive: the log viewer may hold it and still call the
+// writer's operations on the same thread.
 class CSysLogWriter {
 public:
+    // Takes the time from the process's default clock at each write.
     explicit CSysLogWriter(const ISysLogContext& context);
+    // Takes the time from clock, which must outlive the writer.
     CSysLogWriter(const ISysLogContext& context, const IClock& clock);
     CSysLogWriter(const CSysLogWriter&) = delete;
     CSysLogWriter& operator=(const CSysLogWriter&) = delete;
 
     // The folder becomes dir + "\\Vexo\\" (dir is LOGPATH, stored in its
-    // Windows form and mapped when used).
+    // Windows form and mapped when used). An empty dir, or one the path
+    // mapper refuses, gives the default folder "C:\\Vexo\\".
     void SetLogFolder(const QString& dir);
     // The folder as stored, ending in a backslash ("C:\\Vexo\\" at first).
     const QString& LogFolder() const { return m_strFolder; }
@@ -39,7 +44,8 @@ public:
                   const QString& time = QString());
 
     // Keeps the newest keepDays dates and deletes the files of older dates;
-    // keepDays <= 0 keeps everything.
+    // keepDays <= 0 keeps everything. Only day-named files (YYYY_MM_DD...)
+    // count as dates.
     void PurgeOldDays(int keepDays);
     // Deletes every *.log file of the folder.
     void DeleteAllLogs();
@@ -63,16 +69,23 @@ public:
 private:
     // The *.log names of the folder in byte order.
     std::vector<QByteArray> ListNames() const;
+    // The names among them that begin with a date key.
+    std::vector<QByteArray> ListDayNames() const;
     // The distinct date keys of the names, stopping once there are more than limit.
     static std::vector<QByteArray> DateKeys(const std::vector<QByteArray>& names, size_t limit);
-    QString FilePath(const QDate& date, int sequence) const;
+    void SetFolder(const QString& storedFolder);
+    const IClock& Clock() const;
     QString LocalFile(const QByteArray& name) const;
+    // Opens the file that takes the next record of date for appending,
+    // searching from sequence on; -1 when it cannot be opened.
+    int OpenFileOfDay(const QDate& date, int sequence, quint64 fullSize);
 
     const ISysLogContext& m_context;
-    const IClock& m_clock;
-    std::mutex m_mutex;
+    const IClock* m_clock; // null: the default clock of the moment
+    std::recursive_mutex m_mutex;
     QString m_strFolder;
     QString m_localFolder;
+    QByteArray m_localFolderName; // m_localFolder as a file-system name
     int m_nSeq = -1;
 };
 

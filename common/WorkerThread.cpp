@@ -17,6 +17,8 @@ CWorkerThread::~CWorkerThread() {
 }
 
 bool CWorkerThread::Post(std::unique_ptr<CMessageEvent> message) {
+    if (!message)
+        return false; // a null in the queue would read as the end of the loop
     {
         std::lock_guard lock(m_mutex);
         if (m_quitting)

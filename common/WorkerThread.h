@@ -23,7 +23,7 @@ public:
     CWorkerThread(const CWorkerThread&) = delete;
     CWorkerThread& operator=(const CWorkerThread&) = delete;
 
-    // False after Quit(); the record is then freed.
+    // False after Quit() and for a null message; a refused record is freed.
     bool Post(std::unique_ptr<CMessageEvent> message);
     bool Post(uint32_t message, intptr_t wParam = 0, intptr_t lParam = 0) {
         return Post(std::make_unique<CMessageEvent>(message, wParam, lParam));

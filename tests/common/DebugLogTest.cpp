@@ -113,6 +113,21 @@ TEST_F(DebugLogTest, EntriesFromManyThreadsDoNotInterleave) {
     EXPECT_EQ(seen.size(), size_t(kThreads * kEntries));
 }
 
+// A log made without a clock follows the default clock of each moment and
+// keeps nothing of one that was the default when it was made.
+TEST_F(DebugLogTest, TheDefaultClockIsTakenAtEachWrite) {
+    auto earlier = std::make_unique<CManualClock>(QDateTime(QDate(2019, 1, 2), QTime(3, 4, 5)));
+    IClock* previous = SetDefaultClock(earlier.get());
+    CDebugLog fresh;
+    SetDefaultClock(&clock);
+    earlier.reset();
+
+    Write(fresh, "x");
+    SetDefaultClock(previous);
+    EXPECT_EQ(fresh.FilePath(), LogFolder() + QStringLiteral("/20200325143005.log"));
+    EXPECT_TRUE(Contents(QStringLiteral("20200325143005.log")).startsWith("Wed Mar 25 14:30:05 2020"));
+}
+
 TEST_F(DebugLogTest, NothingIsWrittenWhileOff) {
     log.SetEnabled(false);
     Write(log, "x");

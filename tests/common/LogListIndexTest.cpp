@@ -101,6 +101,81 @@ TEST_F(LogListIndexTest, SortsByColumnKeepingEqualRecordsInOrder) {
     }
 }
 
+// Texts that share long beginnings, end inside one another or are equal.
+TEST_F(LogListIndexTest, SortsTextsThatDifferOnlyFarIntoTheField) {
+    const std::vector<SYSLOG_RECORD> records = {
+        TestRecord(0, 0, "t", "u", "alarm on input 10 of the gate camera b", "n"),
+        TestRecord(0, 0, "t", "u", "alarm on input 10 of the gate camera a", "n"),
+        TestRecord(0, 0, "t", "u", "alarm on input 10 of the gate camera", "n"),
+        TestRecord(0, 0, "t", "u", "alarm on input 10 of the gate camera a", "n"),
+        TestRecord(0, 0, "t", "u", "alarm on input 9", "n"),
+        TestRecord(0, 0, "t", "u", "alarm on input 10 of the gate camera \xb9", "n"),
+    };
+    const struct {
+        bool ascending;
+        std::vector<int> order;
+    } cases[] = {{true, {2, 1, 3, 0, 5, 4}}, {false, {4, 5, 0, 1, 3, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ascending ? "asc" : "desc");
+        Fill(records);
+        ASSERT_TRUE(index.SortRecords(4, c.ascending));
+        const auto sorted = ReadAll();
+        ASSERT_EQ(sorted.size(), records.size());
+        for (size_t i = 0; i < sorted.size(); ++i)
+            EXPECT_EQ(RecordBytes(sorted[i]), RecordBytes(records[c.order[i]])) << i;
+    }
+}
+
+// A damaged record may fill a field to its end without a NUL.
+TEST_F(LogListIndexTest, FieldsWithoutANulSortByAllTheirBytes) {
+    std::vector<SYSLOG_RECORD> records(3, TestRecord(0, 0, "t", "u", "", "n"));
+    for (size_t i = 0; i < records.size(); ++i) {
+        std::memset(records[i].text, 'x', sizeof records[i].text);
+        records[i].text[sizeof records[i].text - 1] = static_cast<char>('c' - i);
+    }
+    Fill(records);
+    ASSERT_TRUE(index.SortRecords(4, true));
+    const auto sorted = ReadAll();
+    ASSERT_EQ(sorted.size(), 3u);
+    for (size_t i = 0; i < sorted.size(); ++i)
+        EXPECT_EQ(RecordBytes(sorted[i]), RecordBytes(records[2 - i])) << i;
+}
+
+// Reading follows the latest sort, whatever was read before it; an
+// incomplete record at the end of the file is not read.
+TEST_F(LogListIndexTest, ReadingFollowsTheLatestSort) {
+    std::vector<SYSLOG_RECORD> records;
+    for (int i = 0; i < 40; ++i)
+        records.push_back(TestRecord(0, static_cast<uint8_t>(i % 4), "t", "u", QByteArray::number(i).constData(), "n"));
+    Fill(records);
+    QFile file(index.Path());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(QByteArray(100, 'x'));
+    file.close();
+
+    SYSLOG_RECORD r;
+    ASSERT_TRUE(index.SeekPage(0));
+    ASSERT_TRUE(index.ReadNext(r));
+    EXPECT_STREQ(r.text, "0");
+    ASSERT_TRUE(index.SortRecords(2, false));
+    ASSERT_TRUE(index.SeekPage(1));
+    ASSERT_TRUE(index.ReadNext(r));
+    EXPECT_EQ(r.channel, 0); // 30th of channels 3 3 ... 2 2 ... 1 1 ... 0 0
+    EXPECT_STREQ(r.text, "0");
+    int left = 1;
+    while (index.ReadNext(r))
+        ++left;
+    EXPECT_EQ(left, 10);
+    EXPECT_STREQ(r.text, "36");
+
+    ASSERT_TRUE(index.SortRecords(4, true)); // "0" "1" "10" "11" ... "19" "2" "20" ...
+    ASSERT_TRUE(index.SeekPage(0));
+    for (const char* expected : {"0", "1", "10", "11"}) {
+        ASSERT_TRUE(index.ReadNext(r));
+        EXPECT_STREQ(r.text, expected);
+    }
+}
+
 TEST_F(LogListIndexTest, SortsEveryRecordOfALargeIndex) {
     constexpr int kCount = 200000;
     std::vector<SYSLOG_RECORD> records;

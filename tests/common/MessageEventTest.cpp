@@ -114,6 +114,16 @@ TEST(MessageEvent, NoReceiverFreesTheRecordAtOnce) {
     EXPECT_EQ(freed, 3);
 }
 
+TEST(MessageEvent, ANullEventIsRefusedBeforeItReachesQt) {
+    TestReceiver receiver;
+    EXPECT_FALSE(PostMessage(&receiver, nullptr));
+    EXPECT_FALSE(SendMessage(&receiver, nullptr));
+    // The same from another thread, where a send becomes a post.
+    EXPECT_FALSE(std::async(std::launch::async, [&] { return SendMessage(&receiver, nullptr); }).get());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(receiver.handled.empty());
+}
+
 TEST(MessageEvent, QueuedMessagesOfADeletedReceiverAreDiscarded) {
     std::atomic<int> freed = 0;
     auto* receiver = new TestReceiver;

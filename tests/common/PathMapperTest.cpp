@@ -29,14 +29,52 @@ TEST(PathMapperTest, MapsStoredWindowsPaths) {
         {"c:\\x", program + "/drives/C/x"},
         {u"F:\\录像\\通道1.mp4"_qs, program + u"/drives/F/录像/通道1.mp4"_qs},
         {"Skin\\Default\\main.bmp", "Skin/Default/main.bmp"},
-        {"/var/lib/x", "/var/lib/x"},
-        {"\\\\server\\share\\x", "//server/share/x"},
+        {"/var/lib/x", "/var/lib/x"}, // inside R:
+        {"\\\\server\\share\\x", ""},
         {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CPathMapper::ToLocal(c.stored), c.expected) << qPrintable(c.stored);
     EXPECT_TRUE(QFileInfo(program + "/drives/C").isDir()); // made on first use
     EXPECT_FALSE(folder.Exists("drives/D"));
+}
+
+// A stored path cannot reach beyond the drive folders: ".." stops at the
+// drive's root, a path rooted without a drive is on drive C, a share maps to
+// nothing; local paths inside the program or a drive folder stay as they are.
+TEST(PathMapperTest, MappedPathsNeverLeaveTheDriveFolders) {
+    TempProgramFolder folder;
+    folder.Write("drives.ini", "[DRIVES]\r\nD=/srv/record\r\n");
+    const QString program = folder.Path();
+    const QString driveC = program + "/drives/C";
+    const struct {
+        QString stored;
+        QString expected;
+    } cases[] = {
+        {"D:\\..\\..\\etc\\passwd", "/srv/record/etc/passwd"},
+        {"D:\\Record\\..\\x\\.\\y", "/srv/record/x/y"},
+        {"D:..", "/srv/record"},
+        {"C:\\Vexo\\..\\..\\..", driveC},
+        {"\\Vexo\\", driveC + "/Vexo"},
+        {"/etc/passwd", driveC + "/etc/passwd"},
+        {"/srv/recordings/x", driveC + "/srv/recordings/x"},
+        {program + "/../x", driveC + program.section('/', 0, -2) + "/x"},
+        {"/srv/record/../../etc", driveC + "/etc"},
+        {"/srv/record/a/b", "/srv/record/a/b"},
+        {program + "/skin/a.bmp", program + "/skin/a.bmp"},
+        {program + "/drives/../skin/a.bmp", program + "/skin/a.bmp"},
+        {"..\\..\\etc\\passwd", "etc/passwd"},
+        {"Skin\\..\\..\\x", "x"},
+        {"./Skin/a.bmp", "Skin/a.bmp"},
+        {"\\\\server\\share\\x", ""},
+        {"//server/share", ""},
+        {"\\\\?\\C:\\x", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPathMapper::ToLocal(c.stored), c.expected) << qPrintable(c.stored);
+
+    CProgramFolder::SetPath(program + "/drives/.."); // a program folder given uncleaned
+    EXPECT_EQ(CPathMapper::ToLocal(program + "/skin/a.bmp"), program + "/skin/a.bmp");
 }
 
 TEST(PathMapperTest, ResolvesExistingComponentsIgnoringCase) {

@@ -96,9 +96,11 @@ TEST(SysLogFileTest, ExtractRecordsByFilter) {
             types.push_back(r.type);
         EXPECT_EQ(types, c.types);
     }
-    // The whole file is copied as it is; the count is of whole records.
+    // The whole file is copied as it is, over a longer earlier content; the
+    // count is of whole records.
+    folder.Write(QStringLiteral("logindex0"), QByteArray(20 * 410, 'y'));
     EXPECT_EQ(file.ExtractRecords(dest, 0), 7);
-    EXPECT_EQ(QFileInfo(dest).size(), 7 * 410 + 100);
+    EXPECT_EQ(folder.Read(QStringLiteral("logindex0")), folder.Read(QStringLiteral("2020_03_25_0000.log")));
     EXPECT_EQ(file.ExtractRecords(folder.File(QStringLiteral("missing/dest")), 0), 0);
 }
 

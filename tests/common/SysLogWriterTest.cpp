@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -47,6 +48,57 @@ TEST_F(SysLogWriterTest, FolderIsVexoUnderTheLogPathAndDrivesMapThroughThePathMa
     fresh.SetLogFolder(QStringLiteral("C:\\"));
     fresh.WriteLog(SYSLOG_OPERATION, QString(), 0, QStringLiteral("x"));
     EXPECT_TRUE(folder.Exists(QStringLiteral("drives/C/Vexo/2020_03_25_0000.log")));
+}
+
+TEST_F(SysLogWriterTest, AnEmptyOrRefusedLogPathGivesTheDefaultFolder) {
+    for (const QString& logPath : {QString(), QStringLiteral("\\\\server\\share")}) {
+        SCOPED_TRACE(logPath.toStdString());
+        writer.SetLogFolder(logPath);
+        EXPECT_EQ(writer.LogFolder(), QStringLiteral("C:\\Vexo\\"));
+        EXPECT_EQ(writer.LocalFolder(), folder.File(QStringLiteral("drives/C/Vexo")));
+    }
+}
+
+// A writer made without a clock follows the default clock of each moment and
+// keeps nothing of one that was the default when it was made.
+TEST_F(SysLogWriterTest, TheDefaultClockIsTakenAtEachWrite) {
+    auto earlier = std::make_unique<CManualClock>(QDateTime(QDate(2019, 1, 2), QTime(3, 4, 5)));
+    IClock* previous = SetDefaultClock(earlier.get());
+    CSysLogWriter fresh(context);
+    fresh.SetLogFolder(folder.File(QStringLiteral("logs")));
+    SetDefaultClock(&clock);
+    earlier.reset();
+
+    fresh.WriteLog(SYSLOG_OPERATION, QString(), 0, QStringLiteral("login"));
+    SetDefaultClock(previous);
+    const auto records = ReadRecords(LogFile(QStringLiteral("2020_03_25_0000.log")));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_STREQ(records[0].time, "2020-03-25 14-30-05");
+}
+
+// The viewer holds the writer's lock around an extraction and may delete or
+// list files on the same thread meanwhile.
+TEST_F(SysLogWriterTest, TheLockMayBeTakenAgainOnTheSameThread) {
+    writer.WriteLog(SYSLOG_ALARM, QString(), 0, QStringLiteral("a"));
+    auto done = std::make_shared<std::promise<size_t>>();
+    std::thread viewer([this, done] {
+        writer.Lock();
+        std::vector<std::unique_ptr<CSysLogFile>> files;
+        writer.ListLogFiles(files);
+        for (const auto& file : files)
+            writer.DeleteLogFile(*file, 0);
+        writer.WriteLog(SYSLOG_ALARM, QString(), 0, QStringLiteral("b"));
+        writer.Unlock();
+        done->set_value(files.size());
+    });
+    auto listed = done->get_future();
+    if (listed.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        viewer.detach(); // deadlocked: leave it behind
+        FAIL() << "the writer's lock is not recursive";
+    }
+    viewer.join();
+    EXPECT_EQ(listed.get(), 1u);
+    EXPECT_EQ(ReadRecords(LogFile(QStringLiteral("2020_03_25_0000.log"))).size(), 1u);
 }
 
 TEST_F(SysLogWriterTest, RecordIsWrittenByteExact) {
@@ -207,6 +259,31 @@ TEST_F(SysLogWriterTest, PurgeKeepsTheNewestDays) {
         EXPECT_EQ(left.first(), QLatin1String(c.oldestKept));
     }
     EXPECT_TRUE(QFileInfo::exists(LogFile(QStringLiteral("notes.txt"))));
+}
+
+// Files without a date key, such as the disk manager's own log, are not days
+// of the system log: they neither count nor go.
+TEST_F(SysLogWriterTest, PurgeCountsOnlyDayNamedFiles) {
+    for (int day = 23; day <= 25; ++day)
+        MakeFile(QString::asprintf("2020_03_%02d_0000.log", day), 410);
+    const QStringList strays = {"diskadmin.log", "2020_03_diskadmin.log", "20200322.log", "a.log"};
+    for (const QString& stray : strays)
+        MakeFile(stray, 10);
+
+    struct Case {
+        int keepDays;
+        const char* oldestDayKept;
+    };
+    for (const Case& c : {Case{3, "2020_03_23_0000.log"}, Case{2, "2020_03_24_0000.log"}}) {
+        SCOPED_TRACE(c.keepDays);
+        writer.PurgeOldDays(c.keepDays);
+        QStringList days = LogNames();
+        for (const QString& stray : strays)
+            EXPECT_EQ(days.removeAll(stray), 1) << stray.toStdString();
+        EXPECT_EQ(days.size(), c.keepDays);
+        ASSERT_FALSE(days.isEmpty());
+        EXPECT_EQ(days.first(), QLatin1String(c.oldestDayKept));
+    }
 }
 
 TEST_F(SysLogWriterTest, ListsReadableRegularLogFilesOnly) {

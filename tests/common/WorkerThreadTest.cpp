@@ -60,6 +60,19 @@ TEST(WorkerThread, HandlerTakesRecordsAndPostsAfterQuitAreRefused) {
     EXPECT_EQ(freed, 3);
 }
 
+TEST(WorkerThread, ANullMessageIsRefusedAndTheThreadGoesOn) {
+    std::vector<intptr_t> seen;
+    CWorkerThread worker([&](CMessageEvent& m) { seen.push_back(m.WParam()); });
+
+    EXPECT_TRUE(worker.Post(WM_WORK, 1));
+    EXPECT_FALSE(worker.Post(nullptr));
+    EXPECT_TRUE(worker.Post(WM_WORK, 2));
+    worker.Quit();
+    ASSERT_TRUE(worker.Join(kJoinMs));
+
+    EXPECT_EQ(seen, (std::vector<intptr_t>{1, 2}));
+}
+
 TEST(WorkerThread, JoinWaitsABoundedTime) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
