@@ -45,12 +45,6 @@ CIniSnapshot::CIniSnapshot(const QString& path) {
         Build(file.readAll());
 }
 
-CIniSnapshot CIniSnapshot::FromBytes(const QByteArray& bytes) {
-    CIniSnapshot snapshot;
-    snapshot.Build(bytes);
-    return snapshot;
-}
-
 std::shared_ptr<const CIniSnapshot> CIniSnapshot::Shared(const QString& path) {
     static const std::shared_ptr<const CIniSnapshot> empty(new CIniSnapshot());
     FileStamp stamp;

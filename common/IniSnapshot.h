@@ -18,12 +18,12 @@ class CIniSnapshot {
 public:
     // Reads the file; a missing or unreadable file reads as an empty one.
     explicit CIniSnapshot(const QString& path);
-    // Parses the bytes of a file.
-    static CIniSnapshot FromBytes(const QByteArray& bytes);
 
     // The snapshot of the file as it is now, shared by every caller and read
     // again only when the file on disk is another one or changed its size or
-    // times; an empty one when the file does not exist. Safe from any thread.
+    // times; an empty one when the file does not exist. Kept per path for the
+    // life of the process (for the few files that every window reads: skin
+    // layouts, language files). Safe from any thread.
     static std::shared_ptr<const CIniSnapshot> Shared(const QString& path);
 
     // As CIniFile::GetString and CIniFile::GetInt.

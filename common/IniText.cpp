@@ -8,6 +8,18 @@
 
 namespace {
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+const QByteArray kLf = QByteArrayLiteral("\n");
+const QByteArray kCr = QByteArrayLiteral("\r");
+
+// The line end that starts at end (none at the end of the bytes).
+const QByteArray& LineEndAt(const char* data, qsizetype end, qsizetype size) {
+    static const QByteArray none;
+    if (end == size)
+        return none;
+    if (data[end] == '\n')
+        return kLf;
+    return end + 1 < size && data[end + 1] == '\n' ? kCrLf : kCr;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 bool IsBlank(QChar c) { return c.unicode() < 0x80 && IsBlank(static_cast<char>(c.unicode())); }
@@ -76,16 +88,17 @@ namespace IniText {
 
 Lines Parse(const QByteArray& bytes) {
     Lines lines;
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
     qsizetype start = 0;
-    while (start < bytes.size()) {
+    while (start < size) {
         qsizetype end = start;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+        while (end < size && data[end] != '\n' && data[end] != '\r')
             ++end;
         Line line;
         line.raw = bytes.sliced(start, end - start);
-        const qsizetype endSize = end == bytes.size() ? 0 : bytes.sliced(end).startsWith(kCrLf) ? 2 : 1;
-        line.end = bytes.sliced(end, endSize);
-        start = end + endSize;
+        line.end = LineEndAt(data, end, size);
+        start = end + line.end.size();
         Classify(line);
         lines.push_back(std::move(line));
     }
@@ -115,7 +128,11 @@ Line MakeLine(const QString& text) {
     return line;
 }
 
-bool SameName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+// Case folding keeps the length of a UTF-16 text: names of other lengths
+// never match.
+bool SameName(const QString& a, const QString& b) {
+    return a.size() == b.size() && QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
 
 QString FoldName(const QString& name) { return name.toCaseFolded(); }
 

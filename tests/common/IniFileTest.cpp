@@ -134,7 +134,6 @@ TEST_F(IniFileTest, ReadsLikeProfileFunctionsWithEveryLineEnd) {
         const CIniFile ini = Ini(bytes);
         ExpectProfileReads(ini, "file");
         ExpectProfileReads(CIniSnapshot(ini.Path()), "snapshot");
-        ExpectProfileReads(CIniSnapshot::FromBytes(bytes), "bytes");
     }
 }
 
