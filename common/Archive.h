@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -36,8 +37,9 @@ public:
     bool IsLoading() const { return m_mode == load; }
     bool IsStoring() const { return m_mode == store; }
 
-    // Fixed-size values: int/BOOL/DWORD 4 bytes, WORD 2, BYTE 1, float 4,
-    // double 8, 64-bit 8. (No overloads for long: its size differs.)
+    // Fixed-size values as the stored format's types are: int/long/BOOL/DWORD
+    // 4 bytes, WORD 2, char/BYTE 1, float 4, double 8, long long 8. A long
+    // beyond 32 bits throws instead of being cut.
     CArchive& operator<<(int32_t v) { return WriteValue(v); }
     CArchive& operator<<(uint32_t v) { return WriteValue(v); }
     CArchive& operator<<(int16_t v) { return WriteValue(v); }
@@ -46,8 +48,11 @@ public:
     CArchive& operator<<(int8_t v) { return WriteValue(v); }
     CArchive& operator<<(float v) { return WriteValue(v); }
     CArchive& operator<<(double v) { return WriteValue(v); }
-    CArchive& operator<<(int64_t v) { return WriteValue(v); }
-    CArchive& operator<<(uint64_t v) { return WriteValue(v); }
+    CArchive& operator<<(long long v) { return WriteValue(v); }
+    CArchive& operator<<(unsigned long long v) { return WriteValue(v); }
+    CArchive& operator<<(long v) { return WriteValue(Narrow<int32_t>(v)); }
+    CArchive& operator<<(unsigned long v) { return WriteValue(Narrow<uint32_t>(v)); }
+    CArchive& operator<<(char v) { return WriteValue(v); }
     CArchive& operator<<(const QString& text);
 
     CArchive& operator>>(int32_t& v) { return ReadValue(v); }
@@ -58,8 +63,11 @@ public:
     CArchive& operator>>(int8_t& v) { return ReadValue(v); }
     CArchive& operator>>(float& v) { return ReadValue(v); }
     CArchive& operator>>(double& v) { return ReadValue(v); }
-    CArchive& operator>>(int64_t& v) { return ReadValue(v); }
-    CArchive& operator>>(uint64_t& v) { return ReadValue(v); }
+    CArchive& operator>>(long long& v) { return ReadValue(v); }
+    CArchive& operator>>(unsigned long long& v) { return ReadValue(v); }
+    CArchive& operator>>(long& v) { return ReadWidened<int32_t>(v); }
+    CArchive& operator>>(unsigned long& v) { return ReadWidened<uint32_t>(v); }
+    CArchive& operator>>(char& v) { return ReadValue(v); }
     CArchive& operator>>(QString& text);
 
     // Raw bytes (fixed records, byte arrays).
@@ -119,6 +127,13 @@ public:
 private:
     template <typename T> CArchive& WriteValue(T v);
     template <typename T> CArchive& ReadValue(T& v);
+    template <typename Stored, typename T> static Stored Narrow(T v);
+    template <typename Stored, typename T> CArchive& ReadWidened(T& v) {
+        Stored stored = 0;
+        ReadValue(stored);
+        v = stored;
+        return *this;
+    }
 
     void RequireLoading() const;
     void RequireStoring() const;
@@ -171,6 +186,12 @@ template <typename T> CArchive& CArchive::WriteValue(T v) {
         WriteSlow(&v, sizeof(T));
     }
     return *this;
+}
+
+template <typename Stored, typename T> Stored CArchive::Narrow(T v) {
+    if (!std::in_range<Stored>(v))
+        throw CArchiveException("value beyond the 32 bits of its stored type");
+    return static_cast<Stored>(v);
 }
 
 template <typename T> CArchive& CArchive::ReadValue(T& v) {

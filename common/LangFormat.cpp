@@ -1,6 +1,9 @@
 #include "common/LangFormat.h"
 
+#include "common/TextCodec.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -99,10 +102,23 @@ private:
     size_t m_next = 0;
 };
 
+// A real as an integer: toward zero, NaN as 0, values beyond the 64-bit
+// range at its ends.
+int64_t RealToInteger(double real) {
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (std::isnan(real))
+        return 0;
+    if (real >= kTwoTo63)
+        return INT64_MAX;
+    if (real < -kTwoTo63)
+        return INT64_MIN;
+    return static_cast<int64_t>(real);
+}
+
 int64_t AsInteger(const LangArg& arg) {
     switch (arg.kind) {
     case LangArg::Real:
-        return static_cast<int64_t>(arg.real);
+        return RealToInteger(arg.real);
     case LangArg::Text:
         return 0;
     default:
@@ -189,6 +205,8 @@ QString FormatOne(ConversionSpec parsed, ArgReader& args) {
     return CFormat(cspec + "ll" + conversion, static_cast<unsigned long long>(UnsignedValue(value, parsed.length)));
 }
 } // namespace
+
+LangArg::LangArg(const char* value) : kind(Text), text(TextCodec::Decode(QByteArray(value))) {}
 
 namespace LangFormat {
 

@@ -15,7 +15,8 @@ struct LangArg {
     template <std::unsigned_integral T> LangArg(T value) : kind(Unsigned), integer(static_cast<int64_t>(value)) {}
     template <std::floating_point T> LangArg(T value) : kind(Real), real(value) {}
     LangArg(const QString& value) : kind(Text), text(value) {}
-    LangArg(const char* value) : kind(Text), text(QString::fromUtf8(value)) {}
+    // A char text is in the code page, as every stored or device text is.
+    LangArg(const char* value);
     LangArg(QChar value) : kind(Unsigned), integer(value.unicode()) {}
 
     Kind kind;

@@ -1,8 +1,8 @@
 #include "common/LangLookup.h"
 
+#include "common/IniSnapshot.h"
 #include "common/LangKeys.h"
 #include "common/LangNumbers.h"
-#include "common/LangTable.h"
 
 #include <QAction>
 #include <QMetaProperty>
@@ -10,9 +10,15 @@
 #include <QWidget>
 
 namespace {
+// A language file holds thousands of keys: its shared snapshot is parsed
+// once and again whenever the file changes on disk, so that a changed or
+// newly selected file takes effect for every lookup that follows.
+QString Value(const CIniSnapshot& table, const QString& key, int bufferSize) {
+    return table.GetString(QString::fromLatin1(LangKeys::kSection), key, QString(), bufferSize);
+}
+
 QString Read(const QString& key, int bufferSize, const QString& file) {
-    const auto table = CLangTable::Of(file);
-    return table ? table->Value(key, bufferSize) : QString();
+    return Value(*CIniSnapshot::Shared(file), key, bufferSize);
 }
 
 // Sets the text a control shows: its text, a group box's title or, for
@@ -28,14 +34,14 @@ void SetControlText(QWidget* control, const QString& text) {
     control->setWindowTitle(text);
 }
 
-void TranslateControls(const CLangTable& table, int dialog, QWidget* parent) {
+void TranslateControls(const CIniSnapshot& table, int dialog, QWidget* parent) {
     for (QObject* child : parent->children()) {
         auto* control = qobject_cast<QWidget*>(child);
         if (!control || control->isWindow() || LangNumbers::HasDialogNumber(control))
             continue;
         const int number = LangNumbers::ControlNumber(control);
         if (number > 0) {
-            const QString text = table.Value(LangKeys::Control(dialog, number), LangLookup::kTextBuffer);
+            const QString text = Value(table, LangKeys::Control(dialog, number), LangLookup::kTextBuffer);
             if (!text.isEmpty())
                 SetControlText(control, text);
         }
@@ -61,10 +67,9 @@ QString ReadLangMenuText(int menu, int command, const QString& file) {
 QWidget* TranslateDlgWindow(int dialog, QWidget* window, const QString& file) {
     if (!window)
         return nullptr;
-    const auto table = CLangTable::Of(file);
-    window->setWindowTitle(table ? table->Value(LangKeys::Control(dialog, 0), kTextBuffer) : QString());
-    if (table)
-        TranslateControls(*table, dialog, window);
+    const auto table = CIniSnapshot::Shared(file);
+    window->setWindowTitle(Value(*table, LangKeys::Control(dialog, 0), kTextBuffer));
+    TranslateControls(*table, dialog, window);
     return window;
 }
 

@@ -10,15 +10,31 @@ namespace {
 // characters of GBK to the same bytes.
 constexpr const char* kCodePage = "GB18030";
 
-// Length of the GB18030 character that starts at p (1, 2 or 4 bytes).
-int CharLength(const char* p, int available) {
+// The bytes the GB18030 character that starts at p takes (1, 2 or 4); may
+// be more than available when the text ends inside the character.
+int NeededLength(const char* p, int available) {
     const auto lead = static_cast<unsigned char>(p[0]);
-    if (lead < 0x81 || lead == 0xFF || available < 2)
+    if (lead < 0x81 || lead == 0xFF)
         return 1;
+    if (available < 2)
+        return 2;
     const auto second = static_cast<unsigned char>(p[1]);
-    if (second >= 0x30 && second <= 0x39)
-        return available >= 4 ? 4 : available;
-    return 2;
+    return second >= 0x30 && second <= 0x39 ? 4 : 2;
+}
+
+// The code page's single byte 0x80 is the euro sign, which GB18030 writes
+// with two bytes: the converter is given the text between euro signs only.
+constexpr char kEuroByte = '\x80';
+constexpr char16_t kEuro = 0x20AC;
+
+QByteArray EncodeText(QStringView text) {
+    thread_local QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+}
+
+QString DecodeText(QByteArrayView bytes) {
+    thread_local QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
 }
 } // namespace
 
@@ -28,17 +44,37 @@ QByteArray Encode(const QString& text) {
     // The code page keeps ASCII as it is; most stored text is ASCII.
     if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
         return text.toLatin1();
-    // Opening a converter costs far more than a short conversion: one per
-    // thread, stateless so that no call sees what an earlier one left.
-    thread_local QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
-    return encoder.encode(text);
+    QByteArray bytes;
+    qsizetype start = 0;
+    for (qsizetype euro = text.indexOf(QChar(kEuro)); euro >= 0; euro = text.indexOf(QChar(kEuro), start)) {
+        bytes += EncodeText(QStringView(text).sliced(start, euro - start)) + kEuroByte;
+        start = euro + 1;
+    }
+    return bytes + EncodeText(QStringView(text).sliced(start));
 }
 
 QString Decode(const QByteArray& bytes) {
     if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return QString::fromLatin1(bytes);
-    thread_local QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    // Walks the characters for euro bytes and for a last character that the
+    // text cuts short (the converter would drop it without a trace).
+    QString text;
+    const int size = static_cast<int>(bytes.size());
+    int start = 0;
+    int pos = 0;
+    while (pos < size) {
+        const int needed = NeededLength(bytes.constData() + pos, size - pos);
+        if (needed > size - pos) {
+            text += DecodeText(QByteArrayView(bytes).sliced(start, pos - start)) + QChar::ReplacementCharacter;
+            return text;
+        }
+        if (bytes[pos] == kEuroByte) {
+            text += DecodeText(QByteArrayView(bytes).sliced(start, pos - start)) + QChar(kEuro);
+            start = pos + 1;
+        }
+        pos += needed;
+    }
+    return text + DecodeText(QByteArrayView(bytes).sliced(start));
 }
 
 QString DecodeField(const char* field, int size) {
@@ -56,7 +92,8 @@ QByteArray CutToBytes(const QByteArray& encoded, int maxBytes) {
         return encoded;
     int pos = 0;
     while (pos < encoded.size()) {
-        const int length = CharLength(encoded.constData() + pos, encoded.size() - pos);
+        const int available = static_cast<int>(encoded.size()) - pos;
+        const int length = std::min(NeededLength(encoded.constData() + pos, available), available);
         if (pos + length > maxBytes)
             break;
         pos += length;

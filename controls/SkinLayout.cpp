@@ -1,6 +1,6 @@
 #include "controls/SkinLayout.h"
 
-#include "common/IniFile.h"
+#include "common/IniSnapshot.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -39,8 +39,11 @@ int Truncate(float value) {
     return static_cast<int>(std::clamp(value, -kLimit, kLimit));
 }
 
+// A window reads dozens of values of one layout file: the file is parsed
+// once, and again when it changes.
 QString ReadValue(const QString& file, const QString& key, const QString& section) {
-    return CIniFile(file).GetString(section.isEmpty() ? kButtonSection : section, key, kDefaultRect, kValueBuffer);
+    return CIniSnapshot::Shared(file)->GetString(section.isEmpty() ? kButtonSection : section, key, kDefaultRect,
+                                                 kValueBuffer);
 }
 
 // sscanf's %d: blanks, an optional sign and at least one digit.
@@ -101,7 +104,7 @@ void ReadSkinColor(const QString& file, const QString& key, int* r, int* g, int*
 
 QColor ReadSkinTextColor(const QString& file, const QString& key, const QString& defaultValue) {
     const QString value =
-        CIniFile(file).GetString(QStringLiteral("TEXTCOLOR"), key, defaultValue, kTextColorBuffer);
+        CIniSnapshot::Shared(file)->GetString(QStringLiteral("TEXTCOLOR"), key, defaultValue, kTextColorBuffer);
     int components[3] = {0, 0, 0};
     qsizetype pos = 0;
     for (int i = 0; i < 3; ++i) {

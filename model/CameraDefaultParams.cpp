@@ -1,6 +1,6 @@
 #include "model/CameraDefaultParams.h"
 
-#include "common/IniFile.h"
+#include "common/IniSnapshot.h"
 
 #include <algorithm>
 #include <array>
@@ -51,7 +51,7 @@ constexpr const char* kSection = "CAMERAPARAMOTHER";
 
 } // namespace
 
-CAMERA_DEFAULT_PARAMS CAMERA_DEFAULT_PARAMS::Read(const CIniFile& ini)
+CAMERA_DEFAULT_PARAMS CAMERA_DEFAULT_PARAMS::Read(const CIniSnapshot& ini)
 {
     CAMERA_DEFAULT_PARAMS params;
     for (const Setting& setting : kSettings) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class CIniFile;
+class CIniSnapshot;
 
 // The camera settings that DefaultParam.ini [CAMERAPARAMOTHER] presets for
 // every new camera (also one read from an archive, before the archive
@@ -26,5 +26,5 @@ struct CAMERA_DEFAULT_PARAMS {
 
     // The values of the [CAMERAPARAMOTHER] section; missing keys give the
     // defaults above, out-of-range values are replaced by them.
-    static CAMERA_DEFAULT_PARAMS Read(const CIniFile& ini);
+    static CAMERA_DEFAULT_PARAMS Read(const CIniSnapshot& ini);
 };

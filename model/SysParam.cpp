@@ -2,6 +2,7 @@
 
 #include "common/Archive.h"
 #include "common/IniFile.h"
+#include "common/IniSnapshot.h"
 #include "common/ProgramFolder.h"
 #include "common/SafeFile.h"
 
@@ -145,7 +146,7 @@ void CSysParam::ReadLayoutFlags() {
 }
 
 void CSysParam::ReadDefaultIni() {
-    const CIniFile ini(DefaultParamIni());
+    const CIniSnapshot ini(DefaultParamIni());
     for (const IniSetting& setting : kIniSettings)
         this->*setting.member = setting.rule(
             ini.GetInt(QLatin1String(setting.section), QLatin1String(setting.key), setting.defaultValue));

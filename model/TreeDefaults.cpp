@@ -1,6 +1,6 @@
 #include "model/TreeDefaults.h"
 
-#include "common/IniFile.h"
+#include "common/IniSnapshot.h"
 #include "common/Lang.h"
 #include "common/ProgramFolder.h"
 
@@ -28,7 +28,7 @@ QString SmsTemplate()
 CTreeDefaults CTreeDefaults::Read()
 {
     CTreeDefaults defaults;
-    defaults.camera = CAMERA_DEFAULT_PARAMS::Read(CIniFile(CProgramFolder::File("DefaultParam.ini")));
+    defaults.camera = CAMERA_DEFAULT_PARAMS::Read(CIniSnapshot(CProgramFolder::File("DefaultParam.ini")));
     defaults.strSmsTemplate = SmsTemplate();
     const QString routeName = GetLangString(kCruise);
     for (int i = 0; i < kRoutes; ++i)

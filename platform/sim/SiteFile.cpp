@@ -1,6 +1,6 @@
 #include "platform/sim/SiteFile.h"
 
-#include "common/IniFile.h"
+#include "common/IniSnapshot.h"
 #include "common/PathMapper.h"
 
 #include <QFileInfo>
@@ -27,7 +27,7 @@ QSize ReadSize(const QString& text, QSize fallback) {
                                                                                                         : fallback;
 }
 
-SimServerConfig ReadServer(const CIniFile& ini, const QString& section, int defaultFrameRate) {
+SimServerConfig ReadServer(const CIniSnapshot& ini, const QString& section, int defaultFrameRate) {
     SimServerConfig server;
     server.name = ini.GetString(section, QStringLiteral("Name"), section);
     server.address = ini.GetString(section, QStringLiteral("Address"));
@@ -102,7 +102,7 @@ SimSiteSettings CSiteFile::Read(const QString& path) {
     SimSiteSettings site;
     if (!QFileInfo::exists(path))
         return site;
-    const CIniFile ini(path);
+    const CIniSnapshot ini(path);
     const QString siteSection = QStringLiteral("Site");
     site.connectTimeMs = qBound(0, ini.GetInt(siteSection, QStringLiteral("ConnectTime"), site.connectTimeMs), 60000);
     site.linkTimeMs = qBound(0, ini.GetInt(siteSection, QStringLiteral("LinkTime"), site.linkTimeMs), 60000);

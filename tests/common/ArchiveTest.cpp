@@ -223,7 +223,7 @@ protected:
 
 TEST_F(ArchiveTest, FixedSizeValuesAreLittleEndian) {
     const QByteArray bytes = Store([](CArchive& ar) {
-        ar << int32_t(-2) << uint16_t(0x1234) << uint8_t(0xAB) << float(1.5f) << double(-0.25) << int64_t(1) << 1;
+        ar << int32_t(-2) << uint16_t(0x1234) << uint8_t(0xAB) << float(1.5f) << double(-0.25) << qint64(1) << 1;
     });
     const QByteArray expected = Bytes()
                                     .Dword(0xFFFFFFFE)
@@ -243,7 +243,7 @@ TEST_F(ArchiveTest, FixedSizeValuesAreLittleEndian) {
         uint8_t b = 0;
         float f = 0;
         double d = 0;
-        int64_t q = 0;
+        qint64 q = 0;
         ar >> i >> w >> b >> f >> d >> q;
         EXPECT_EQ(i, -2);
         EXPECT_EQ(w, 0x1234);
@@ -252,6 +252,30 @@ TEST_F(ArchiveTest, FixedSizeValuesAreLittleEndian) {
         EXPECT_EQ(d, -0.25);
         EXPECT_EQ(q, 1);
     });
+}
+
+// long is the stored LONG and char a byte, whatever their sizes here; a long
+// that its stored type cannot hold is an error, not a cut value.
+TEST_F(ArchiveTest, LongAndCharTakeTheirStoredSizes) {
+    const QByteArray bytes = Store([](CArchive& ar) {
+        ar << long(-2) << static_cast<unsigned long>(0xFFFFFFFFu) << 'A' << char(-1);
+    });
+    EXPECT_EQ(bytes.toHex(), "feffffffffffffff41ff");
+    Load(bytes, [](CArchive& ar) {
+        long l = 0;
+        unsigned long u = 0;
+        char a = 0;
+        char b = 0;
+        ar >> l >> u >> a >> b;
+        EXPECT_EQ(l, -2);
+        EXPECT_EQ(u, 0xFFFFFFFFu);
+        EXPECT_EQ(a, 'A');
+        EXPECT_EQ(b, char(-1));
+        EXPECT_EQ(ar.Remaining(), 0);
+    });
+    for (const long beyond : {long(INT32_MAX) + 1, long(INT32_MIN) - 1})
+        EXPECT_THROW(Store([beyond](CArchive& ar) { ar << beyond; }), CArchiveException) << beyond;
+    EXPECT_THROW(Store([](CArchive& ar) { ar << (1ul << 32); }), CArchiveException);
 }
 
 TEST_F(ArchiveTest, StringLengthFormsAtEveryBoundary) {

@@ -1,8 +1,10 @@
 #include "common/IniFile.h"
+#include "common/IniSnapshot.h"
 
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <thread>
@@ -11,7 +13,8 @@
 namespace {
 // Hand-made file in the code page: 中文 = D6D0 CEC4, 通道 = CDA8 B5C0,
 // 前门 = C7B0 C3C5, 值 = D6B5, 键 = BCFC, 𠀀 = 95328236 (four bytes),
-// Ｗ = A3D7; 僝乚 = 835D 815D (second bytes are ']').
+// Ｗ = A3D7; 僝乚 = 835D 815D (second bytes are ']'); ΑЖ = A6A1 A7A8,
+// Ω = A6B8.
 const QByteArray kFixture = QByteArrayLiteral(
     "; comment line\r\n"
     "[General]\r\n"
@@ -31,6 +34,7 @@ const QByteArray kFixture = QByteArrayLiteral(
     "Single='x'\r\n"
     "HalfQuoted=\"open\r\n"
     "Mixed=\"a'\r\n"
+    "\v\fFeeds\f = \v x \f\v\r\n"
     "NoEquals\r\n"
     ";Hidden=1\r\n"
     "Name=second\r\n"
@@ -42,10 +46,16 @@ const QByteArray kFixture = QByteArrayLiteral(
     "Ascii=\xd6\xb5\r\n"
     "Rare=\x95\x32\x82\x36\x95\x32\x82\x36\r\n"
     "\xa3\xd7ide=1\r\n"
+    "\xa6\xa1\xa7\xa8=2\r\n"
     "[\x83\x5d\x81\x5d]\r\n"
-    "\xbc\xfc=1\r\n");
+    "\xbc\xfc=1\r\n"
+    "[\xa6\xb8]\r\n"
+    "k=3\r\n");
 
-QByteArray WithLf(QByteArray bytes) { return bytes.replace("\r\n", "\n"); }
+// The fixture with each of the line ends the profile functions read.
+std::vector<QByteArray> EveryLineEnd(const QByteArray& crlf) {
+    return {crlf, QByteArray(crlf).replace("\r\n", "\n"), QByteArray(crlf).replace("\r\n", "\r")};
+}
 
 struct StringCase {
     QString section;
@@ -72,6 +82,8 @@ const StringCase kStringCases[] = {
     {"General", "Name", "d", 4, "Zan"},
     {"General", "Name", "d", 1, ""},
     {"General", "Missing", "default", 5, "defa"}, // the default is cut too
+    {"General", "Missing", " d \t\v\f ", 0, " d"}, // the default loses its trailing blanks
+    {"General", "Feeds", "d", 0, "x"},              // \v and \f are blanks
     {u"中文"_qs, u"通道"_qs, "d", 0, u"前门"_qs},
     {u"中文"_qs, u"通道"_qs, "d", 4, u"前"_qs}, // 3 bytes: the cut falls inside 门
     {u"中文"_qs, u"通道"_qs, "d", 5, u"前门"_qs},
@@ -79,7 +91,10 @@ const StringCase kStringCases[] = {
     {u"中文"_qs, "Rare", "d", 8, u"𠀀"_qs}, // 7 bytes: inside the second four-byte char
     {u"中文"_qs, "Rare", "d", 9, u"𠀀𠀀"_qs},
     {u"中文"_qs, u"Ｗide"_qs, "d", 0, "1"},
-    {u"中文"_qs, u"ｗide"_qs, "d", 0, "d"}, // only ASCII letters ignore case
+    {u"中文"_qs, u"ｗIDE"_qs, "d", 0, "1"}, // letters of every script ignore case
+    {u"中文"_qs, u"αж"_qs, "d", 0, "2"},
+    {u"ω"_qs, "K", "d", 0, "3"},
+    {u"中文"_qs, "Wide", "d", 0, "d"},       // a full-width letter is not its ASCII twin
     {u"僝乚"_qs, u"键"_qs, "d", 0, "1"},
 };
 
@@ -105,14 +120,20 @@ protected:
     TempProgramFolder folder;
 };
 
-TEST_F(IniFileTest, ReadsLikeProfileFunctionsWithEitherLineEnd) {
-    for (const QByteArray& bytes : {kFixture, WithLf(kFixture)}) {
+// A file read at every call and a snapshot read once answer alike.
+template <typename Reader> void ExpectProfileReads(const Reader& ini, const char* form) {
+    for (const StringCase& c : kStringCases)
+        EXPECT_EQ(ini.GetString(c.section, c.key, c.defaultValue, c.bufferSize), c.expected)
+            << form << " " << qPrintable(c.section) << "/" << qPrintable(c.key) << " buffer " << c.bufferSize;
+    for (const IntCase& c : kIntCases)
+        EXPECT_EQ(ini.GetInt("general", c.key, 99), c.expected) << form << " " << c.key;
+}
+
+TEST_F(IniFileTest, ReadsLikeProfileFunctionsWithEveryLineEnd) {
+    for (const QByteArray& bytes : EveryLineEnd(kFixture)) {
         const CIniFile ini = Ini(bytes);
-        for (const StringCase& c : kStringCases)
-            EXPECT_EQ(ini.GetString(c.section, c.key, c.defaultValue, c.bufferSize), c.expected)
-                << qPrintable(c.section) << "/" << qPrintable(c.key) << " buffer " << c.bufferSize;
-        for (const IntCase& c : kIntCases)
-            EXPECT_EQ(ini.GetInt("general", c.key, 99), c.expected) << c.key;
+        ExpectProfileReads(ini, "file");
+        ExpectProfileReads(CIniSnapshot(ini.Path()), "snapshot");
     }
 }
 
@@ -127,15 +148,18 @@ TEST_F(IniFileTest, MissingFileGivesDefaults) {
 
 TEST_F(IniFileTest, ListsSectionsKeysAndEntriesOnceInFileOrder) {
     const CIniFile ini = Ini(kFixture);
-    EXPECT_EQ(ini.Sections(), QStringList({"General", u"中文"_qs, u"僝乚"_qs}));
+    EXPECT_EQ(ini.Sections(), QStringList({"General", u"中文"_qs, u"僝乚"_qs, u"Ω"_qs}));
     EXPECT_EQ(ini.Keys("GENERAL"),
               QStringList({"Name", "Count", "Negative", "Hex", "HexUpper", "NegHex", "BareHex", "Malformed", "Letters",
-                           "PlusSign", "Wrap", "Empty", "Quoted", "Single", "HalfQuoted", "Mixed"}));
+                           "PlusSign", "Wrap", "Empty", "Quoted", "Single", "HalfQuoted", "Mixed", "Feeds"}));
     using Entries = std::vector<std::pair<QString, QString>>;
-    EXPECT_EQ(ini.Entries(u"中文"_qs),
-              Entries({{u"通道"_qs, u"前门"_qs}, {"Ascii", u"值"_qs}, {"Rare", u"𠀀𠀀"_qs}, {u"Ｗide"_qs, "1"}}));
+    EXPECT_EQ(ini.Entries(u"中文"_qs), Entries({{u"通道"_qs, u"前门"_qs},
+                                                {"Ascii", u"值"_qs},
+                                                {"Rare", u"𠀀𠀀"_qs},
+                                                {u"Ｗide"_qs, "1"},
+                                                {u"ΑЖ"_qs, "2"}}));
     const Entries general = ini.Entries("general");
-    ASSERT_EQ(general.size(), 16u);
+    ASSERT_EQ(general.size(), 17u);
     EXPECT_EQ(general.front(), std::make_pair(QString("Name"), QString("Zandrel")));
     EXPECT_EQ(general[12], std::make_pair(QString("Quoted"), QString("  padded  ")));
     EXPECT_TRUE(ini.Entries("Nowhere").empty());
@@ -160,7 +184,7 @@ TEST_F(IniFileTest, WriteChangesOnlyWhatItMust) {
                              "other=1\n"
                              "\n"
                              "; two follows\n"
-                             "[Two]\n"
+                             "[Two]\r"
                              "x=1");
     ASSERT_TRUE(ini.WriteString("ONE", "KEY", "new"));   // keeps the stored spelling of the key
     ASSERT_TRUE(ini.WriteString("one", "added", "2"));   // after the last line of [One], before the gap
@@ -173,11 +197,29 @@ TEST_F(IniFileTest, WriteChangesOnlyWhatItMust) {
                                                   "added=2\r\n"
                                                   "\n"
                                                   "; two follows\n"
-                                                  "[Two]\n"
+                                                  "[Two]\r"
                                                   "x=1\r\n"
                                                   "y=3\r\n"
                                                   "[Three]\r\n"
                                                   "z=a  b\r\n"));
+}
+
+// Outside text may name sections and keys: a line break in a name turns into
+// a space as in a value, so a name never adds lines, and the same name finds
+// its line again.
+TEST_F(IniFileTest, NamesWithLineBreaksStayOnOneLine) {
+    const CIniFile ini = Ini("[A]\r\nk=1\r\n");
+    for (const char* value : {"1", "2"}) {
+        ASSERT_TRUE(ini.WriteString("S\r\n[A]\r\nk=evil", "key\nk", value));
+        ASSERT_TRUE(ini.WriteString("A", "j\r[B]", value));
+    }
+    EXPECT_EQ(folder.Read("test.ini"), QByteArray("[A]\r\n"
+                                                  "k=1\r\n"
+                                                  "j [B]=2\r\n"
+                                                  "[S  [A]  k=evil]\r\n"
+                                                  "key k=2\r\n"));
+    EXPECT_EQ(ini.GetString("A", "k"), "1");
+    EXPECT_EQ(ini.Sections(), QStringList({"A", "S  [A]  k=evil"}));
 }
 
 TEST_F(IniFileTest, WritesTheFirstOfDuplicates) {
@@ -213,6 +255,48 @@ TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
     EXPECT_FALSE(written);
     EXPECT_FALSE(removed);
     EXPECT_EQ(folder.Read("test.ini"), "[A]\r\nk=1\r\n");
+}
+
+// The shared snapshot is parsed once and again when the file changes; a
+// snapshot in hand never changes.
+TEST_F(IniFileTest, SharedSnapshotFollowsTheFile) {
+    const CIniFile ini = Ini("[A]\r\nk=1\r\n");
+    const auto first = CIniSnapshot::Shared(ini.Path());
+    EXPECT_EQ(first->GetString("a", "K"), "1");
+    EXPECT_EQ(CIniSnapshot::Shared(ini.Path()), first);
+    ASSERT_TRUE(ini.WriteString("A", "k", "2")); // another file put in its place
+    EXPECT_EQ(CIniSnapshot::Shared(ini.Path())->GetString("A", "k"), "2");
+    folder.Write("test.ini", "[A]\r\nk=333\r\n"); // changed in place
+    EXPECT_EQ(CIniSnapshot::Shared(ini.Path())->GetString("A", "k"), "333");
+    QFile::remove(ini.Path());
+    EXPECT_TRUE(CIniSnapshot::Shared(ini.Path())->Sections().isEmpty());
+    EXPECT_EQ(CIniSnapshot::Shared(ini.Path())->GetString("A", "k", "gone"), "gone");
+    EXPECT_EQ(first->GetString("A", "k"), "1");
+}
+
+// Readers on several threads share snapshots while the file is rewritten:
+// each sees a whole state of the file.
+TEST_F(IniFileTest, SharedSnapshotServesThreadsWhileTheFileChanges) {
+    const CIniFile ini = Ini("[A]\r\nk=0\r\n");
+    constexpr int kWrites = 40;
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            while (!done) {
+                const int value = CIniSnapshot::Shared(ini.Path())->GetInt("A", "k", -1);
+                if (value < 0 || value > kWrites)
+                    ++torn;
+            }
+        });
+    for (int n = 1; n <= kWrites; ++n)
+        EXPECT_TRUE(ini.WriteInt("A", "k", n));
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(CIniSnapshot::Shared(ini.Path())->GetInt("A", "k", -1), kWrites);
 }
 
 TEST_F(IniFileTest, ConcurrentWritesAllLand) {

@@ -1,8 +1,11 @@
 #include "common/LangFormat.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 TEST(LangFormatTest, ConversionsOfAFormat) {
     struct Case {
@@ -47,6 +50,11 @@ TEST(LangFormatTest, FormatsLikePrintf) {
         {"%d", {QStringLiteral("x")}, "0"},
         {"a%nb", {1}, "ab"},
         {"%y %", {1}, "%y %"},
+        {"%s|%s|%.1s", {"\xd6\xd0\xce\xc4", "\x80", "\xc7\xb0\xc3\xc5"}, "中文|€|前"}, // char texts are code page
+        // reals taken as integers: NaN is 0, the rest stops at the 64-bit ends
+        {"%lld|%lld|%lld|%d|%I64d", {1e300, -1e300, kNaN, kNaN, -kInfinity},
+         "9223372036854775807|-9223372036854775808|0|0|-9223372036854775808"},
+        {"%lld|%d", {-9.2233720368547758e18, -2.9}, "-9223372036854775808|-2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LangFormat::Format(QString::fromUtf8(c.format), c.args), QString::fromUtf8(c.expected)) << c.format;

@@ -62,6 +62,7 @@ inline std::vector<SYSLOG_RECORD> ReadRecords(const QString& path) {
         return records;
     const QByteArray bytes = file.readAll();
     records.resize(static_cast<size_t>(bytes.size()) / sizeof(SYSLOG_RECORD));
-    std::memcpy(records.data(), bytes.constData(), records.size() * sizeof(SYSLOG_RECORD));
+    if (!records.empty())
+        std::memcpy(records.data(), bytes.constData(), records.size() * sizeof(SYSLOG_RECORD));
     return records;
 }

@@ -18,11 +18,28 @@ TEST(TextCodecTest, RoundTripsChineseAndRareText) {
         {u"𠀀"_qs, kRare},
         {u"A中𠀀B"_qs, "A\xd6\xd0" + kRare + "B"},
         {u"ä"_qs, QByteArrayLiteral("\x81\x30\x8a\x31")}, // outside GBK: four bytes
+        {u"€"_qs, "\x80"},                                   // the code page's one-byte euro sign
+        {u"中€A€"_qs, "\xd6\xd0\x80" "A\x80"},
+        {u"亐€"_qs, "\x81\x80\x80"}, // 0x80 as the second byte of a character is part of it
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TextCodec::Encode(c.text), c.bytes) << qPrintable(c.text);
         EXPECT_EQ(TextCodec::Decode(c.bytes), c.text) << qPrintable(c.text);
     }
+}
+
+TEST(TextCodecTest, TextEndingInsideACharacterKeepsAMark) {
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"A\x81", u"A\uFFFD"_qs},                         // a lone lead byte
+        {"\xd6\xd0\x95\x32\x82", u"中\uFFFD"_qs},         // three of four bytes
+        {"\x80\x95", u"€\uFFFD"_qs},
+        {"\xd6\xd0\xce\xc4", u"中文"_qs},                 // complete: nothing added
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextCodec::Decode(c.bytes), c.text) << c.bytes.toHex().constData();
 }
 
 TEST(TextCodecTest, CutsOnlyOnCharacterBoundaries) {
