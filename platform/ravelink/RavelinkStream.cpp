@@ -6,7 +6,7 @@
 #include "platform/sim/SimServer.h"
 #include "platform/sim/SimSite.h"
 #include "platform/sim/ThermalScene.h"
-#include "platform/sim/VideoSurface.h"
+#include "platform/surface/VideoSurface.h"
 
 #include <QPainter>
 

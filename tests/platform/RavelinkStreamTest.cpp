@@ -2,7 +2,7 @@
 
 #include "common/MessageReceiver.h"
 #include "platform/ravelink/RavelinkRecorder.h"
-#include "platform/sim/ImageVideoSurface.h"
+#include "platform/surface/ImageVideoSurface.h"
 #include "platform/sim/ThermalScene.h"
 
 #include <QCoreApplication>
