@@ -26,6 +26,10 @@ void CRavelinkSession::Open() {
 }
 
 void CRavelinkSession::Close() {
+    {
+        std::lock_guard lock(m_postMutex);
+        m_closed = true;
+    }
     m_server->RemoveListener(this);
     m_server->Thread().Cancel(this);
     if (m_kind == Kind::Talk)
@@ -33,6 +37,10 @@ void CRavelinkSession::Close() {
 }
 
 void CRavelinkSession::Post(int delayMs, std::function<void(CRavelinkSession&)> run) {
+    // the server may have handed its news to this session just before the close
+    std::lock_guard lock(m_postMutex);
+    if (m_closed)
+        return;
     m_server->Thread().Post(this, delayMs, [self = shared_from_this(), run = std::move(run)] { run(*self); });
 }
 

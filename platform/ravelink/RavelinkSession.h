@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class CSimServer;
 
@@ -53,4 +54,7 @@ private:
     const std::shared_ptr<CSimServer> m_server;
     const Callbacks m_callbacks;
     std::atomic<bool> m_lost{false};
+    // Post and Close take it in turn: nothing is posted once closed.
+    std::mutex m_postMutex;
+    bool m_closed = false;
 };

@@ -77,6 +77,7 @@ public:
     void SetHeadCallback(RAVEL_HEAD_CALLBACK callback, void* user);
 
     // ISimListener
+    int StreamChannel() const override { return m_target.channel; }
     void OnDeviceEvent(int type, int value) override;
     void OnLinkLost() override;
 

@@ -9,6 +9,8 @@ class ISimListener {
 public:
     virtual ~ISimListener() = default;
 
+    // The channel whose stream this is; -1 for a connection to the whole server.
+    virtual int StreamChannel() const { return -1; }
     // An alarm or state event of the server (event types of the camera SDK).
     virtual void OnDeviceEvent(int type, int value) { (void)type; (void)value; }
     // The server dropped every link.

@@ -99,6 +99,11 @@ void CSimServer::Shutdown() {
     m_answerGate.notify_all();
 }
 
+uint64_t CSimServer::LinkGeneration() const {
+    std::lock_guard lock(m_mutex);
+    return m_linkGeneration;
+}
+
 void CSimServer::AddListener(const std::shared_ptr<ISimListener>& listener) {
     std::lock_guard lock(m_mutex);
     std::erase_if(m_listeners, [](const std::weak_ptr<ISimListener>& entry) { return entry.expired(); });
@@ -132,6 +137,7 @@ void CSimServer::DropLink() {
     {
         std::lock_guard lock(m_mutex);
         m_linkUp = false;
+        ++m_linkGeneration;
         m_talkOwner = nullptr;
     }
     for (const auto& listener : LiveListeners())
@@ -246,7 +252,12 @@ void CSimServer::SetServerRecording(int channel, bool on) {
         std::lock_guard lock(m_mutex);
         m_serverRecording[channel] = on;
     }
-    InjectEvent(RAVEL_EVENT_SERVER_RECORD, on ? 1 : 0);
+    // every stream hears the state of its own channel
+    for (const auto& listener : LiveListeners()) {
+        const int heard = listener->StreamChannel();
+        if (heard >= 0)
+            listener->OnDeviceEvent(RAVEL_EVENT_SERVER_RECORD, IsServerRecording(heard) ? 1 : 0);
+    }
 }
 
 bool CSimServer::IsServerRecording(int channel) const {

@@ -61,6 +61,9 @@ public:
     // The site let go of the server: held answers are released for good.
     void Shutdown();
 
+    // Counts the links dropped so far: a connection made before a drop is dead.
+    uint64_t LinkGeneration() const;
+
     void AddListener(const std::shared_ptr<ISimListener>& listener);
     void RemoveListener(const ISimListener* listener);
     // The server's own thread for timed answers to its connections.
@@ -70,7 +73,8 @@ public:
     void InjectEvent(int type, int value);
     void DropLink();
     void RestoreLink();
-    // Logins are refused with the code (RAVEL_ERR_LOGIN by default); 0 accepts again.
+    // Logins are refused with the code (RAVEL_ERR_LOGIN by default, or any other
+    // link result such as RAVEL_LINK_BIND_FAILED); 0 accepts again.
     void RefuseLogin(int code);
     // Held answers: every request waits until released (or the site is unloaded).
     void HoldAnswers(bool hold);
@@ -122,6 +126,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable_any m_answerGate;
     bool m_linkUp = true;
+    uint64_t m_linkGeneration = 0;
     bool m_holdAnswers = false;
     bool m_shutdown = false;
     int m_loginRefusal = 0;

@@ -54,6 +54,7 @@ void CSimSite::ReplaceSite(SimSiteSettings settings, bool loaded) {
         std::lock_guard lock(m_mutex);
         ++m_generation;
         m_loaded = loaded;
+        m_streamStartsFail = false;
         m_startMs = DefaultClock().MonotonicMs();
         m_checkedMs = 0;
         old.swap(m_servers);
@@ -67,6 +68,16 @@ void CSimSite::ReplaceSite(SimSiteSettings settings, bool loaded) {
     m_changed.notify_all();
     for (const auto& server : old)
         server->Shutdown();
+}
+
+void CSimSite::FailStreamStarts(bool fail) {
+    std::lock_guard lock(m_mutex);
+    m_streamStartsFail = fail;
+}
+
+bool CSimSite::StreamStartsFail() const {
+    std::lock_guard lock(m_mutex);
+    return m_streamStartsFail;
 }
 
 int CSimSite::ConnectTimeMs() const {

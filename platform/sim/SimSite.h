@@ -56,6 +56,11 @@ public:
     // Sleeps; false when stopped or when the site was replaced meanwhile.
     bool Sleep(int ms, std::stop_token stop = {});
 
+    // Control: while set, opening a stream fails at once (the library has no
+    // resources left).
+    void FailStreamStarts(bool fail);
+    bool StreamStartsFail() const;
+
     CSimCallLog& CallLog() { return m_callLog; }
     void Log(SimCall call) { m_callLog.Append(std::move(call)); }
 
@@ -72,6 +77,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable_any m_changed;
     bool m_loaded = false;
+    bool m_streamStartsFail = false;
     uint64_t m_generation = 0;
     int64_t m_startMs = 0;
     int64_t m_checkedMs = 0; // scene time up to which the schedule has run

@@ -34,7 +34,7 @@ SimServerConfig ReadServer(const CIniFile& ini, const QString& section, int defa
     server.user = ini.GetString(section, QStringLiteral("User"), server.user);
     server.password = ini.GetString(section, QStringLiteral("Password"));
     server.channels = qBound(1, ini.GetInt(section, QStringLiteral("Channels"), 1), 64);
-    server.alarmInputs = qBound(0, ini.GetInt(section, QStringLiteral("AlarmInputs"), 0), 16);
+    server.alarmInputs = qBound(0, ini.GetInt(section, QStringLiteral("AlarmInputs"), 0), 64);
     server.deviceText = ini.GetString(section, QStringLiteral("DeviceText"));
     server.deviceType = ini.GetInt(section, QStringLiteral("DeviceType"), server.deviceType);
     for (int channel : ReadIntList(ini.GetString(section, QStringLiteral("ThermalChannels")))) {
