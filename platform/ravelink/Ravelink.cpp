@@ -162,9 +162,10 @@ int StopSession(CRavelinkHandleTable<CRavelinkSession>& table, const char* funct
 
 std::shared_ptr<CRavelinkSession> OpenSession(CRavelinkHandleTable<CRavelinkSession>& table,
                                               CRavelinkSession::Kind kind, std::shared_ptr<CSimServer> server,
-                                              const CRavelinkSession::Callbacks& callbacks) {
+                                              const CRavelinkSession::Callbacks& callbacks,
+                                              CRavelinkSession::SerialLine line = {}) {
     const int handle = table.NewHandle();
-    auto session = std::make_shared<CRavelinkSession>(kind, handle, std::move(server), callbacks);
+    auto session = std::make_shared<CRavelinkSession>(kind, handle, std::move(server), callbacks, line);
     table.Insert(handle, session);
     session->Open();
     return session;
@@ -751,7 +752,8 @@ int StartTalk(const char* function, const char* address, int channel, const char
     CRavelinkSession::Callbacks callbacks;
     callbacks.talk = callback;
     callbacks.user = userValue;
-    auto session = std::make_shared<CRavelinkSession>(CRavelinkSession::Kind::Talk, handle, login.server, callbacks);
+    auto session = std::make_shared<CRavelinkSession>(CRavelinkSession::Kind::Talk, handle, login.server, callbacks,
+                                                      CRavelinkSession::SerialLine());
     if (!login.server->BeginTalk(session.get()))
         return RAVEL_ERR_BUSY;
     library.talks.Insert(handle, session);
@@ -849,6 +851,7 @@ int RAVEL_ClientGetRegionTempByRaw(int stream, const RAVEL_RECT* rect, REGION_TE
     SimHotSpot spot;
     if (!scene || !rect || !result || !scene->HottestIn(ToRect(*rect), server->SceneMs(), spot))
         return 0;
+    server->SetMeasureArea(open->Channel(), ToRect(*rect)); // the device measures where it is asked
     *result = REGION_TEMP_RESULT();
     result->maxTemperature = spot.temperature;
     result->x = spot.x;
@@ -868,7 +871,11 @@ int RAVEL_ClientSerialOpen(const char* /*name*/, const char* address, const char
     CRavelinkSession::Callbacks callbacks;
     callbacks.serial = callback;
     callbacks.user = userValue;
-    return OpenSession(Lib().serials, CRavelinkSession::Kind::Serial, login.server, callbacks)->Handle();
+    CRavelinkSession::SerialLine line;
+    line.port = serialPort;
+    if (settings)
+        line.baudRate = settings->baudRate;
+    return OpenSession(Lib().serials, CRavelinkSession::Kind::Serial, login.server, callbacks, line)->Handle();
 }
 
 int RAVEL_ClientSerialSend(int serial, const char* data, int length) {
@@ -877,7 +884,7 @@ int RAVEL_ClientSerialSend(int serial, const char* data, int length) {
     Log("RAVEL_ClientSerialSend", session ? session->Server()->Name() : QString(), -1, {serial, length}, bytes);
     if (!session || session->IsLost() || bytes.isEmpty() || !session->Server()->IsReachable())
         return 0;
-    session->Server()->WriteSerial(bytes);
+    session->Server()->WriteSerial(bytes, session->Line().port, session->Line().baudRate);
     return 1;
 }
 

@@ -13,8 +13,8 @@ constexpr int kAnswerDelayMs = 30;
 }
 
 CRavelinkSession::CRavelinkSession(Kind kind, int handle, std::shared_ptr<CSimServer> server,
-                                   const Callbacks& callbacks)
-    : m_kind(kind), m_handle(handle), m_server(std::move(server)), m_callbacks(callbacks) {}
+                                   const Callbacks& callbacks, SerialLine line)
+    : m_kind(kind), m_handle(handle), m_server(std::move(server)), m_callbacks(callbacks), m_line(line) {}
 
 void CRavelinkSession::Open() {
     m_server->AddListener(shared_from_this());
@@ -50,7 +50,8 @@ void CRavelinkSession::RequestPicture(int channel, int quality) {
 }
 
 void CRavelinkSession::SendPicture(int channel, int quality) {
-    CFramePainter painter(m_server->VideoSize(channel), channel, m_server->Scene(channel));
+    CFramePainter painter(m_server->VideoSize(channel), channel, m_server->Scene(channel),
+                          m_server->TwinScene(channel));
     CFramePainter::Content content;
     content.serverName = m_server->Name();
     content.channelName = m_server->ChannelName(channel);
@@ -89,8 +90,8 @@ void CRavelinkSession::OnLinkLost() {
     });
 }
 
-void CRavelinkSession::OnSerialData(const QByteArray& bytes) {
-    if (m_kind != Kind::Serial || !m_callbacks.serial || m_lost)
+void CRavelinkSession::OnSerialData(const QByteArray& bytes, int port) {
+    if (m_kind != Kind::Serial || !m_callbacks.serial || m_lost || port != m_line.port)
         return;
     Post(0, [bytes](CRavelinkSession& session) {
         session.m_callbacks.serial(session.m_handle, bytes.constData(), static_cast<int>(bytes.size()),

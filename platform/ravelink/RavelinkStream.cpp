@@ -70,7 +70,7 @@ std::pair<QString, int> CRavelinkStream::ConnectedAddress() const {
 
 QSize CRavelinkStream::VideoSize() const {
     std::lock_guard lock(m_mutex);
-    return m_linked && m_server ? m_server->VideoSize(m_target.channel) : QSize();
+    return m_linked ? m_videoSize : QSize();
 }
 
 const CThermalScene* CRavelinkStream::Scene() const {
@@ -99,8 +99,12 @@ int CRavelinkStream::Connect(std::stop_token stop) {
         return login;
     if (!server->HasChannel(m_target.channel))
         return RAVEL_ERR_NO_CHANNEL;
+    const QSize size = server->StreamSize(m_target.channel, m_target.streamNumber);
+    if (size.isEmpty())
+        return RAVEL_ERR_NO_CHANNEL; // no such stream on this channel
     std::lock_guard lock(m_mutex);
     m_server = server;
+    m_videoSize = size;
     m_connectedAddress = address;
     m_connectedPort = port;
     return RAVEL_LINK_OK;
@@ -129,8 +133,8 @@ void CRavelinkStream::Run(std::stop_token stop) {
     std::shared_ptr<CSimServer> server = Server();
     if (result == RAVEL_LINK_OK) {
         std::lock_guard lock(m_mutex);
-        m_painter = std::make_unique<CFramePainter>(server->VideoSize(m_target.channel), m_target.channel,
-                                                     server->Scene(m_target.channel));
+        m_painter = std::make_unique<CFramePainter>(m_videoSize, m_target.channel, server->Scene(m_target.channel),
+                                                     server->TwinScene(m_target.channel));
         m_linked = true;
     }
     if (result == RAVEL_LINK_OK) {
@@ -329,7 +333,7 @@ bool CRavelinkStream::StartRecording(const QString& path, CRavelinkRecorder::Fra
     std::shared_ptr<CSimServer> server = Server();
     if (!IsLinked() || !server)
         return false;
-    auto recorder = std::make_unique<CRavelinkRecorder>(kind, server->VideoSize(m_target.channel),
+    auto recorder = std::make_unique<CRavelinkRecorder>(kind, VideoSize(),
                                                         server->Config().frameRate, m_target.channel);
     if (!recorder->Open(path))
         return false;

@@ -37,7 +37,7 @@ public:
         QString user;
         QString password;
         int channel = 0;
-        int streamNumber = 0;
+        int streamNumber = 0; // RavelStreamKind
     };
 
     CRavelinkStream(int handle, Target target, const RAVEL_OPEN_RECORD& record);
@@ -106,6 +106,7 @@ private:
     std::shared_ptr<CSimServer> m_server;
     QString m_connectedAddress;
     int m_connectedPort = 0;
+    QSize m_videoSize;
     std::unique_ptr<CFramePainter> m_painter;
     QImage m_lastVideo;
     std::atomic<bool> m_flipped{false};

@@ -15,6 +15,6 @@ public:
     virtual void OnDeviceEvent(int type, int value) { (void)type; (void)value; }
     // The server dropped every link.
     virtual void OnLinkLost() {}
-    // Bytes that arrived on the server's serial port.
-    virtual void OnSerialData(const QByteArray& bytes) { (void)bytes; }
+    // Bytes that arrived on the server's serial port `port`.
+    virtual void OnSerialData(const QByteArray& bytes, int port) { (void)bytes; (void)port; }
 };

@@ -42,6 +42,7 @@ CSimServer::CSimServer(const SimServerConfig& config, int64_t siteStartMs)
     m_titles.resize(channels);
     m_thresholds.assign(channels, m_config.threshold);
     m_measurePoints.resize(channels);
+    m_measureAreas.assign(channels, m_config.measureArea);
     for (int channel = 0; channel < channels; ++channel)
         m_ptzRecords.push_back(DefaultPtzRecord(channel));
     if (m_config.alarmBox)
@@ -65,8 +66,25 @@ QString CSimServer::ChannelName(int channel) const {
     return QStringLiteral("CH%1").arg(channel + 1, 2, 10, QLatin1Char('0'));
 }
 
+const CThermalScene* CSimServer::TwinScene(int channel) const {
+    return IsThermal(channel) ? nullptr : Scene(channel + 1);
+}
+
 QSize CSimServer::VideoSize(int channel) const {
     return IsThermal(channel) ? m_config.thermalSize : m_config.videoSize;
+}
+
+QSize CSimServer::StreamSize(int channel, int kind) const {
+    if (IsThermal(channel))
+        return m_config.thermalSize; // one sensor, one size
+    switch (kind) {
+    case RAVEL_STREAM_THERMAL:
+        return QSize();
+    case RAVEL_STREAM_SUB:
+        return m_config.subSize;
+    default:
+        return m_config.videoSize;
+    }
 }
 
 int64_t CSimServer::SceneMs() const {
@@ -172,27 +190,27 @@ QList<SimPerson> CSimServer::VisiblePeople(int channel) const {
     return scene ? scene->PeopleAt(SceneMs()) : QList<SimPerson>();
 }
 
-void CSimServer::SendFromSerialDevice(const QByteArray& bytes) {
+void CSimServer::SendFromSerialDevice(const QByteArray& bytes, int port) {
     for (const auto& listener : LiveListeners())
-        listener->OnSerialData(bytes);
+        listener->OnSerialData(bytes, port);
 }
 
-void CSimServer::WriteSerial(const QByteArray& bytes) {
+void CSimServer::WriteSerial(const QByteArray& bytes, int port, int baudRate) {
     QByteArray answer;
     {
         std::lock_guard lock(m_mutex);
         m_serialWritten.append(bytes);
         if (m_serialWritten.size() > kSerialLogLimit)
             m_serialWritten.remove(0, m_serialWritten.size() - kSerialLogLimit);
-        if (m_alarmBox)
+        if (m_alarmBox && port == m_config.alarmBoxPort && baudRate == m_config.alarmBoxBaud)
             answer = m_alarmBox->Receive(bytes);
     }
     if (answer.isEmpty())
         return;
     std::weak_ptr<CSimServer> self = weak_from_this();
-    m_thread.Post(this, kSerialAnswerDelayMs, [self, answer] {
+    m_thread.Post(this, kSerialAnswerDelayMs, [self, answer, port] {
         if (auto server = self.lock())
-            server->SendFromSerialDevice(answer);
+            server->SendFromSerialDevice(answer, port);
     });
 }
 
@@ -205,6 +223,12 @@ void CSimServer::SetAlarmBoxInputs(uint16_t bits) {
     std::lock_guard lock(m_mutex);
     if (m_alarmBox)
         m_alarmBox->SetInputs(bits);
+}
+
+void CSimServer::SwitchAlarmBoxInputs(uint16_t bits, bool on) {
+    std::lock_guard lock(m_mutex);
+    if (m_alarmBox)
+        m_alarmBox->SetInputs(on ? m_alarmBox->Inputs() | bits : m_alarmBox->Inputs() & ~bits);
 }
 
 uint8_t CSimServer::AlarmBoxOutputs() const {
@@ -319,6 +343,22 @@ void CSimServer::SetMeasurePoint(int channel, QPoint point) {
         m_measurePoints[channel] = point;
 }
 
+QRect CSimServer::MeasureArea(int channel) const {
+    const CThermalScene* scene = Scene(channel);
+    if (!scene)
+        return QRect();
+    const QRect view(QPoint(0, 0), scene->Size());
+    std::lock_guard lock(m_mutex);
+    const QRect& area = m_measureAreas[channel];
+    return area.isEmpty() ? view : area.intersected(view);
+}
+
+void CSimServer::SetMeasureArea(int channel, const QRect& area) {
+    std::lock_guard lock(m_mutex);
+    if (HasChannel(channel))
+        m_measureAreas[channel] = area;
+}
+
 bool CSimServer::BeginTalk(const void* owner) {
     std::lock_guard lock(m_mutex);
     if (m_talkOwner && m_talkOwner != owner)
@@ -338,14 +378,26 @@ void CSimServer::AddBroadcastBytes(int bytes) {
     m_broadcastBytes += std::max(0, bytes);
 }
 
-void CSimServer::CheckFever(int64_t fromMs, int64_t toMs) {
+void CSimServer::CheckFever(int64_t nowMs) {
     if (!IsReachable())
         return;
     for (const auto& [channel, scene] : m_scenes) {
         const float threshold = Threshold(channel);
-        for (int person : scene->PeopleEntering(fromMs, toMs)) {
-            if (scene->PersonTemperature(person) > threshold)
-                InjectEvent(RAVEL_EVENT_HIGH_TEMP, channel < 31 ? 1 << channel : 0);
+        const QRect area = MeasureArea(channel);
+        const QList<SimPerson> people = scene->PeopleAt(nowMs);
+        int reports = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            std::set<int>& reported = m_feverReported[channel];
+            if (!people.isEmpty()) // those before the first one in view have left it
+                reported.erase(reported.begin(), reported.lower_bound(people.front().index));
+            for (const SimPerson& person : people) {
+                if (person.temperature > threshold && area.contains(person.x, person.y) &&
+                    reported.insert(person.index).second)
+                    ++reports;
+            }
         }
+        for (; reports > 0; --reports)
+            InjectEvent(RAVEL_EVENT_HIGH_TEMP, channel < 31 ? 1 << channel : 0);
     }
 }

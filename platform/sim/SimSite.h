@@ -73,6 +73,7 @@ private:
         SimScheduleEntry entry;
         int64_t dueMs = 0; // scene time
     };
+    static ScheduledEvent EndOf(const ScheduledEvent& start, int endType, int seconds);
 
     mutable std::mutex m_mutex;
     std::condition_variable_any m_changed;
@@ -80,7 +81,6 @@ private:
     bool m_streamStartsFail = false;
     uint64_t m_generation = 0;
     int64_t m_startMs = 0;
-    int64_t m_checkedMs = 0; // scene time up to which the schedule has run
     SimSiteSettings m_settings;
     std::vector<std::shared_ptr<CSimServer>> m_servers;
     std::vector<ScheduledEvent> m_schedule;

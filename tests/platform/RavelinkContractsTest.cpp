@@ -313,8 +313,9 @@ TEST_F(RavelinkContractsTest, NoCallbackRunsAfterItsHandleClosed) {
             std::thread provoker([&] {
                 while (!go) {
                 }
-                for (volatile int spin = round % 64 * 40; spin > 0; spin = spin - 1) {
-                } // a different moment of the close each round
+                std::atomic<int> spin(round % 64 * 40); // a different moment of the close each round
+                while (spin.fetch_sub(1) > 0) {
+                }
                 do {
                     kind.provoke(handle);
                 } while (!probe.closed);

@@ -195,7 +195,7 @@ TEST(SimSiteScheduleTest, RaisesScheduledEventsLinkLossesAndFevers) {
     events.Clear();
     RAVEL_ClientStart("10.0.0.1", &record, 5050);
     ASSERT_TRUE(events.WaitFor(1, 2000));
-    clock.Advance(60000 - 23000);
+    clock.Advance(60000 - 23000 + 1000); // in the view
     EXPECT_TRUE(events.WaitUntil(
         [](auto& e) { return e == std::make_pair(int(RAVEL_EVENT_HIGH_TEMP), 1); }, 2000));
 }
@@ -218,6 +218,10 @@ TEST(DemoSiteTest, HasALiveSiteForTheDemo) {
         thermal += int(server.thermalChannels.size());
         largest = std::max(largest, server.channels);
         EXPECT_FALSE(server.address.isEmpty());
+        if (server.channels == 2 && !server.thermalChannels.isEmpty()) { // visible, then thermal
+            EXPECT_EQ(server.thermalChannels, QList<int>{1}) << server.name.toStdString();
+            EXPECT_EQ(server.channelNames, (QStringList{QStringLiteral("可见光"), QStringLiteral("红外")}));
+        }
     }
     EXPECT_GE(channels, 64);
     EXPECT_GE(thermal, 1);
