@@ -145,8 +145,8 @@ TEST_F(RavelinkContractsTest, RefreshWindowShowsThePictureAgain) {
 // ---- events ----
 
 TEST_F(RavelinkContractsTest, ServerRecordingReachesEachStreamWithItsOwnChannel) {
-    CloseAllAtExit closeAll;
     Collected<std::pair<int, int>> events[3];
+    CloseAllAtExit closeAll;
     int streams[3];
     for (int channel = 0; channel < 3; ++channel) {
         RAVEL_OPEN_RECORD record;

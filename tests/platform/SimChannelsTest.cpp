@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <deque>
+
 namespace {
 
 void OnEvent(int /*handle*/, int type, int value, void* user) {
@@ -30,6 +32,7 @@ protected:
 };
 
 TEST_F(SimChannelsTest, StreamKindsChooseTheirPictureAndNeedTheirSensor) {
+    std::deque<Collected<std::pair<int, int>>> heard;
     CloseAllAtExit closeAll;
     struct Case {
         const char* what;
@@ -51,7 +54,7 @@ TEST_F(SimChannelsTest, StreamKindsChooseTheirPictureAndNeedTheirSensor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Collected<std::pair<int, int>> events;
+        auto& events = heard.emplace_back();
         const bool gate = std::strcmp(c.server, "Gate") == 0;
         const int stream = Open(c.server, c.byDomain ? "ddns.test" : gate ? "10.1.0.5" : "10.1.0.6",
                                 gate ? "secret" : "pw", c.channel, c.kind, events, c.byDomain);
@@ -164,6 +167,7 @@ TEST(SimAlarmBoxScheduleTest, BoxAnswersOnItsLineAndFollowsTheSchedule) {
                  "AlarmBoxPort=1\r\nAlarmBoxBaud=4800\r\n"
                  "[Events]\r\nDoor=Office,boxinput,0x0005,2,10,3\r\n");
     FrozenTime clock(folder.File(QStringLiteral("site.ini")));
+    std::vector<std::unique_ptr<Collected<QByteArray>>> heard;
     CloseAllAtExit closeAll;
     const QByteArray query = CSimAlarmBox::Frame(3, CSimAlarmBox::kQueryInputs, 0);
     struct Line {
@@ -171,7 +175,6 @@ TEST(SimAlarmBoxScheduleTest, BoxAnswersOnItsLineAndFollowsTheSchedule) {
         int baud;
         bool answered;
     };
-    std::vector<std::unique_ptr<Collected<QByteArray>>> heard;
     int boxLine = -1;
     for (const Line& line : {Line{1, 4800, true}, Line{0, 4800, false}, Line{1, 9600, false}}) {
         SCOPED_TRACE(line.port * 100000 + line.baud);
