@@ -327,11 +327,12 @@ int RAVEL_ClientSetDrawCallback(int stream, RAVEL_DRAW_CALLBACK callback, void* 
 
 // ---- local recording and pictures ------------------------------------------------
 
-// Ordinal 197: the per-frame callback of local recording (null removes it).
+// Ordinal 197: the per-frame callback of local recording (null removes it,
+// waiting for a call that is running).
 int RAVEL_ClientSetRecordCallback(int stream, RAVEL_RECORD_CALLBACK callback, void* user);
 // Ordinals 14, 15: records the stream into a file of B3 frames; non-zero
-// when started. The frame being written when the recording stops may still
-// report through the record callback just after the stop returns.
+// when started. Stopping waits for a record callback that is running: none
+// of the recording runs after the stop returns.
 int RAVEL_ClientStartRecord(int stream, const char* path, int reserved = 0);
 int RAVEL_ClientStopRecord(int stream);
 // Ordinals 111, 112: the same with B2 frames.
@@ -452,7 +453,8 @@ int RAVEL_ClientStopAllBroadcasts();
 // ---- thermal ------------------------------------------------------------------------------
 
 // The head counter: the callback gets the number of heads seen since it was
-// registered (null removes it). Non-zero when registered.
+// registered (null removes it, waiting for a call that is running). Non-zero
+// when registered.
 int RAVEL_ClientHeadDetection(int stream, RAVEL_HEAD_CALLBACK callback, void* user);
 // Reads (write 0) or writes the body-temperature alarm threshold, Celsius.
 int RAVEL_ClientBodyTemperatureThreshold(int stream, float* value, int write);

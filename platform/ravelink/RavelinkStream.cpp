@@ -234,40 +234,28 @@ void CRavelinkStream::Present(const QImage& video) {
     m_surface->PresentFrame(frame);
 }
 
+// The callback runs under the lock, so that stopping the recording or
+// replacing the callback waits for it.
 void CRavelinkStream::Record(const QImage& video, const QDateTime& time) {
+    std::lock_guard lock(m_recordMutex);
     CRavelinkRecorder::FrameWritten written;
-    RAVEL_RECORD_CALLBACK callback = nullptr;
-    void* user = nullptr;
-    {
-        std::lock_guard lock(m_recordMutex);
-        if (!m_recorder || !m_recorder->WriteFrame(video, time, written))
-            return;
-        callback = m_recordCallback;
-        user = m_recordUser;
-    }
-    if (callback)
-        callback(written.key ? 1 : 0, written.time, written.offset, written.first ? 1 : 0, user);
+    if (!m_recorder || !m_recorder->WriteFrame(video, time, written))
+        return;
+    if (m_recordCallback)
+        m_recordCallback(written.key ? 1 : 0, written.time, written.offset, written.first ? 1 : 0, m_recordUser);
 }
 
 void CRavelinkStream::CountHeads(int64_t sceneMs) {
     const CThermalScene* scene = Scene();
     if (!scene)
         return;
-    RAVEL_HEAD_CALLBACK callback = nullptr;
-    void* user = nullptr;
-    unsigned count = 0;
-    {
-        std::lock_guard lock(m_headMutex);
-        const auto entered = static_cast<unsigned>(scene->PeopleEntering(m_headCheckedMs, sceneMs).size());
-        m_headCheckedMs = sceneMs;
-        if (!m_headCallback || entered == 0)
-            return;
-        m_headCount += entered;
-        count = m_headCount;
-        callback = m_headCallback;
-        user = m_headUser;
-    }
-    callback(m_handle, 1, 0, count, user);
+    std::lock_guard lock(m_headMutex); // held through the callback, as in Record
+    const auto entered = static_cast<unsigned>(scene->PeopleEntering(m_headCheckedMs, sceneMs).size());
+    m_headCheckedMs = sceneMs;
+    if (!m_headCallback || entered == 0)
+        return;
+    m_headCount += entered;
+    m_headCallback(m_handle, 1, 0, m_headCount, m_headUser);
 }
 
 // ---- display ----

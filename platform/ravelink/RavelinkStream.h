@@ -121,13 +121,13 @@ private:
     QImage m_lastPresented;
 
     // recording
-    std::mutex m_recordMutex;
+    std::recursive_mutex m_recordMutex; // a callback may stop the recording
     std::unique_ptr<CRavelinkRecorder> m_recorder;
     RAVEL_RECORD_CALLBACK m_recordCallback = nullptr;
     void* m_recordUser = nullptr;
 
     // head counter
-    std::mutex m_headMutex;
+    std::recursive_mutex m_headMutex; // a callback may remove itself
     RAVEL_HEAD_CALLBACK m_headCallback = nullptr;
     void* m_headUser = nullptr;
     unsigned m_headCount = 0;

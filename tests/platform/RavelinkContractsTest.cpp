@@ -246,17 +246,23 @@ void ProbeSerial(int, const char*, int, void* user) { Probe::Heard(user); }
 void ProbeBroadcast(int, int, void* user) { Probe::Heard(user); }
 void ProbeMessage(int, int, int, void* user) { Probe::Heard(user); }
 void ProbeDraw(int, QPainter*, void* user) { Probe::Heard(user); }
+void ProbeRecord(int, int, int, int, void* user) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // a frame index being stored
+    Probe::Heard(user);
+}
 
 TEST_F(RavelinkContractsTest, NoCallbackRunsAfterItsHandleClosed) {
     CImageVideoSurface surface(QSize(40, 30));
     auto gate = Server("Gate");
     const RAVEL_SERIAL_SETTINGS settings;
+    const QByteArray recordPath = m_folder.File(QStringLiteral("race.b3")).toLocal8Bit();
     struct Kind {
         const char* what;
         int rounds;
         std::function<int(Probe*)> open;       // the handle, > 0
         std::function<void(int)> provoke;      // makes the handle call back, from another thread
         std::function<void(int)> close;
+        std::function<void(int)> after = [](int) {}; // what else the handle needs closing
     };
     const auto dropLink = [&](int) { gate->DropLink(); };
     const Kind kinds[] = {
@@ -299,6 +305,21 @@ TEST_F(RavelinkContractsTest, NoCallbackRunsAfterItsHandleClosed) {
              gate->DropLink();
          },
          [](int h) { RAVEL_ClientStop(h); }},
+        {"recording", 25,
+         [&](Probe* p) {
+             RAVEL_OPEN_RECORD record;
+             record.serverName = "Gate";
+             record.user = "admin";
+             record.password = "secret";
+             const int h = RAVEL_ClientStart("10.1.0.5", &record, 5050);
+             std::this_thread::sleep_for(std::chrono::milliseconds(40)); // linked
+             RAVEL_ClientSetRecordCallback(h, &ProbeRecord, p);
+             RAVEL_ClientStartRecord(h, recordPath.constData());
+             std::this_thread::sleep_for(std::chrono::milliseconds(30)); // recording
+             return h;
+         },
+         [](int) { std::this_thread::yield(); }, [](int h) { RAVEL_ClientStopRecord(h); },
+         [](int h) { RAVEL_ClientStop(h); }},
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.what);
@@ -324,6 +345,7 @@ TEST_F(RavelinkContractsTest, NoCallbackRunsAfterItsHandleClosed) {
             kind.close(handle);
             probe.closed = true;
             provoker.join();
+            kind.after(handle);
             gate->RestoreLink();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(80)); // answers still on their way
