@@ -1,6 +1,7 @@
 #include "SimSiteFixture.h"
 
 #include "platform/ravelink/RavelinkRelay.h"
+#include "platform/sim/SimListener.h"
 #include "platform/surface/ImageVideoSurface.h"
 
 #include <QPainter>
@@ -229,6 +230,9 @@ TEST_F(RavelinkContractsTest, ServersMayReportMoreThanSixteenAlarmInputs) {
 
 // ---- no callback after close ----
 
+// Set when something is on its way to a handle's callback: the moment to close it.
+std::atomic<bool> g_underWay{false};
+
 // One handle's callbacks: any call after its close returned is counted.
 struct Probe {
     std::atomic<bool> closed{false};
@@ -247,101 +251,109 @@ void ProbeBroadcast(int, int, void* user) { Probe::Heard(user); }
 void ProbeMessage(int, int, int, void* user) { Probe::Heard(user); }
 void ProbeDraw(int, QPainter*, void* user) { Probe::Heard(user); }
 void ProbeRecord(int, int, int, int, void* user) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // a frame index being stored
+    g_underWay = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3)); // a frame index being stored
     Probe::Heard(user);
 }
+
+// A connection the server tells its news first and that takes its time
+// over it: a handle opened after it is closed while the server is still on
+// its way to it.
+class SlowListener : public ISimListener {
+public:
+    void OnLinkLost() override { Dawdle(); }
+    void OnSerialData(const QByteArray&, int) override { Dawdle(); }
+    void OnDeviceEvent(int, int) override { Dawdle(); }
+
+private:
+    void Dawdle() {
+        g_underWay = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+};
 
 TEST_F(RavelinkContractsTest, NoCallbackRunsAfterItsHandleClosed) {
     CImageVideoSurface surface(QSize(40, 30));
     auto gate = Server("Gate");
+    auto slow = std::make_shared<SlowListener>();
+    gate->AddListener(slow);
     const RAVEL_SERIAL_SETTINGS settings;
     const QByteArray recordPath = m_folder.File(QStringLiteral("race.b3")).toLocal8Bit();
     struct Kind {
         const char* what;
-        int rounds;
-        std::function<int(Probe*)> open;       // the handle, > 0
-        std::function<void(int)> provoke;      // makes the handle call back, from another thread
+        std::function<int(Probe*)> open; // the handle, > 0
+        std::function<void(int)> provoke; // the server's news (data, a lost link) for the handle's callbacks
         std::function<void(int)> close;
         std::function<void(int)> after = [](int) {}; // what else the handle needs closing
     };
     const auto dropLink = [&](int) { gate->DropLink(); };
+    const auto openStream = [&](Probe* p, bool drawn) {
+        RAVEL_OPEN_RECORD record;
+        record.serverName = "Gate";
+        record.user = "admin";
+        record.password = "secret";
+        record.surface = drawn ? &surface : nullptr;
+        record.messageCallback = drawn ? &ProbeMessage : nullptr;
+        record.messageUser = p;
+        const int h = RAVEL_ClientStart("10.1.0.5", &record, 5050);
+        if (drawn)
+            RAVEL_ClientSetDrawCallback(h, &ProbeDraw, p);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40)); // linked, drawing
+        return h;
+    };
     const Kind kinds[] = {
-        {"talk", 1000,
+        {"talk",
          [](Probe* p) { return RAVEL_ClientStartTalk("10.1.0.5", "admin", "secret", 5050, &ProbeTalk, p, 8000); },
          dropLink, [](int h) { RAVEL_ClientStopTalk(h); }},
-        {"JPEG capture", 1000,
+        {"JPEG capture",
          [](Probe* p) { return RAVEL_ClientStartCapture("Gate", "10.1.0.5", "admin", "secret", 5050, &ProbeJpeg, p); },
-         [&](int h) { RAVEL_ClientCaptureJpeg(h, 0, 50); },
-         [](int h) { RAVEL_ClientStopCapture(h); }},
-        {"serial", 1000,
+         dropLink, [](int h) { RAVEL_ClientStopCapture(h); }},
+        {"serial data",
          [&](Probe* p) {
              return RAVEL_ClientSerialOpen("Gate", "10.1.0.5", "admin", "secret", 0, &settings, &ProbeSerial, p, 5050);
          },
-         [&](int) { gate->SendFromSerialDevice("\x01\x02"); },
-         [](int h) { RAVEL_ClientSerialClose(h); }},
-        {"broadcast", 1000,
+         [&](int) { gate->SendFromSerialDevice("\x01\x02"); }, [](int h) { RAVEL_ClientSerialClose(h); }},
+        {"serial loss",
+         [&](Probe* p) {
+             return RAVEL_ClientSerialOpen("Gate", "10.1.0.5", "admin", "secret", 0, &settings, &ProbeSerial, p, 5050);
+         },
+         dropLink, [](int h) { RAVEL_ClientSerialClose(h); }},
+        {"broadcast",
          [](Probe* p) {
              int link = -1;
              RAVEL_ClientStartBroadcast("10.1.0.5", "admin", "secret", 3, &link, 5050, "Gate", &ProbeBroadcast, p);
              return link;
          },
          dropLink, [](int h) { RAVEL_ClientStopBroadcast(h); }},
-        {"stream", 25,
-         [&](Probe* p) {
-             RAVEL_OPEN_RECORD record;
-             record.serverName = "Gate";
-             record.user = "admin";
-             record.password = "secret";
-             record.surface = &surface;
-             record.messageCallback = &ProbeMessage;
-             record.messageUser = p;
-             const int h = RAVEL_ClientStart("10.1.0.5", &record, 5050);
-             RAVEL_ClientSetDrawCallback(h, &ProbeDraw, p);
-             std::this_thread::sleep_for(std::chrono::milliseconds(40)); // linked, drawing
-             return h;
-         },
+        {"stream", [&](Probe* p) { return openStream(p, true); },
          [&](int) {
              gate->InjectEvent(RAVEL_EVENT_MOTION, 1);
              gate->DropLink();
          },
          [](int h) { RAVEL_ClientStop(h); }},
-        {"recording", 25,
+        {"recording",
          [&](Probe* p) {
-             RAVEL_OPEN_RECORD record;
-             record.serverName = "Gate";
-             record.user = "admin";
-             record.password = "secret";
-             const int h = RAVEL_ClientStart("10.1.0.5", &record, 5050);
-             std::this_thread::sleep_for(std::chrono::milliseconds(40)); // linked
+             const int h = openStream(p, false);
              RAVEL_ClientSetRecordCallback(h, &ProbeRecord, p);
              RAVEL_ClientStartRecord(h, recordPath.constData());
-             std::this_thread::sleep_for(std::chrono::milliseconds(30)); // recording
              return h;
          },
-         [](int) { std::this_thread::yield(); }, [](int h) { RAVEL_ClientStopRecord(h); },
+         [](int) {}, [](int h) { RAVEL_ClientStopRecord(h); },
          [](int h) { RAVEL_ClientStop(h); }},
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.what);
         std::atomic<int> late{0};
         std::deque<Probe> probes; // kept to the end: a late call must find its probe
-        for (int round = 0; round < kind.rounds; ++round) {
+        for (int round = 0; round < 6; ++round) {
             Probe& probe = probes.emplace_back();
             probe.late = &late;
             const int handle = kind.open(&probe);
             ASSERT_GT(handle, 0);
-            std::atomic<bool> go{false};
-            std::thread provoker([&] {
-                while (!go) {
-                }
-                std::atomic<int> spin(round % 64 * 40); // a different moment of the close each round
-                while (spin.fetch_sub(1) > 0) {
-                }
-                do {
-                    kind.provoke(handle);
-                } while (!probe.closed);
-            });
-            go = true;
+            g_underWay = false;
+            std::thread provoker([&] { kind.provoke(handle); });
+            while (!g_underWay) // the server has the handle on its list and is busy, or a frame is recorded
+                std::this_thread::yield();
             kind.close(handle);
             probe.closed = true;
             provoker.join();
@@ -351,6 +363,7 @@ TEST_F(RavelinkContractsTest, NoCallbackRunsAfterItsHandleClosed) {
         std::this_thread::sleep_for(std::chrono::milliseconds(80)); // answers still on their way
         EXPECT_EQ(late, 0);
     }
+    gate->RemoveListener(slow.get());
 }
 
 } // namespace
