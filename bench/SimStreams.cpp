@@ -4,7 +4,7 @@
 // needs.
 
 #include "platform/ravelink/Ravelink.h"
-#include "platform/sim/ImageVideoSurface.h"
+#include "platform/surface/ImageVideoSurface.h"
 #include "platform/sim/SimSite.h"
 
 #include <QFile>

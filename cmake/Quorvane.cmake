@@ -15,12 +15,19 @@ endif()
 
 # quorvane_folder_library(<folder> [DEPS targets...])
 # One static library per folder, built from every source file in it and its
-# sub-folders; headers are included as "<folder>/<File>.h" from the top.
+# sub-folders; headers are included as "<folder>/<File>.h" from the top. A
+# sub-folder with a CMakeLists.txt of its own is a library of its own and is
+# left out.
 function(quorvane_folder_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  file(GLOB_RECURSE own_lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file ${own_lists})
+    get_filename_component(subfolder ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${subfolder}/")
+  endforeach()
   set(target quorvane_${folder})
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

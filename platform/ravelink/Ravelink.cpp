@@ -21,6 +21,7 @@ namespace {
 
 struct CommandLink {
     std::shared_ptr<CSimServer> server;
+    uint64_t linkGeneration = 0; // the server's link when logged in
 };
 
 // The open handles of the process. Built after the site, so that it is
@@ -62,6 +63,14 @@ QString Text(const char* text) {
     return text ? TextCodec::Decode(QByteArray(text)) : QString();
 }
 
+// Writes the text and its NUL into the caller's buffer of size bytes, cut on
+// a character boundary; the bytes after the NUL stay as they were.
+void WriteOutText(const QString& text, char* out, int size) {
+    const QByteArray bytes = TextCodec::CutToBytes(TextCodec::Encode(text), size - 1);
+    std::memcpy(out, bytes.constData(), static_cast<size_t>(bytes.size()));
+    out[bytes.size()] = '\0';
+}
+
 void Log(const char* function, const QString& server, int channel, QList<int> values, QByteArray data = {}) {
     Site().Log({QString::fromLatin1(function), server, channel, std::move(values), std::move(data)});
 }
@@ -88,6 +97,7 @@ std::shared_ptr<CRavelinkStream> LinkedStream(int handle) {
 struct Login {
     std::shared_ptr<CSimServer> server; // set when accepted
     int result = RAVEL_ERR_UNREACHABLE;
+    uint64_t generation = 0;            // the server's link it was accepted on
 };
 
 // Reaches the server at the address and logs in (waiting the connect time
@@ -99,6 +109,7 @@ Login LogIn(const char* function, const char* address, uint16_t port, const char
     Log(function, server ? server->Name() : Text(address), channel, values);
     if (!server || !server->WaitForAnswer())
         return login;
+    login.generation = server->LinkGeneration();
     login.result = server->CheckLogin(Text(user), Text(password));
     if (login.result == 0)
         login.server = server;
@@ -127,6 +138,10 @@ int OpenStream(const char* function, const char* address, const RAVEL_OPEN_RECOR
     target.channel = record->channel;
     target.streamNumber = streamNumber;
     Library& library = Lib();
+    if (Site().StreamStartsFail()) {
+        Log(function, target.serverName, target.channel, {-1, port, streamNumber});
+        return -1;
+    }
     const int handle = library.streams.NewHandle();
     auto stream = std::make_shared<CRavelinkStream>(handle, target, *record);
     library.streams.Insert(handle, stream);
@@ -147,9 +162,10 @@ int StopSession(CRavelinkHandleTable<CRavelinkSession>& table, const char* funct
 
 std::shared_ptr<CRavelinkSession> OpenSession(CRavelinkHandleTable<CRavelinkSession>& table,
                                               CRavelinkSession::Kind kind, std::shared_ptr<CSimServer> server,
-                                              const CRavelinkSession::Callbacks& callbacks) {
+                                              const CRavelinkSession::Callbacks& callbacks,
+                                              CRavelinkSession::SerialLine line = {}) {
     const int handle = table.NewHandle();
-    auto session = std::make_shared<CRavelinkSession>(kind, handle, std::move(server), callbacks);
+    auto session = std::make_shared<CRavelinkSession>(kind, handle, std::move(server), callbacks, line);
     table.Insert(handle, session);
     session->Open();
     return session;
@@ -194,7 +210,7 @@ int RAVEL_ClientResolveDomain(const char* ddnsAddress, int port, const char* dev
     const int result = Site().ResolveDomain(Text(ddnsAddress), port, Text(deviceName), resolved, outPort);
     if (result == 0) {
         if (address)
-            TextCodec::EncodeFixed(resolved, address, RAVEL_ADDRESS_SIZE);
+            WriteOutText(resolved, address, RAVEL_ADDRESS_SIZE);
         if (resolvedPort)
             *resolvedPort = outPort;
     }
@@ -207,7 +223,7 @@ int RAVEL_ClientGetServerAddress(int stream, char* address, int* port) {
         return 0;
     const auto [connectedAddress, connectedPort] = open->ConnectedAddress();
     if (address)
-        TextCodec::EncodeFixed(connectedAddress, address, RAVEL_ADDRESS_SIZE);
+        WriteOutText(connectedAddress, address, RAVEL_ADDRESS_SIZE);
     if (port)
         *port = connectedPort;
     return 1;
@@ -273,10 +289,20 @@ int RAVEL_ClientSetDrawMode(int stream, int mode) {
     return 1;
 }
 
-int RAVEL_ClientRefreshWindow(int stream, int /*flags*/) {
+int RAVEL_ClientRedrawWindow(int stream, int /*flags*/) {
     auto open = Lib().streams.Find(stream);
     if (!open)
         return 0;
+    open->Repaint();
+    return 1;
+}
+
+int RAVEL_ClientRefreshWindow(int stream) {
+    auto open = Lib().streams.Find(stream);
+    if (!open)
+        return 0;
+    open->SetDisplay(true);
+    open->SetDrawMode(1);
     open->Repaint();
     return 1;
 }
@@ -503,7 +529,7 @@ int RAVEL_ClientGetPTZText(const char* /*name*/, const char* address, uint8_t ch
     auto server = LogInChannel("RAVEL_ClientGetPTZText", address, port, user, password, channel);
     if (!server || !text)
         return 0;
-    TextCodec::EncodeFixed(QStringLiteral("delay=%1").arg(server->Config().ptzDelay), text, RAVEL_PTZ_TEXT_SIZE);
+    WriteOutText(QStringLiteral("delay=%1").arg(server->Config().ptzDelay), text, RAVEL_PTZ_TEXT_SIZE);
     return 1;
 }
 
@@ -584,7 +610,7 @@ int RAVEL_ClientGetDeviceText(const char* /*name*/, const char* address, const c
     auto server = LogIn("RAVEL_ClientGetDeviceText", address, port, user, password).server;
     if (!server || !text)
         return 0;
-    TextCodec::EncodeFixed(server->Config().deviceText, text, RAVEL_DEVICE_TEXT_SIZE);
+    WriteOutText(server->Config().deviceText, text, RAVEL_DEVICE_TEXT_SIZE);
     return 1;
 }
 
@@ -617,7 +643,7 @@ int RAVEL_ParamLogin(const char* /*name*/, const char* address, const char* user
         return -1;
     Library& library = Lib();
     const int handle = library.links.NewHandle();
-    library.links.Insert(handle, std::make_shared<CommandLink>(CommandLink{login.server}));
+    library.links.Insert(handle, std::make_shared<CommandLink>(CommandLink{login.server, login.generation}));
     return handle;
 }
 
@@ -707,7 +733,8 @@ int RAVEL_ParamCommand(int link, int command, int channel, void* buffer, int res
     if (!open || !buffer)
         return 0;
     CSimServer& server = *open->server;
-    if (!server.IsReachable() || !server.WaitForAnswer() || !server.HasChannel(channel) ||
+    if (!server.IsReachable() || server.LinkGeneration() != open->linkGeneration || !server.WaitForAnswer() ||
+        !server.HasChannel(channel) ||
         server.Config().refusedCommands.contains(command))
         return 0;
     return RunCommand(server, command, channel, buffer);
@@ -731,7 +758,8 @@ int StartTalk(const char* function, const char* address, int channel, const char
     CRavelinkSession::Callbacks callbacks;
     callbacks.talk = callback;
     callbacks.user = userValue;
-    auto session = std::make_shared<CRavelinkSession>(CRavelinkSession::Kind::Talk, handle, login.server, callbacks);
+    auto session = std::make_shared<CRavelinkSession>(CRavelinkSession::Kind::Talk, handle, login.server, callbacks,
+                                                      CRavelinkSession::SerialLine());
     if (!login.server->BeginTalk(session.get()))
         return RAVEL_ERR_BUSY;
     library.talks.Insert(handle, session);
@@ -829,6 +857,7 @@ int RAVEL_ClientGetRegionTempByRaw(int stream, const RAVEL_RECT* rect, REGION_TE
     SimHotSpot spot;
     if (!scene || !rect || !result || !scene->HottestIn(ToRect(*rect), server->SceneMs(), spot))
         return 0;
+    server->SetMeasureArea(open->Channel(), ToRect(*rect)); // the device measures where it is asked
     *result = REGION_TEMP_RESULT();
     result->maxTemperature = spot.temperature;
     result->x = spot.x;
@@ -848,7 +877,11 @@ int RAVEL_ClientSerialOpen(const char* /*name*/, const char* address, const char
     CRavelinkSession::Callbacks callbacks;
     callbacks.serial = callback;
     callbacks.user = userValue;
-    return OpenSession(Lib().serials, CRavelinkSession::Kind::Serial, login.server, callbacks)->Handle();
+    CRavelinkSession::SerialLine line;
+    line.port = serialPort;
+    if (settings)
+        line.baudRate = settings->baudRate;
+    return OpenSession(Lib().serials, CRavelinkSession::Kind::Serial, login.server, callbacks, line)->Handle();
 }
 
 int RAVEL_ClientSerialSend(int serial, const char* data, int length) {
@@ -857,7 +890,7 @@ int RAVEL_ClientSerialSend(int serial, const char* data, int length) {
     Log("RAVEL_ClientSerialSend", session ? session->Server()->Name() : QString(), -1, {serial, length}, bytes);
     if (!session || session->IsLost() || bytes.isEmpty() || !session->Server()->IsReachable())
         return 0;
-    session->Server()->WriteSerial(bytes);
+    session->Server()->WriteSerial(bytes, session->Line().port, session->Line().baudRate);
     return 1;
 }
 

@@ -55,14 +55,24 @@ enum RavelLinkResult : int {
     RAVEL_LINK_CLOSED = 1,          // closed on request; never retried
     RAVEL_LINK_FAILED = 2,          // no answer within the connect time
     RAVEL_LINK_LOST = 3,            // the server dropped the link
+    RAVEL_LINK_BIND_FAILED = 4,     // no local port could be bound
+    RAVEL_LINK_NO_MEMORY = 5,       // the library could not allocate its buffers
     RAVEL_LINK_DOMAIN_FAILED = 6,   // the domain server does not answer
     RAVEL_ERR_UNREACHABLE = -1,     // talk and login: no connection
     RAVEL_ERR_AUDIO_DEVICE = -2,
     RAVEL_ERR_LOGIN = -102,         // wrong user name or password
     RAVEL_ERR_USERS_FULL = -103,
     RAVEL_ERR_BUSY = -104,          // the server talks with another client
+    RAVEL_ERR_CHANNEL_USERS_FULL = -105, // the channel serves as many clients as it can
     RAVEL_ERR_NO_CHANNEL = -106,
     RAVEL_ERR_NOT_REGISTERED = -112, // the domain server does not know the name
+};
+
+// Stream kinds (last argument of ordinals 5 and 72).
+enum RavelStreamKind : int {
+    RAVEL_STREAM_MAIN = 0,
+    RAVEL_STREAM_SUB = 1,      // smaller picture
+    RAVEL_STREAM_THERMAL = 2,  // the thermal sensor's picture
 };
 
 // Commands of the command link (RAVEL_ParamCommand).
@@ -230,10 +240,12 @@ struct RELAY_SERVICE_CONFIG {
     RAVEL_RELAY_LOG_CALLBACK connectionLog = nullptr;
 };
 
-// Buffer sizes the library fills.
-constexpr int RAVEL_ADDRESS_SIZE = 32;      // resolved addresses (73, 80)
+// Out-texts: the library writes the text and its NUL and nothing more, the
+// text cut on a character boundary so that both fit in the size below; the
+// caller's buffer holds at least that many bytes.
+constexpr int RAVEL_ADDRESS_SIZE = 16;      // addresses (73, 80): a dotted IPv4 address
 constexpr int RAVEL_DEVICE_TEXT_SIZE = 52;  // device text (61)
-constexpr int RAVEL_PTZ_TEXT_SIZE = 100;    // PTZ text (82), "delay=<ms>"
+constexpr int RAVEL_PTZ_TEXT_SIZE = 32;     // PTZ text (82), "delay=<ms>"
 
 // ---- library ------------------------------------------------------------------
 
@@ -245,19 +257,20 @@ int RAVEL_ClientSetOption(int code, int value);
 // ---- name server --------------------------------------------------------------
 
 // Ordinal 73: asks the domain server at (address, port) for the device's
-// address; 0 and the address (RAVEL_ADDRESS_SIZE bytes) and port filled,
+// address; 0 and the address (out-text, RAVEL_ADDRESS_SIZE) and port filled,
 // else RAVEL_LINK_DOMAIN_FAILED or RAVEL_ERR_NOT_REGISTERED.
 int RAVEL_ClientResolveDomain(const char* ddnsAddress, int port, const char* deviceName, char* address,
                               int* resolvedPort);
-// Ordinal 80: the address and port the stream is connected to; non-zero
-// when filled.
+// Ordinal 80: the address (out-text, RAVEL_ADDRESS_SIZE) and port the
+// stream is connected to; non-zero when filled.
 int RAVEL_ClientGetServerAddress(int stream, char* address, int* port);
 
 // ---- streams ------------------------------------------------------------------
 
 // Ordinal 5: opens a stream of channel record->channel; the handle, or -1.
-// streamNumber: the camera's stream number (its channel kind for the e-map
-// and preview panes). The link result, and later the loss of the link,
+// streamNumber: the camera's stream kind, a RavelStreamKind; the thermal
+// stream of a channel without a thermal sensor links with
+// RAVEL_ERR_NO_CHANNEL. The link result, and later the loss of the link,
 // arrive as RAVEL_EVENT_LINK on the stream's library thread (and as the
 // record's notify message).
 int RAVEL_ClientStart(const char* address, const RAVEL_OPEN_RECORD* record, uint16_t port, int streamNumber = 0);
@@ -279,7 +292,10 @@ int RAVEL_ClientHideVideo(int stream);
 // Ordinal 87: 1 draws the frames, 0 does not.
 int RAVEL_ClientSetDrawMode(int stream, int mode);
 // Ordinal 10: draws the last picture again.
-int RAVEL_ClientRefreshWindow(int stream, int flags = 0);
+int RAVEL_ClientRedrawWindow(int stream, int flags);
+// Shows the stream's picture in its window again and redraws it: drawing on
+// (as ordinals 74 and 87 with 1) into the attached surface.
+int RAVEL_ClientRefreshWindow(int stream);
 
 // Picture settings: ordinal 12 decode quality, 129 play fluency, 141
 // forward fluency, 170 anti-tearing, 200 sharpening (-1 off).
@@ -311,11 +327,12 @@ int RAVEL_ClientSetDrawCallback(int stream, RAVEL_DRAW_CALLBACK callback, void* 
 
 // ---- local recording and pictures ------------------------------------------------
 
-// Ordinal 197: the per-frame callback of local recording (null removes it).
+// Ordinal 197: the per-frame callback of local recording (null removes it,
+// waiting for a call that is running).
 int RAVEL_ClientSetRecordCallback(int stream, RAVEL_RECORD_CALLBACK callback, void* user);
 // Ordinals 14, 15: records the stream into a file of B3 frames; non-zero
-// when started. The frame being written when the recording stops may still
-// report through the record callback just after the stop returns.
+// when started. Stopping waits for a record callback that is running: none
+// of the recording runs after the stop returns.
 int RAVEL_ClientStartRecord(int stream, const char* path, int reserved = 0);
 int RAVEL_ClientStopRecord(int stream);
 // Ordinals 111, 112: the same with B2 frames.
@@ -360,7 +377,7 @@ int RAVEL_ClientGetPTZRecord(const char* name, const char* address, uint8_t chan
                              const char* password, RAVEL_PTZ_RECORD* record, uint16_t port);
 int RAVEL_ClientSetPTZRecord(const char* name, const char* address, uint8_t channel, const char* user,
                              const char* password, const RAVEL_PTZ_RECORD* record, uint16_t port);
-// Ordinal 82: the channel's PTZ text (RAVEL_PTZ_TEXT_SIZE bytes).
+// Ordinal 82: the channel's PTZ text (out-text, RAVEL_PTZ_TEXT_SIZE).
 int RAVEL_ClientGetPTZText(const char* name, const char* address, uint8_t channel, const char* user,
                            const char* password, char* text, uint16_t port);
 
@@ -385,7 +402,7 @@ int RAVEL_ClientSaveParams(const char* name, const char* address, const char* us
 // Ordinal 60.
 int RAVEL_ClientSetServerTime(const char* name, const char* address, const char* user, const char* password,
                               const RAVEL_SERVER_TIME* time, uint16_t port);
-// Ordinal 61: the device text (RAVEL_DEVICE_TEXT_SIZE bytes).
+// Ordinal 61: the device text (out-text, RAVEL_DEVICE_TEXT_SIZE).
 int RAVEL_ClientGetDeviceText(const char* name, const char* address, const char* user, const char* password,
                               char* text, uint16_t port);
 
@@ -399,7 +416,8 @@ int RAVEL_ClientGetServerInfo(const char* name, const char* address, int* channe
 
 // ---- command link -------------------------------------------------------------------------
 
-// Ordinal 124: handle, or -1.
+// Ordinal 124: handle, or -1. A link the server dropped stays dead (its
+// commands fail) until a new login.
 int RAVEL_ParamLogin(const char* name, const char* address, const char* user, const char* password,
                      uint16_t port);
 // Ordinal 125.
@@ -438,7 +456,8 @@ int RAVEL_ClientStopAllBroadcasts();
 // ---- thermal ------------------------------------------------------------------------------
 
 // The head counter: the callback gets the number of heads seen since it was
-// registered (null removes it). Non-zero when registered.
+// registered (null removes it, waiting for a call that is running). Non-zero
+// when registered.
 int RAVEL_ClientHeadDetection(int stream, RAVEL_HEAD_CALLBACK callback, void* user);
 // Reads (write 0) or writes the body-temperature alarm threshold, Celsius.
 int RAVEL_ClientBodyTemperatureThreshold(int stream, float* value, int write);

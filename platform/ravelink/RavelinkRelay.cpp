@@ -17,12 +17,17 @@ void CRavelinkRelay::Startup(const RELAY_SERVICE_CONFIG& config) {
 
 int CRavelinkRelay::Start() {
     std::lock_guard lock(m_mutex);
-    if (!m_configured)
+    if (!m_configured || m_startsFail)
         return -1;
     if (!m_thread)
         m_thread = std::make_unique<CSimTimerThread>();
     m_running = true;
     return 0;
+}
+
+void CRavelinkRelay::FailStarts(bool fail) {
+    std::lock_guard lock(m_mutex);
+    m_startsFail = fail;
 }
 
 void CRavelinkRelay::Cleanup() {

@@ -17,8 +17,10 @@ public:
     static CRavelinkRelay& Instance();
 
     void Startup(const RELAY_SERVICE_CONFIG& config);
-    // 0 when the relay runs; -1 without a Startup.
+    // 0 when the relay runs; -1 without a Startup or while starts fail.
     int Start();
+    // Control: while set, Start fails (the relay's port is taken).
+    void FailStarts(bool fail);
     void Cleanup();
     bool IsRunning() const;
     RELAY_SERVICE_CONFIG Config() const;
@@ -43,6 +45,7 @@ private:
     mutable std::mutex m_mutex;
     bool m_configured = false;
     bool m_running = false;
+    bool m_startsFail = false;
     int m_users = 0;
     RELAY_SERVICE_CONFIG m_config;
     std::unique_ptr<CSimTimerThread> m_thread;

@@ -13,8 +13,8 @@ constexpr int kAnswerDelayMs = 30;
 }
 
 CRavelinkSession::CRavelinkSession(Kind kind, int handle, std::shared_ptr<CSimServer> server,
-                                   const Callbacks& callbacks)
-    : m_kind(kind), m_handle(handle), m_server(std::move(server)), m_callbacks(callbacks) {}
+                                   const Callbacks& callbacks, SerialLine line)
+    : m_kind(kind), m_handle(handle), m_server(std::move(server)), m_callbacks(callbacks), m_line(line) {}
 
 void CRavelinkSession::Open() {
     m_server->AddListener(shared_from_this());
@@ -26,6 +26,10 @@ void CRavelinkSession::Open() {
 }
 
 void CRavelinkSession::Close() {
+    {
+        std::lock_guard lock(m_postMutex);
+        m_closed = true;
+    }
     m_server->RemoveListener(this);
     m_server->Thread().Cancel(this);
     if (m_kind == Kind::Talk)
@@ -33,6 +37,10 @@ void CRavelinkSession::Close() {
 }
 
 void CRavelinkSession::Post(int delayMs, std::function<void(CRavelinkSession&)> run) {
+    // the server may have handed its news to this session just before the close
+    std::lock_guard lock(m_postMutex);
+    if (m_closed)
+        return;
     m_server->Thread().Post(this, delayMs, [self = shared_from_this(), run = std::move(run)] { run(*self); });
 }
 
@@ -42,7 +50,8 @@ void CRavelinkSession::RequestPicture(int channel, int quality) {
 }
 
 void CRavelinkSession::SendPicture(int channel, int quality) {
-    CFramePainter painter(m_server->VideoSize(channel), channel, m_server->Scene(channel));
+    CFramePainter painter(m_server->VideoSize(channel), channel, m_server->Scene(channel),
+                          m_server->TwinScene(channel));
     const CFramePainter::Content content = m_server->FrameContent(channel);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -77,8 +86,8 @@ void CRavelinkSession::OnLinkLost() {
     });
 }
 
-void CRavelinkSession::OnSerialData(const QByteArray& bytes) {
-    if (m_kind != Kind::Serial || !m_callbacks.serial || m_lost)
+void CRavelinkSession::OnSerialData(const QByteArray& bytes, int port) {
+    if (m_kind != Kind::Serial || !m_callbacks.serial || m_lost || port != m_line.port)
         return;
     Post(0, [bytes](CRavelinkSession& session) {
         session.m_callbacks.serial(session.m_handle, bytes.constData(), static_cast<int>(bytes.size()),

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class CSimServer;
 
@@ -24,8 +25,14 @@ public:
         RAVEL_BROADCAST_CALLBACK broadcast = nullptr;
         void* user = nullptr;
     };
+    // The server's serial port a serial channel opened, and its rate.
+    struct SerialLine {
+        int port = 0;
+        int baudRate = 9600;
+    };
 
-    CRavelinkSession(Kind kind, int handle, std::shared_ptr<CSimServer> server, const Callbacks& callbacks);
+    CRavelinkSession(Kind kind, int handle, std::shared_ptr<CSimServer> server, const Callbacks& callbacks,
+                     SerialLine line);
 
     // Starts hearing the server (and, for a talk, reports it open).
     void Open();
@@ -36,13 +43,14 @@ public:
     int Handle() const { return m_handle; }
     const std::shared_ptr<CSimServer>& Server() const { return m_server; }
     bool IsLost() const { return m_lost; }
+    const SerialLine& Line() const { return m_line; }
 
     // Capture: renders a picture of the channel and hands it to the callback
     // a moment later.
     void RequestPicture(int channel, int quality);
 
     void OnLinkLost() override;
-    void OnSerialData(const QByteArray& bytes) override;
+    void OnSerialData(const QByteArray& bytes, int port) override;
 
 private:
     void Post(int delayMs, std::function<void(CRavelinkSession&)> run);
@@ -52,5 +60,9 @@ private:
     const int m_handle;
     const std::shared_ptr<CSimServer> m_server;
     const Callbacks m_callbacks;
+    const SerialLine m_line;
     std::atomic<bool> m_lost{false};
+    // Post and Close take it in turn: nothing is posted once closed.
+    std::mutex m_postMutex;
+    bool m_closed = false;
 };

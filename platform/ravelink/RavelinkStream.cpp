@@ -5,7 +5,7 @@
 #include "platform/sim/SimServer.h"
 #include "platform/sim/SimSite.h"
 #include "platform/sim/ThermalScene.h"
-#include "platform/sim/VideoSurface.h"
+#include "platform/surface/VideoSurface.h"
 
 #include <QPainter>
 
@@ -69,7 +69,7 @@ std::pair<QString, int> CRavelinkStream::ConnectedAddress() const {
 
 QSize CRavelinkStream::VideoSize() const {
     std::lock_guard lock(m_mutex);
-    return m_linked && m_server ? m_server->VideoSize(m_target.channel) : QSize();
+    return m_linked ? m_videoSize : QSize();
 }
 
 const CThermalScene* CRavelinkStream::Scene() const {
@@ -98,8 +98,12 @@ int CRavelinkStream::Connect(std::stop_token stop) {
         return login;
     if (!server->HasChannel(m_target.channel))
         return RAVEL_ERR_NO_CHANNEL;
+    const QSize size = server->StreamSize(m_target.channel, m_target.streamNumber);
+    if (size.isEmpty())
+        return RAVEL_ERR_NO_CHANNEL; // no such stream on this channel
     std::lock_guard lock(m_mutex);
     m_server = server;
+    m_videoSize = size;
     m_connectedAddress = address;
     m_connectedPort = port;
     return RAVEL_LINK_OK;
@@ -128,8 +132,8 @@ void CRavelinkStream::Run(std::stop_token stop) {
     std::shared_ptr<CSimServer> server = Server();
     if (result == RAVEL_LINK_OK) {
         std::lock_guard lock(m_mutex);
-        m_painter = std::make_unique<CFramePainter>(server->VideoSize(m_target.channel), m_target.channel,
-                                                     server->Scene(m_target.channel));
+        m_painter = std::make_unique<CFramePainter>(m_videoSize, m_target.channel, server->Scene(m_target.channel),
+                                                     server->TwinScene(m_target.channel));
         m_linked = true;
     }
     if (result == RAVEL_LINK_OK) {
@@ -219,40 +223,28 @@ void CRavelinkStream::Present(const QImage& video) {
     m_surface->PresentFrame(frame);
 }
 
+// The callback runs under the lock, so that stopping the recording or
+// replacing the callback waits for it.
 void CRavelinkStream::Record(const QImage& video, const QDateTime& time) {
+    std::lock_guard lock(m_recordMutex);
     CRavelinkRecorder::FrameWritten written;
-    RAVEL_RECORD_CALLBACK callback = nullptr;
-    void* user = nullptr;
-    {
-        std::lock_guard lock(m_recordMutex);
-        if (!m_recorder || !m_recorder->WriteFrame(video, time, written))
-            return;
-        callback = m_recordCallback;
-        user = m_recordUser;
-    }
-    if (callback)
-        callback(written.key ? 1 : 0, written.time, written.offset, written.first ? 1 : 0, user);
+    if (!m_recorder || !m_recorder->WriteFrame(video, time, written))
+        return;
+    if (m_recordCallback)
+        m_recordCallback(written.key ? 1 : 0, written.time, written.offset, written.first ? 1 : 0, m_recordUser);
 }
 
 void CRavelinkStream::CountHeads(int64_t sceneMs) {
     const CThermalScene* scene = Scene();
     if (!scene)
         return;
-    RAVEL_HEAD_CALLBACK callback = nullptr;
-    void* user = nullptr;
-    unsigned count = 0;
-    {
-        std::lock_guard lock(m_headMutex);
-        const auto entered = static_cast<unsigned>(scene->PeopleEntering(m_headCheckedMs, sceneMs).size());
-        m_headCheckedMs = sceneMs;
-        if (!m_headCallback || entered == 0)
-            return;
-        m_headCount += entered;
-        count = m_headCount;
-        callback = m_headCallback;
-        user = m_headUser;
-    }
-    callback(m_handle, 1, 0, count, user);
+    std::lock_guard lock(m_headMutex); // held through the callback, as in Record
+    const auto entered = static_cast<unsigned>(scene->PeopleEntering(m_headCheckedMs, sceneMs).size());
+    m_headCheckedMs = sceneMs;
+    if (!m_headCallback || entered == 0)
+        return;
+    m_headCount += entered;
+    m_headCallback(m_handle, 1, 0, m_headCount, m_headUser);
 }
 
 // ---- display ----
@@ -318,7 +310,7 @@ bool CRavelinkStream::StartRecording(const QString& path, CRavelinkRecorder::Fra
     std::shared_ptr<CSimServer> server = Server();
     if (!IsLinked() || !server)
         return false;
-    auto recorder = std::make_unique<CRavelinkRecorder>(kind, server->VideoSize(m_target.channel),
+    auto recorder = std::make_unique<CRavelinkRecorder>(kind, VideoSize(),
                                                         server->Config().frameRate, m_target.channel);
     if (!recorder->Open(path))
         return false;

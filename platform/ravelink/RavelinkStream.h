@@ -37,7 +37,7 @@ public:
         QString user;
         QString password;
         int channel = 0;
-        int streamNumber = 0;
+        int streamNumber = 0; // RavelStreamKind
     };
 
     CRavelinkStream(int handle, Target target, const RAVEL_OPEN_RECORD& record);
@@ -77,6 +77,7 @@ public:
     void SetHeadCallback(RAVEL_HEAD_CALLBACK callback, void* user);
 
     // ISimListener
+    int StreamChannel() const override { return m_target.channel; }
     void OnDeviceEvent(int type, int value) override;
     void OnLinkLost() override;
 
@@ -105,6 +106,7 @@ private:
     std::shared_ptr<CSimServer> m_server;
     QString m_connectedAddress;
     int m_connectedPort = 0;
+    QSize m_videoSize;
     std::unique_ptr<CFramePainter> m_painter;
     QImage m_lastVideo;
     std::atomic<bool> m_flipped{false};
@@ -119,13 +121,13 @@ private:
     QImage m_lastPresented;
 
     // recording
-    std::mutex m_recordMutex;
+    std::recursive_mutex m_recordMutex; // a callback may stop the recording
     std::unique_ptr<CRavelinkRecorder> m_recorder;
     RAVEL_RECORD_CALLBACK m_recordCallback = nullptr;
     void* m_recordUser = nullptr;
 
     // head counter
-    std::mutex m_headMutex;
+    std::recursive_mutex m_headMutex; // a callback may remove itself
     RAVEL_HEAD_CALLBACK m_headCallback = nullptr;
     void* m_headUser = nullptr;
     unsigned m_headCount = 0;

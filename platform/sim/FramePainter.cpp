@@ -11,10 +11,11 @@
 namespace {
 const QColor kLostColour(0, 0, 170);
 const QColor kCoveredColour(14, 14, 14);
+const QColor kSkin(224, 172, 130);
 } // namespace
 
-CFramePainter::CFramePainter(QSize size, int channel, const CThermalScene* scene)
-    : m_size(scene ? scene->Size() : size), m_channel(channel), m_scene(scene) {
+CFramePainter::CFramePainter(QSize size, int channel, const CThermalScene* scene, const CThermalScene* twin)
+    : m_size(scene ? scene->Size() : size), m_channel(channel), m_scene(scene), m_twin(twin) {
     if (!m_scene)
         m_panorama = std::make_unique<CSimPanorama>(m_size, channel);
 }
@@ -52,6 +53,23 @@ void CFramePainter::PaintMoving(QImage& image, int64_t ms, const QTransform& hom
     if (static_cast<int64_t>(phase * 2) % 2 == 0) {
         painter.setBrush(QColor(255, 60, 40));
         painter.drawEllipse(QPoint(w - 20, 20), 6, 6);
+    }
+    if (m_twin)
+        PaintPeople(painter, ms);
+}
+
+// The twin's people where it sees them, scaled to this picture.
+void CFramePainter::PaintPeople(QPainter& painter, int64_t ms) const {
+    const double sx = double(m_size.width()) / m_twin->Size().width();
+    const double sy = double(m_size.height()) / m_twin->Size().height();
+    for (const SimPerson& person : m_twin->PeopleAt(ms)) {
+        const QPointF head(person.x * sx, person.y * sy);
+        const double rx = person.headRadius * sx;
+        const double ry = person.headRadius * sy;
+        painter.setBrush(QColor::fromHsv(person.index * 67 % 360, 150, 170));
+        painter.drawRect(QRectF(head.x() - rx * 0.8, head.y() + ry * 0.75, rx * 1.6, ry * 3.5));
+        painter.setBrush(kSkin);
+        painter.drawEllipse(head, rx, ry);
     }
 }
 

@@ -49,6 +49,7 @@ CSimServer::CSimServer(const SimServerConfig& config, int64_t siteStartMs)
     m_titles.resize(channels);
     m_thresholds.assign(channels, m_config.threshold);
     m_measurePoints.resize(channels);
+    m_measureAreas.assign(channels, m_config.measureArea);
     for (int channel = 0; channel < channels; ++channel)
         m_ptzRecords.push_back(DefaultPtzRecord(channel));
     if (m_config.alarmBox)
@@ -56,7 +57,7 @@ CSimServer::CSimServer(const SimServerConfig& config, int64_t siteStartMs)
     m_ptz.resize(channels);
     std::vector<CSimServerRecorder::Channel> recorded(channels);
     for (int channel = 0; channel < channels; ++channel)
-        recorded[channel] = {VideoSize(channel), Scene(channel)};
+        recorded[channel] = {VideoSize(channel), Scene(channel), TwinScene(channel)};
     m_recorder = std::make_unique<CSimServerRecorder>(*m_recordStore, std::move(recorded), m_config.audio);
 }
 
@@ -77,8 +78,25 @@ QString CSimServer::ChannelName(int channel) const {
     return QStringLiteral("CH%1").arg(channel + 1, 2, 10, QLatin1Char('0'));
 }
 
+const CThermalScene* CSimServer::TwinScene(int channel) const {
+    return IsThermal(channel) ? nullptr : Scene(channel + 1);
+}
+
 QSize CSimServer::VideoSize(int channel) const {
     return IsThermal(channel) ? m_config.thermalSize : m_config.videoSize;
+}
+
+QSize CSimServer::StreamSize(int channel, int kind) const {
+    if (IsThermal(channel))
+        return m_config.thermalSize; // one sensor, one size
+    switch (kind) {
+    case RAVEL_STREAM_THERMAL:
+        return QSize();
+    case RAVEL_STREAM_SUB:
+        return m_config.subSize;
+    default:
+        return m_config.videoSize;
+    }
 }
 
 int64_t CSimServer::SceneMs() const {
@@ -111,6 +129,11 @@ void CSimServer::Shutdown() {
     m_answerGate.notify_all();
     m_recorder->Stop();
     m_thread.Cancel(m_recorder.get());
+}
+
+uint64_t CSimServer::LinkGeneration() const {
+    std::lock_guard lock(m_mutex);
+    return m_linkGeneration;
 }
 
 void CSimServer::AddListener(const std::shared_ptr<ISimListener>& listener) {
@@ -150,6 +173,7 @@ void CSimServer::DropLink() {
     {
         std::lock_guard lock(m_mutex);
         m_linkUp = false;
+        ++m_linkGeneration;
         m_talkOwner = nullptr;
     }
     for (const auto& listener : LiveListeners())
@@ -184,27 +208,27 @@ QList<SimPerson> CSimServer::VisiblePeople(int channel) const {
     return scene ? scene->PeopleAt(SceneMs()) : QList<SimPerson>();
 }
 
-void CSimServer::SendFromSerialDevice(const QByteArray& bytes) {
+void CSimServer::SendFromSerialDevice(const QByteArray& bytes, int port) {
     for (const auto& listener : LiveListeners())
-        listener->OnSerialData(bytes);
+        listener->OnSerialData(bytes, port);
 }
 
-void CSimServer::WriteSerial(const QByteArray& bytes) {
+void CSimServer::WriteSerial(const QByteArray& bytes, int port, int baudRate) {
     QByteArray answer;
     {
         std::lock_guard lock(m_mutex);
         m_serialWritten.append(bytes);
         if (m_serialWritten.size() > kSerialLogLimit)
             m_serialWritten.remove(0, m_serialWritten.size() - kSerialLogLimit);
-        if (m_alarmBox)
+        if (m_alarmBox && port == m_config.alarmBoxPort && baudRate == m_config.alarmBoxBaud)
             answer = m_alarmBox->Receive(bytes);
     }
     if (answer.isEmpty())
         return;
     std::weak_ptr<CSimServer> self = weak_from_this();
-    m_thread.Post(this, kSerialAnswerDelayMs, [self, answer] {
+    m_thread.Post(this, kSerialAnswerDelayMs, [self, answer, port] {
         if (auto server = self.lock())
-            server->SendFromSerialDevice(answer);
+            server->SendFromSerialDevice(answer, port);
     });
 }
 
@@ -217,6 +241,12 @@ void CSimServer::SetAlarmBoxInputs(uint16_t bits) {
     std::lock_guard lock(m_mutex);
     if (m_alarmBox)
         m_alarmBox->SetInputs(bits);
+}
+
+void CSimServer::SwitchAlarmBoxInputs(uint16_t bits, bool on) {
+    std::lock_guard lock(m_mutex);
+    if (m_alarmBox)
+        m_alarmBox->SetInputs(on ? m_alarmBox->Inputs() | bits : m_alarmBox->Inputs() & ~bits);
 }
 
 uint8_t CSimServer::AlarmBoxOutputs() const {
@@ -266,7 +296,12 @@ void CSimServer::SetServerRecording(int channel, bool on) {
     }
     if (m_recorder->SetCommanded(channel, on, SceneMs()))
         PostRecordTick(0);
-    InjectEvent(RAVEL_EVENT_SERVER_RECORD, on ? 1 : 0);
+    // every stream hears the state of its own channel
+    for (const auto& listener : LiveListeners()) {
+        const int heard = listener->StreamChannel();
+        if (heard >= 0)
+            listener->OnDeviceEvent(RAVEL_EVENT_SERVER_RECORD, IsServerRecording(heard) ? 1 : 0);
+    }
 }
 
 bool CSimServer::IsServerRecording(int channel) const {
@@ -328,6 +363,22 @@ void CSimServer::SetMeasurePoint(int channel, QPoint point) {
         m_measurePoints[channel] = point;
 }
 
+QRect CSimServer::MeasureArea(int channel) const {
+    const CThermalScene* scene = Scene(channel);
+    if (!scene)
+        return QRect();
+    const QRect view(QPoint(0, 0), scene->Size());
+    std::lock_guard lock(m_mutex);
+    const QRect& area = m_measureAreas[channel];
+    return area.isEmpty() ? view : area.intersected(view);
+}
+
+void CSimServer::SetMeasureArea(int channel, const QRect& area) {
+    std::lock_guard lock(m_mutex);
+    if (HasChannel(channel))
+        m_measureAreas[channel] = area;
+}
+
 bool CSimServer::BeginTalk(const void* owner) {
     std::lock_guard lock(m_mutex);
     if (m_talkOwner && m_talkOwner != owner)
@@ -347,15 +398,27 @@ void CSimServer::AddBroadcastBytes(int bytes) {
     m_broadcastBytes += std::max(0, bytes);
 }
 
-void CSimServer::CheckFever(int64_t fromMs, int64_t toMs) {
+void CSimServer::CheckFever(int64_t nowMs) {
     if (!IsReachable())
         return;
     for (const auto& [channel, scene] : m_scenes) {
         const float threshold = Threshold(channel);
-        for (int person : scene->PeopleEntering(fromMs, toMs)) {
-            if (scene->PersonTemperature(person) > threshold)
-                InjectEvent(RAVEL_EVENT_HIGH_TEMP, channel < 31 ? 1 << channel : 0);
+        const QRect area = MeasureArea(channel);
+        const QList<SimPerson> people = scene->PeopleAt(nowMs);
+        int reports = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            std::set<int>& reported = m_feverReported[channel];
+            if (!people.isEmpty()) // those before the first one in view have left it
+                reported.erase(reported.begin(), reported.lower_bound(people.front().index));
+            for (const SimPerson& person : people) {
+                if (person.temperature > threshold && area.contains(person.x, person.y) &&
+                    reported.insert(person.index).second)
+                    ++reports;
+            }
         }
+        for (; reports > 0; --reports)
+            InjectEvent(RAVEL_EVENT_HIGH_TEMP, channel < 31 ? 1 << channel : 0);
     }
 }
 
@@ -402,7 +465,7 @@ int CSimServer::RecordReasons(int channel) const {
 QString CSimServer::StorePicture(int channel, int quality) {
     if (!HasChannel(channel))
         return QString();
-    CFramePainter painter(VideoSize(channel), channel, Scene(channel));
+    CFramePainter painter(VideoSize(channel), channel, Scene(channel), TwinScene(channel));
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 #include <array>
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stop_token>
 #include <vector>
 
@@ -54,8 +56,15 @@ public:
     bool IsThermal(int channel) const;
     // The temperature field of a thermal channel, else null.
     CThermalScene* Scene(int channel) const;
+    // The field whose people a visible channel shows too: that of the thermal
+    // channel after it (the pair of a two-channel device), else null.
+    const CThermalScene* TwinScene(int channel) const;
     QString ChannelName(int channel) const;
+    // The main picture's size: the thermal sensor's on a thermal channel.
     QSize VideoSize(int channel) const;
+    // The size of a stream kind (RavelStreamKind); empty when the channel has
+    // no such stream (a thermal stream without a thermal sensor).
+    QSize StreamSize(int channel, int kind) const;
     int64_t SceneMs() const;
 
     // ---- connecting ----
@@ -67,6 +76,9 @@ public:
     // The site let go of the server: held answers are released for good.
     void Shutdown();
 
+    // Counts the links dropped so far: a connection made before a drop is dead.
+    uint64_t LinkGeneration() const;
+
     void AddListener(const std::shared_ptr<ISimListener>& listener);
     void RemoveListener(const ISimListener* listener);
     // The server's own thread for timed answers to its connections.
@@ -76,17 +88,20 @@ public:
     void InjectEvent(int type, int value);
     void DropLink();
     void RestoreLink();
-    // Logins are refused with the code (RAVEL_ERR_LOGIN by default); 0 accepts again.
+    // Logins are refused with the code (RAVEL_ERR_LOGIN by default, or any other
+    // link result such as RAVEL_LINK_BIND_FAILED); 0 accepts again.
     void RefuseLogin(int code);
     // Held answers: every request waits until released (or the site is unloaded).
     void HoldAnswers(bool hold);
     void SetPersonTemperature(int channel, int person, float celsius);
     QList<SimPerson> VisiblePeople(int channel) const;
-    // Bytes the device on the serial port sends.
-    void SendFromSerialDevice(const QByteArray& bytes);
+    // Bytes the device on serial port `port` sends.
+    void SendFromSerialDevice(const QByteArray& bytes, int port = 0);
     // Everything the programs wrote to the serial port.
     QByteArray SerialWritten() const;
     void SetAlarmBoxInputs(uint16_t bits);
+    // Switches the inputs of the bits on or off, the others stay.
+    void SwitchAlarmBoxInputs(uint16_t bits, bool on);
     uint8_t AlarmBoxOutputs() const;
     int64_t BroadcastBytes() const;
 
@@ -107,12 +122,17 @@ public:
     void SetThreshold(int channel, float celsius);
     QPoint MeasurePoint(int channel) const;
     void SetMeasurePoint(int channel, QPoint point);
+    // Where the thermal channel measures fevers: the site file's area, then
+    // the area last read for its highest temperature.
+    QRect MeasureArea(int channel) const;
+    void SetMeasureArea(int channel, const QRect& area);
     // One talk at a time: false when another owner talks.
     bool BeginTalk(const void* owner);
     void EndTalk(const void* owner);
     void AddBroadcastBytes(int bytes);
-    // Bytes a program wrote to the serial port; the alarm box answers them.
-    void WriteSerial(const QByteArray& bytes);
+    // Bytes a program wrote to serial port `port` at `baudRate`; the alarm
+    // box answers them when it hangs on that port and speaks that rate.
+    void WriteSerial(const QByteArray& bytes, int port, int baudRate);
 
     // ---- pictures, PTZ and the server's own recording ----
     // What the channel's picture shows now.
@@ -129,9 +149,10 @@ public:
     // path, or empty.
     QString StorePicture(int channel, int quality);
 
-    // Raises the high-temperature event for people with a fever who entered a
-    // thermal view in (fromMs, toMs] of scene time.
-    void CheckFever(int64_t fromMs, int64_t toMs);
+    // Raises the high-temperature event once for each person with a fever
+    // whose head is inside the measured area of a thermal view at scene time
+    // nowMs.
+    void CheckFever(int64_t nowMs);
 
 private:
     std::vector<std::shared_ptr<ISimListener>> LiveListeners();
@@ -145,6 +166,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable_any m_answerGate;
     bool m_linkUp = true;
+    uint64_t m_linkGeneration = 0;
     bool m_holdAnswers = false;
     bool m_shutdown = false;
     int m_loginRefusal = 0;
@@ -155,6 +177,8 @@ private:
     std::vector<QByteArray> m_ptzRecords;
     std::vector<float> m_thresholds;
     std::vector<QPoint> m_measurePoints;
+    std::vector<QRect> m_measureAreas;
+    std::map<int, std::set<int>> m_feverReported; // by channel: people already reported
     int m_temperatureUnit = 0;
     const void* m_talkOwner = nullptr;
     int64_t m_broadcastBytes = 0;

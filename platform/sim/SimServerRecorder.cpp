@@ -111,7 +111,8 @@ void CSimServerRecorder::Record(int channel, int reasons, const QDateTime& time,
     if (!recording) {
         CSimRecording::Stream stream;
         if (!state.painter)
-            state.painter = std::make_unique<CFramePainter>(state.channel.size, channel, state.channel.scene);
+            state.painter = std::make_unique<CFramePainter>(state.channel.size, channel, state.channel.scene,
+                                                            state.channel.twin);
         stream.size = state.painter->Size();
         stream.frameRate = kFrameRate;
         stream.audio = m_audio;

@@ -33,6 +33,7 @@ public:
     struct Channel {
         QSize size;
         const CThermalScene* scene = nullptr; // a thermal channel's field
+        const CThermalScene* twin = nullptr;  // the field a visible channel shows people of
     };
     // What a channel shows now.
     using ContentOf = std::function<CFramePainter::Content(int channel)>;

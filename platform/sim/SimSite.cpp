@@ -54,8 +54,8 @@ void CSimSite::ReplaceSite(SimSiteSettings settings, bool loaded) {
         std::lock_guard lock(m_mutex);
         ++m_generation;
         m_loaded = loaded;
+        m_streamStartsFail = false;
         m_startMs = DefaultClock().MonotonicMs();
-        m_checkedMs = 0;
         old.swap(m_servers);
         m_schedule.clear();
         for (const SimServerConfig& config : settings.servers)
@@ -67,6 +67,16 @@ void CSimSite::ReplaceSite(SimSiteSettings settings, bool loaded) {
     m_changed.notify_all();
     for (const auto& server : old)
         server->Shutdown();
+}
+
+void CSimSite::FailStreamStarts(bool fail) {
+    std::lock_guard lock(m_mutex);
+    m_streamStartsFail = fail;
+}
+
+bool CSimSite::StreamStartsFail() const {
+    std::lock_guard lock(m_mutex);
+    return m_streamStartsFail;
 }
 
 int CSimSite::ConnectTimeMs() const {
@@ -141,11 +151,19 @@ bool CSimSite::Sleep(int ms, std::stop_token stop) {
     return !changed && !stop.stop_requested();
 }
 
+// The once-only entry that ends what the entry started, seconds after it.
+CSimSite::ScheduledEvent CSimSite::EndOf(const ScheduledEvent& start, int endType, int seconds) {
+    ScheduledEvent end = start;
+    end.entry.type = endType;
+    end.entry.periodSeconds = 0;
+    end.dueMs = start.dueMs + int64_t(seconds) * 1000;
+    return end;
+}
+
 void CSimSite::RunSchedule(std::stop_token stop) {
     while (!stop.stop_requested()) {
         std::vector<std::pair<std::shared_ptr<CSimServer>, SimScheduleEntry>> due;
         std::vector<std::shared_ptr<CSimServer>> servers;
-        int64_t from = 0;
         int64_t now = 0;
         {
             std::unique_lock lock(m_mutex);
@@ -153,8 +171,6 @@ void CSimSite::RunSchedule(std::stop_token stop) {
             if (stop.stop_requested())
                 break;
             now = DefaultClock().MonotonicMs() - m_startMs;
-            from = m_checkedMs;
-            m_checkedMs = now;
             servers = m_servers;
             std::vector<ScheduledEvent> added;
             for (auto it = m_schedule.begin(); it != m_schedule.end();) {
@@ -169,12 +185,10 @@ void CSimSite::RunSchedule(std::stop_token stop) {
                 }
                 if (server)
                     due.emplace_back(server, it->entry);
-                if (it->entry.type == SimScheduleEntry::kLinkLoss) {
-                    SimScheduleEntry restore = it->entry;
-                    restore.type = SimScheduleEntry::kLinkRestore;
-                    restore.periodSeconds = 0;
-                    added.push_back({restore, it->dueMs + int64_t(std::max(1, it->entry.value)) * 1000});
-                }
+                if (it->entry.type == SimScheduleEntry::kLinkLoss)
+                    added.push_back(EndOf(*it, SimScheduleEntry::kLinkRestore, std::max(1, it->entry.value)));
+                else if (it->entry.type == SimScheduleEntry::kBoxInputs)
+                    added.push_back(EndOf(*it, SimScheduleEntry::kBoxInputsRelease, it->entry.holdSeconds));
                 if (it->entry.periodSeconds > 0) {
                     it->dueMs += int64_t(it->entry.periodSeconds) * 1000;
                     ++it;
@@ -189,10 +203,12 @@ void CSimSite::RunSchedule(std::stop_token stop) {
                 server->DropLink();
             else if (entry.type == SimScheduleEntry::kLinkRestore)
                 server->RestoreLink();
+            else if (entry.type == SimScheduleEntry::kBoxInputs || entry.type == SimScheduleEntry::kBoxInputsRelease)
+                server->SwitchAlarmBoxInputs(uint16_t(entry.value), entry.type == SimScheduleEntry::kBoxInputs);
             else
                 server->InjectEvent(entry.type, entry.value);
         }
         for (const auto& server : servers)
-            server->CheckFever(from, now);
+            server->CheckFever(now);
     }
 }

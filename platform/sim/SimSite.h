@@ -56,6 +56,11 @@ public:
     // Sleeps; false when stopped or when the site was replaced meanwhile.
     bool Sleep(int ms, std::stop_token stop = {});
 
+    // Control: while set, opening a stream fails at once (the library has no
+    // resources left).
+    void FailStreamStarts(bool fail);
+    bool StreamStartsFail() const;
+
     CSimCallLog& CallLog() { return m_callLog; }
     void Log(SimCall call) { m_callLog.Append(std::move(call)); }
 
@@ -68,13 +73,14 @@ private:
         SimScheduleEntry entry;
         int64_t dueMs = 0; // scene time
     };
+    static ScheduledEvent EndOf(const ScheduledEvent& start, int endType, int seconds);
 
     mutable std::mutex m_mutex;
     std::condition_variable_any m_changed;
     bool m_loaded = false;
+    bool m_streamStartsFail = false;
     uint64_t m_generation = 0;
     int64_t m_startMs = 0;
-    int64_t m_checkedMs = 0; // scene time up to which the schedule has run
     SimSiteSettings m_settings;
     std::vector<std::shared_ptr<CSimServer>> m_servers;
     std::vector<ScheduledEvent> m_schedule;

@@ -18,6 +18,13 @@ QList<int> ReadIntList(const QString& text) {
     return values;
 }
 
+QRect ReadRect(const QString& text) {
+    const QList<int> values = ReadIntList(text);
+    if (values.size() != 4 || values[2] <= 0 || values[3] <= 0)
+        return QRect();
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
 QSize ReadSize(const QString& text, QSize fallback) {
     const QStringList parts = text.split(QLatin1Char('x'), Qt::SkipEmptyParts);
     if (parts.size() != 2)
@@ -35,7 +42,7 @@ SimServerConfig ReadServer(const CIniSnapshot& ini, const QString& section, int 
     server.user = ini.GetString(section, QStringLiteral("User"), server.user);
     server.password = ini.GetString(section, QStringLiteral("Password"));
     server.channels = qBound(1, ini.GetInt(section, QStringLiteral("Channels"), 1), 64);
-    server.alarmInputs = qBound(0, ini.GetInt(section, QStringLiteral("AlarmInputs"), 0), 16);
+    server.alarmInputs = qBound(0, ini.GetInt(section, QStringLiteral("AlarmInputs"), 0), 64);
     server.deviceText = ini.GetString(section, QStringLiteral("DeviceText"));
     server.deviceType = ini.GetInt(section, QStringLiteral("DeviceType"), server.deviceType);
     for (int channel : ReadIntList(ini.GetString(section, QStringLiteral("ThermalChannels")))) {
@@ -47,11 +54,14 @@ SimServerConfig ReadServer(const CIniSnapshot& ini, const QString& section, int 
     server.domain = ini.GetInt(section, QStringLiteral("Domain"), 0) != 0;
     server.audio = ini.GetInt(section, QStringLiteral("Audio"), 1) != 0;
     server.videoSize = ReadSize(ini.GetString(section, QStringLiteral("VideoSize")), server.videoSize);
+    server.subSize = ReadSize(ini.GetString(section, QStringLiteral("SubSize")), server.subSize);
     server.thermalSize = ReadSize(ini.GetString(section, QStringLiteral("ThermalSize")), server.thermalSize);
     server.frameRate = qBound(1, ini.GetInt(section, QStringLiteral("FrameRate"), defaultFrameRate), 60);
     server.channelNames = ini.GetString(section, QStringLiteral("ChannelNames")).split(QLatin1Char('|'));
     server.alarmBox = ini.GetInt(section, QStringLiteral("AlarmBox"), 0) != 0;
     server.alarmBoxAddress = ini.GetInt(section, QStringLiteral("AlarmBoxAddress"), 1) & 0xFF;
+    server.alarmBoxPort = ini.GetInt(section, QStringLiteral("AlarmBoxPort"), server.alarmBoxPort);
+    server.alarmBoxBaud = ini.GetInt(section, QStringLiteral("AlarmBoxBaud"), server.alarmBoxBaud);
     server.refusedCommands = ReadIntList(ini.GetString(section, QStringLiteral("RefuseCommands")));
     server.personIntervalMs = qMax(500, ini.GetInt(section, QStringLiteral("PersonInterval"), server.personIntervalMs));
     server.walkTimeMs = qMax(500, ini.GetInt(section, QStringLiteral("WalkTime"), server.walkTimeMs));
@@ -60,6 +70,7 @@ SimServerConfig ReadServer(const CIniSnapshot& ini, const QString& section, int 
     const float threshold = ini.GetString(section, QStringLiteral("Threshold")).toFloat(&ok);
     if (ok)
         server.threshold = threshold;
+    server.measureArea = ReadRect(ini.GetString(section, QStringLiteral("MeasureArea")));
     server.ptzDelay = ini.GetInt(section, QStringLiteral("PtzDelay"), server.ptzDelay);
     return server;
 }
@@ -70,11 +81,16 @@ bool ReadScheduleEntry(const QString& text, SimScheduleEntry& entry) {
         return false;
     entry.server = parts[0].trimmed();
     const QString type = parts[1].trimmed();
-    entry.type = type.compare(QLatin1String("linkloss"), Qt::CaseInsensitive) == 0 ? SimScheduleEntry::kLinkLoss
-                                                                                     : CSiteFile::EventType(type);
-    entry.value = parts[2].trimmed().toInt();
+    if (type.compare(QLatin1String("linkloss"), Qt::CaseInsensitive) == 0)
+        entry.type = SimScheduleEntry::kLinkLoss;
+    else if (type.compare(QLatin1String("boxinput"), Qt::CaseInsensitive) == 0)
+        entry.type = SimScheduleEntry::kBoxInputs;
+    else
+        entry.type = CSiteFile::EventType(type);
+    entry.value = parts[2].trimmed().toInt(nullptr, 0);
     entry.firstSeconds = qMax(0, parts[3].trimmed().toInt());
     entry.periodSeconds = parts.size() > 4 ? qMax(0, parts[4].trimmed().toInt()) : 0;
+    entry.holdSeconds = parts.size() > 5 ? qMax(1, parts[5].trimmed().toInt()) : entry.holdSeconds;
     return !entry.server.isEmpty() && entry.type != 0;
 }
 

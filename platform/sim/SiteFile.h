@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -21,17 +22,21 @@ struct SimServerConfig {
     QDateTime time;              // the server's clock when the site starts; invalid = local time
     bool domain = false;         // registered at the site's domain server under its name
     bool audio = true;
-    QSize videoSize{352, 288};
+    QSize videoSize{352, 288};   // main stream
+    QSize subSize{176, 144};     // sub stream of a visible channel
     QSize thermalSize{384, 288};
     int frameRate = 12;
     QStringList channelNames;    // empty entries get "CH<n>"
     bool alarmBox = false;       // an alarm box hangs on the serial port
     int alarmBoxAddress = 1;
+    int alarmBoxPort = 0;        // the serial port it hangs on: 0 RS485, 1 RS232
+    int alarmBoxBaud = 9600;     // and the rate it speaks
     QList<int> refusedCommands;  // command-link commands the device refuses
     int personIntervalMs = 4000; // a person enters a thermal view this often
     int walkTimeMs = 6000;       // and takes this long to cross it
     int feverEvery = 9;          // every n-th person has a fever; 0 never
     float threshold = 37.3f;     // body-temperature alarm threshold
+    QRect measureArea;           // where fevers are measured (video pixels); empty: the whole view
     int ptzDelay = 300;          // "delay" of the channels' PTZ text
     QString recordFolder;        // the server's store (recordings, pictures); empty: none
 };
@@ -40,11 +45,15 @@ struct SimServerConfig {
 struct SimScheduleEntry {
     QString server;
     int type = 0;         // camera-SDK event type, or kLinkLoss
-    int value = 0;        // event value; for kLinkLoss the seconds the link stays down
+    int value = 0;        // event value; for kLinkLoss the seconds the link stays down,
+                          // for kBoxInputs the alarm-box input bits (bit i = input i + 1)
     int firstSeconds = 0; // after the site started
     int periodSeconds = 0; // 0: once
+    int holdSeconds = 1;  // kBoxInputs: how long the inputs stay active
     static constexpr int kLinkLoss = -1;
     static constexpr int kLinkRestore = -2; // the end of a link loss
+    static constexpr int kBoxInputs = -3;
+    static constexpr int kBoxInputsRelease = -4; // the end of kBoxInputs
 };
 
 struct SimSiteSettings {
@@ -62,11 +71,13 @@ struct SimSiteSettings {
 //     server; default: the folder "SimStore" beside the site file)
 //   [Server...] one section per server, keys named like the fields above
 //     (lists separated by ',', channel names by '|', sizes as 352x288,
-//     Time as yyyy-MM-dd hh:mm:ss)
-//   [Events] any key = server, type, value, first second, period seconds;
-//     the type by number or name (motion, videoloss, input, outputs, state,
-//     cover, record, diskfull, diskerror, illegal, start, stop, nodisk,
-//     hightemp, lowtemp, fire, tempdiff, picturetemp, regiontemp, linkloss).
+//     MeasureArea as left,top,width,height, Time as yyyy-MM-dd hh:mm:ss)
+//   [Events] any key = server, type, value, first second, period seconds
+//     [, hold seconds]; the type by number or name (motion, videoloss,
+//     input, outputs, state, cover, record, diskfull, diskerror, illegal,
+//     start, stop, nodisk, hightemp, lowtemp, fire, tempdiff, picturetemp,
+//     regiontemp, linkloss, boxinput); values may be hex (0x...); boxinput
+//     holds the alarm-box inputs of its value active for the hold seconds.
 // A missing file is an empty site.
 class CSiteFile {
 public:

@@ -241,7 +241,7 @@ CColorStatic* Static(QWidget* parent, const QString& text, const QRect& at, cons
 
 const char* kShowcaseSite = "[Site]\r\nConnectTime=50\r\nLinkTime=10\r\nFrameRate=12\r\n"
                             "[Server1]\r\nName=Gate\r\nAddress=10.1.0.5\r\nPort=5050\r\nUser=admin\r\nPassword=pw\r\n"
-                            "Channels=2\r\nThermalChannels=0\r\nDeviceType=2\r\nPersonInterval=400\r\nWalkTime=3000\r\n"
+                            "Channels=2\r\nThermalChannels=1\r\nDeviceType=2\r\nPersonInterval=400\r\nWalkTime=3000\r\n"
                             "[Server2]\r\nName=Hall\r\nAddress=10.1.0.6\r\nPort=5050\r\nUser=admin\r\nPassword=pw\r\n"
                             "Channels=4\r\n";
 } // namespace
@@ -361,7 +361,7 @@ TEST_F(DefaultSkin, AConsoleBuiltFromTheSkinFindsEveryPicture) {
     CSimSite::Instance().Load(site.fileName());
     const QRect video = Rect("videownd", "VIDEO_WND");
     const std::tuple<const char*, const char*, int, bool> feeds[] = {
-        {"北门 热成像", "10.1.0.5", 0, true}, {"北门 可见光", "10.1.0.5", 1, false},
+        {"北门 红外", "10.1.0.5", 1, true}, {"北门 可见光", "10.1.0.5", 0, false},
         {"大厅 通道1", "10.1.0.6", 0, false}, {"大厅 通道2", "10.1.0.6", 1, false}};
     std::vector<Cell*> cells;
     std::vector<int> streams;

@@ -64,7 +64,7 @@ TEST_F(RavelinkCommandsTest, CommandLinkAnswersItsCommands) {
         int result;
         int answer;
     };
-    for (const Capability& c : {Capability{gate, 0, 1, 1}, Capability{gate, 1, 1, 2}, Capability{hall, 0, 0, 2}}) {
+    for (const Capability& c : {Capability{gate, 1, 1, 1}, Capability{gate, 0, 1, 2}, Capability{hall, 0, 0, 2}}) {
         int answer = 2;
         EXPECT_EQ(RAVEL_ParamCommand(c.link, RAVEL_CMD_TEMP_CAPABILITY, c.channel, &answer), c.result);
         EXPECT_EQ(answer, c.answer);
@@ -78,13 +78,13 @@ TEST_F(RavelinkCommandsTest, CommandLinkAnswersItsCommands) {
 
     // a point temperature: sent with 575, read with 574
     RAVEL_POINT_TEMP point{10, 5, 0};
-    EXPECT_EQ(RAVEL_ParamCommand(gate, RAVEL_CMD_SET_POINT, 0, &point), 1);
-    EXPECT_EQ(RAVEL_ParamCommand(gate, RAVEL_CMD_GET_POINT_TEMP, 0, &point), 1);
+    EXPECT_EQ(RAVEL_ParamCommand(gate, RAVEL_CMD_SET_POINT, 1, &point), 1);
+    EXPECT_EQ(RAVEL_ParamCommand(gate, RAVEL_CMD_GET_POINT_TEMP, 1, &point), 1);
     EXPECT_GT(point.temperature, 20.0f);
     EXPECT_LT(point.temperature, 42.0f);
     RAVEL_POINT_TEMP outside{500, 5, 0};
-    EXPECT_EQ(RAVEL_ParamCommand(gate, RAVEL_CMD_SET_POINT, 0, &outside), 0);
-    EXPECT_EQ(RAVEL_ParamCommand(gate, RAVEL_CMD_SET_POINT, 1, &point), 0); // visible channel
+    EXPECT_EQ(RAVEL_ParamCommand(gate, RAVEL_CMD_SET_POINT, 1, &outside), 0);
+    EXPECT_EQ(RAVEL_ParamCommand(gate, RAVEL_CMD_SET_POINT, 0, &point), 0); // visible channel
 
     // titles through the command link
     RAVEL_TITLE_TABLE_EX titles;
@@ -230,7 +230,7 @@ TEST_F(RavelinkCommandsTest, SerialChannelCarriesTheAlarmBoxFrames) {
     CloseAllAtExit closeAll;
     RAVEL_SERIAL_SETTINGS settings;
     const int serial =
-        RAVEL_ClientSerialOpen("Gate", "10.1.0.5", "admin", "secret", 1, &settings, &OnSerial, &received, 5050);
+        RAVEL_ClientSerialOpen("Gate", "10.1.0.5", "admin", "secret", 0, &settings, &OnSerial, &received, 5050);
     ASSERT_GT(serial, 0);
     Server("Gate")->SetAlarmBoxInputs(0x8005);
 

@@ -2,7 +2,7 @@
 
 #include "common/MessageReceiver.h"
 #include "platform/ravelink/RavelinkRecorder.h"
-#include "platform/sim/ImageVideoSurface.h"
+#include "platform/surface/ImageVideoSurface.h"
 #include "platform/sim/ThermalScene.h"
 
 #include <QCoreApplication>
@@ -31,7 +31,7 @@ struct StreamOpen {
     QByteArray user = "admin";
     QByteArray password = "secret";
     QByteArray address = "10.1.0.5";
-    uint8_t channel = 0;
+    uint8_t channel = 1; // the gate's thermal channel
     VideoSurface* surface = nullptr;
 };
 
@@ -189,7 +189,7 @@ TEST_F(RavelinkStreamTest, RegionMaximumMatchesTheHottestPerson) {
     REGION_TEMP_RESULT result;
     for (int64_t step : {2500, 4000, 3000}) {
         clock.Advance(step);
-        const QList<SimPerson> people = gate->VisiblePeople(0);
+        const QList<SimPerson> people = gate->VisiblePeople(1);
         ASSERT_FALSE(people.isEmpty());
         const SimPerson hottest = *std::max_element(people.begin(), people.end(), [](auto& a, auto& b) {
             return a.temperature < b.temperature;
@@ -198,12 +198,12 @@ TEST_F(RavelinkStreamTest, RegionMaximumMatchesTheHottestPerson) {
         EXPECT_NEAR(result.maxTemperature, hottest.temperature, 0.1);
         EXPECT_EQ(QPoint(result.x, result.y), QPoint(hottest.x, hottest.y));
 
-        gate->SetPersonTemperature(0, hottest.index, 39.4f);
+        gate->SetPersonTemperature(1, hottest.index, 39.4f);
         ASSERT_EQ(RAVEL_ClientGetRegionTempByRaw(handle, &whole, &result), 1);
         EXPECT_NEAR(result.maxTemperature, 39.4, 0.1);
     }
     // a region away from everybody reads the background
-    const SimPerson someone = gate->VisiblePeople(0).front();
+    const SimPerson someone = gate->VisiblePeople(1).front();
     const int left = someone.x < 192 ? 300 : 0;
     RAVEL_RECT corner{left, 0, left + 60, 20};
     ASSERT_EQ(RAVEL_ClientGetRegionTempByRaw(handle, &corner, &result), 1);
@@ -288,7 +288,7 @@ TEST_F(RavelinkStreamTest, NotifyWindowReceivesTheLinkMessage) {
         record.channel = 7;
         record.notifyTarget = &window;
         record.notifyMessage = 1324;
-        const int handle = RAVEL_ClientStart("10.1.0.6", &record, 5050, 2);
+        const int handle = RAVEL_ClientStart("10.1.0.6", &record, 5050, RAVEL_STREAM_SUB);
         QElapsedTimer timer;
         timer.start();
         while (window.received.empty() && timer.elapsed() < 3000)
@@ -449,7 +449,7 @@ TEST_F(RavelinkStreamTest, HeadCounterCountsPeopleEntering) {
 TEST_F(RavelinkStreamTest, ThresholdIsReadAndWrittenOnThermalChannelsOnly) {
     const int thermal = Open({});
     StreamOpen visible;
-    visible.channel = 1;
+    visible.channel = 0;
     const int other = Open(visible);
     ASSERT_TRUE(m_events.WaitFor(2, 3000));
     float value = 0;

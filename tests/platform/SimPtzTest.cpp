@@ -1,6 +1,6 @@
 #include "SimSiteFixture.h"
 
-#include "platform/sim/ImageVideoSurface.h"
+#include "platform/surface/ImageVideoSurface.h"
 #include "platform/sim/SimPanorama.h"
 #include "platform/sim/SimPtz.h"
 

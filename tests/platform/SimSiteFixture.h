@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-// A small site: a thermal gate camera with an alarm box, a 16-channel hall
-// server registered at the domain server.
+// A small site: a two-channel gate camera (visible, thermal) with an alarm
+// box, a 16-channel hall server registered at the domain server.
 inline const char* kTestSite =
     "[Site]\r\n"
     "ConnectTime=600\r\n"
@@ -35,7 +35,7 @@ inline const char* kTestSite =
     "AlarmInputs=4\r\n"
     "DeviceText=TF/Thermal:01\r\n"
     "DeviceType=2\r\n"
-    "ThermalChannels=0\r\n"
+    "ThermalChannels=1\r\n"
     "AlarmBox=1\r\n"
     "AlarmBoxAddress=1\r\n"
     "FeverEvery=0\r\n"

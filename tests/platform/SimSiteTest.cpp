@@ -16,7 +16,8 @@ TEST(SiteFileTest, ReadsServersWithTheirSettings) {
                  "[Site]\r\nConnectTime=1500\r\nFrameRate=10\r\n"
                  "[Server1]\r\nName=Gate\r\nAddress=10.0.0.1\r\nChannels=4\r\nThermalChannels=0, 2, 9\r\n"
                  "VideoSize=704x576\r\nTime=2023-05-06 07:08:09\r\nChannelNames=Door||Yard\r\n"
-                 "RefuseCommands=144,576\r\nThreshold=37.6\r\n"
+                 "RefuseCommands=144,576\r\nThreshold=37.6\r\nMeasureArea=10,20,100,50\r\nSubSize=320x240\r\n"
+                 "AlarmInputs=40\r\nAlarmBoxPort=1\r\nAlarmBoxBaud=2400\r\n"
                  "[Other]\r\nName=NotAServer\r\n"
                  "[server2]\r\nAddress=10.0.0.2\r\nPort=6000\r\nVideoSize=bad\r\nFrameRate=30\r\n");
     const SimSiteSettings site = CSiteFile::Read(folder.File(QStringLiteral("site.ini")));
@@ -35,11 +36,18 @@ TEST(SiteFileTest, ReadsServersWithTheirSettings) {
     EXPECT_FLOAT_EQ(gate.threshold, 37.6f);
     EXPECT_EQ(gate.recordFolder, QFileInfo(folder.File(QStringLiteral("site.ini"))).absolutePath() +
                                      QStringLiteral("/SimStore/Gate"));
+    EXPECT_EQ(gate.measureArea, QRect(10, 20, 100, 50));
+    EXPECT_EQ(gate.subSize, QSize(320, 240));
+    EXPECT_EQ(gate.alarmInputs, 40);
+    EXPECT_EQ(gate.alarmBoxPort, 1);
+    EXPECT_EQ(gate.alarmBoxBaud, 2400);
     const SimServerConfig& second = site.servers[1];
     EXPECT_EQ(second.name, QStringLiteral("server2")); // named after its section
     EXPECT_EQ(second.port, 6000);
     EXPECT_EQ(second.videoSize, QSize(352, 288));
     EXPECT_EQ(second.frameRate, 30);
+    EXPECT_TRUE(second.measureArea.isEmpty()); // the whole view
+    EXPECT_EQ(second.subSize, QSize(176, 144));
 
     EXPECT_TRUE(CSiteFile::Read(folder.File(QStringLiteral("missing.ini"))).servers.isEmpty());
 }
@@ -52,12 +60,15 @@ TEST(SiteFileTest, ReadsTheScheduleByNameOrNumber) {
         int value;
         int first;
         int period;
+        int hold = 1;
     };
     const Case cases[] = {
         {"Gate, motion, 1, 10, 30", true, 2, 1, 10, 30},
         {"Gate,HighTemp,1,5", true, 9001, 1, 5, 0},
         {"Gate,23,0,60,600", true, 23, 0, 60, 600},
         {"Gate,linkloss,8,120,300", true, SimScheduleEntry::kLinkLoss, 8, 120, 300},
+        {"Gate,boxinput,0x8001,30,60,4", true, SimScheduleEntry::kBoxInputs, 0x8001, 30, 60, 4},
+        {"Gate,BoxInput,3,30", true, SimScheduleEntry::kBoxInputs, 3, 30, 0, 1},
         {"Gate,thunder,1,5,5", false, 0, 0, 0, 0},
         {"Gate,motion,1", false, 0, 0, 0, 0},
     };
@@ -75,6 +86,7 @@ TEST(SiteFileTest, ReadsTheScheduleByNameOrNumber) {
         EXPECT_EQ(entry.value, c.value);
         EXPECT_EQ(entry.firstSeconds, c.first);
         EXPECT_EQ(entry.periodSeconds, c.period);
+        EXPECT_EQ(entry.holdSeconds, c.hold);
     }
 }
 
@@ -197,7 +209,7 @@ TEST(SimSiteScheduleTest, RaisesScheduledEventsLinkLossesAndFevers) {
     events.Clear();
     RAVEL_ClientStart("10.0.0.1", &record, 5050);
     ASSERT_TRUE(events.WaitFor(1, 2000));
-    clock.Advance(60000 - 23000);
+    clock.Advance(60000 - 23000 + 1000); // in the view
     EXPECT_TRUE(events.WaitUntil(
         [](auto& e) { return e == std::make_pair(int(RAVEL_EVENT_HIGH_TEMP), 1); }, 2000));
 }
@@ -220,6 +232,10 @@ TEST(DemoSiteTest, HasALiveSiteForTheDemo) {
         thermal += int(server.thermalChannels.size());
         largest = std::max(largest, server.channels);
         EXPECT_FALSE(server.address.isEmpty());
+        if (server.channels == 2 && !server.thermalChannels.isEmpty()) { // visible, then thermal
+            EXPECT_EQ(server.thermalChannels, QList<int>{1}) << server.name.toStdString();
+            EXPECT_EQ(server.channelNames, (QStringList{QStringLiteral("可见光"), QStringLiteral("红外")}));
+        }
     }
     EXPECT_GE(channels, 64);
     EXPECT_GE(thermal, 1);

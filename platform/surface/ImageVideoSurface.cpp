@@ -1,4 +1,4 @@
-#include "platform/sim/ImageVideoSurface.h"
+#include "platform/surface/ImageVideoSurface.h"
 
 #include <chrono>
 

@@ -3,8 +3,9 @@
 #include <QImage>
 #include <QSize>
 
-// Where a simulated device draws its live picture in place of a window: a
-// widget in the program, an image in tests. The library composes each frame
+// Where a vendor library (camera SDK, decoder preview, URL player) draws its
+// live picture in place of a window: a widget in the program, an image in
+// tests. The library composes each frame
 // at the surface's size (with any overlay already painted) and hands it over
 // on one of its threads, so both functions must be safe to call from any
 // thread. A surface may be deleted once no stream draws into it any more

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sim/VideoSurface.h"
+#include "platform/surface/VideoSurface.h"
 
 #include <condition_variable>
 #include <mutex>
