@@ -10,7 +10,7 @@
 namespace {
 constexpr std::array<int, LoopSetupState::kSplits> kCells = {1, 4, 6, 8, 9, 16, 25, 36, 49, 64};
 constexpr std::array<unsigned, LoopSetupState::kSplits> kCellsTexts = {227, 228, 229, 230, 231, 232, 618, 619, 620, 621};
-constexpr int kUnknownCellsSplit = 4;
+constexpr int kUnknownCellsSplit = 9;
 constexpr int kUnknownModeSplit = 5;
 constexpr int kLastSplitBefore64 = 8;
 

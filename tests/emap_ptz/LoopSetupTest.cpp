@@ -96,7 +96,7 @@ TEST_F(LoopSetupTest, SplitIndexCellsTextsAndViewModes)
     }
     EXPECT_EQ(LoopSetup::CellsOfSplit(-1), 64);
     EXPECT_EQ(LoopSetup::CellsOfSplit(12), 64);
-    EXPECT_EQ(LoopSetup::SplitOfCells(12), 4); // shown as 9 cells
+    EXPECT_EQ(LoopSetup::SplitOfCells(12), 9); // like 64 cells, both ways
     EXPECT_EQ(LoopSetup::SplitOfViewMode(12), 5);
     EXPECT_EQ(LoopSetup::CellsText(25), QStringLiteral("25画面"));
     EXPECT_EQ(LoopSetup::CellsText(1), QStringLiteral("单画面"));
