@@ -63,6 +63,11 @@ void CDlgPTZCycle::BuildControls()
     });
     connect(ok, &QPushButton::clicked, this, &CDlgPTZCycle::accept);
     connect(cancel, &QPushButton::clicked, this, &CDlgPTZCycle::reject);
+    // The arrow keys move the selection without a click.
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+        m_form.nSelected = selected.isEmpty() ? -1 : m_list->indexOfTopLevelItem(selected.front());
+    });
     connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         ReadEdits();
         m_form.Pick(m_list->indexOfTopLevelItem(item));

@@ -10,13 +10,21 @@
 namespace {
 constexpr std::array<int, LoopSetupState::kSplits> kCells = {1, 4, 6, 8, 9, 16, 25, 36, 49, 64};
 constexpr std::array<unsigned, LoopSetupState::kSplits> kCellsTexts = {227, 228, 229, 230, 231, 232, 618, 619, 620, 621};
-constexpr int kUnknownCellsSplit = 4;
+constexpr int kUnknownCellsSplit = 9;
 constexpr int kUnknownModeSplit = 5;
 constexpr int kLastSplitBefore64 = 8;
 
 int RowCount(const LoopSetupState& state, const LoopSetupContext& context)
 {
     return int(LoopSetup::Group(state, context).m_listPages.size());
+}
+
+// The row of the page whose cameras are shown; -1 without one.
+int ShownPageRow(const LoopSetupState& state, const LoopSetupContext& context)
+{
+    const auto& pages = LoopSetup::Group(state, context).m_listPages;
+    const auto found = std::ranges::find_if(pages, [&](const auto& page) { return page.get() == state.pPage; });
+    return found == pages.end() ? -1 : int(found - pages.begin());
 }
 
 void ClearPage(LoopSetupState& state)
@@ -160,7 +168,7 @@ bool AddCamera(LoopSetupState& state, const LoopSetupContext& context)
         return false;
     if (!Group(state, context).AddCamera(*state.pPage, state.cameras[size_t(state.nCameraRow)]))
         return false;
-    ShowPage(state, context, state.nPageRow);
+    ShowPage(state, context, ShownPageRow(state, context));
     return true;
 }
 
@@ -168,7 +176,7 @@ bool RemoveCamera(LoopSetupState& state, const LoopSetupContext& context)
 {
     if (state.nPageRow < 0 || !state.pPage || !state.pPage->RemoveCameraAt(state.nChannelRow))
         return false;
-    ShowPage(state, context, state.nPageRow);
+    ShowPage(state, context, ShownPageRow(state, context));
     return true;
 }
 

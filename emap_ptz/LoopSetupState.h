@@ -50,7 +50,7 @@ struct LoopSetupState {
 namespace LoopSetup {
 
 // Split index <-> cells per page: 1, 4, 6, 8, 9, 16, 25, 36, 49, 64; an
-// index outside 0-8 gives 64, an unknown cell count gives index 4 (9 cells).
+// index outside 0-8 gives 64, and an unknown cell count gives index 9.
 int CellsOfSplit(int split);
 int SplitOfCells(int cells);
 // [VIEWMODE] Mode to a split index; an unknown mode gives 16 cells.

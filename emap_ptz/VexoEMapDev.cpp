@@ -56,6 +56,7 @@ void CVexoEMapDev::Unbind()
 
 bool CVexoEMapDev::Resolve()
 {
+    ClearBackLinks();
     Unbind();
     CTermServer* server = g_pRecGroup ? g_pRecGroup->FindServerById(m_nServerId) : nullptr;
     if (!server)

@@ -29,8 +29,9 @@ public:
     // Type, x, y, width, height, name, server id, number, preset.
     void Serialize(CArchive& ar) override;
 
-    // Binds the item to the process tree and writes its back links; true
-    // when it is bound. Unbound: no server, the display text is the name.
+    // Takes back the item's links, then binds it to the process tree and
+    // writes them anew; true when it is bound. Unbound: no server, the
+    // display text is the name.
     bool Resolve();
     bool IsBound() const { return m_pServer != nullptr; }
     // Removes this item from every e-map slot of the process tree that

@@ -154,6 +154,41 @@ TEST_F(DialogWidgets, PointDialogAddsRowsAndOkStoresThemAsPoints)
     EXPECT_EQ(route.points[1].strName, QStringLiteral("大门"));
 }
 
+// Modify and delete act on the row the list shows selected, however it was
+// selected: by a click, or by the arrow keys after a click.
+TEST_F(DialogWidgets, PointDialogRowCommandsFollowTheListSelection)
+{
+    const struct {
+        const char* what;
+        int clicked;   // -1: no click
+        int keysDown;  // arrow-down presses after it
+        int command;
+        QStringList rows;
+    } cases[] = {
+        {"delete the clicked row", 1, 0, CDlgPTZCycle::kDelete, {"1/a/10", "3/c/30"}},
+        {"delete after moving down", 0, 2, CDlgPTZCycle::kDelete, {"1/a/10", "2/b/20"}},
+        {"modify after moving down", 0, 1, CDlgPTZCycle::kModify, {"1/a/10", "1/a/10", "3/c/30"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_camera->m_routes[0].points = {{1, 10, "a"}, {2, 20, "b"}, {3, 30, "c"}};
+        CDlgPTZCycle dialog;
+        dialog.SetCamera(m_camera, 0);
+        auto* list = Find<QTreeWidget>(&dialog, CDlgPTZCycle::kList);
+        list->setFocus();
+        if (c.clicked >= 0) {
+            list->setCurrentItem(list->topLevelItem(c.clicked));
+            emit list->itemClicked(list->topLevelItem(c.clicked), 0);
+        }
+        for (int key = 0; key < c.keysDown; ++key) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(list, &down);
+        }
+        Click(&dialog, c.command);
+        EXPECT_EQ(RowsOf(&dialog, CDlgPTZCycle::kList), c.rows);
+    }
+}
+
 TEST_F(DialogWidgets, PatrolSetupPagesByButtonAndSavesWhenClosed)
 {
     m_folder.Write("DefaultParam.ini", "[VIEWMODE]\r\nMode=12\r\n[BUTTONVISIBLE]\r\nMode6=0\r\n");

@@ -163,6 +163,33 @@ TEST_F(EMapResolve, CameraThatGoesAwayLeavesItsItemUnboundAfterTheNextResolve)
     EXPECT_EQ(m_map->m_listDevices.size(), 1u);
 }
 
+// Resolving one item again (as after an edit) takes back the links it wrote
+// to a camera that is hidden now, whether the item still binds or not.
+TEST_F(EMapResolve, ResolvingOneItemAgainDropsItsLinksToACameraNowHidden)
+{
+    const struct {
+        const char* what;
+        int type, number;
+        bool bound;
+        CVexoEMapDev* CTermCamera::*single; // or the input slot
+    } cases[] = {
+        {"camera item", CVexoEMapDev::kCamera, 1, false, &CTermCamera::m_pEMapItem},
+        {"input item", CVexoEMapDev::kAlarmInput, 3, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cam(7, 1).m_bDisabled = 0;
+        CVexoEMapDev* item = Place(m_map, c.type, 7, c.number);
+        ASSERT_TRUE(item->Resolve());
+        CVexoEMapDev*& slot = c.single ? Cam(7, 1).*c.single : Cam(7, 1).m_pEMapInputs[3];
+        ASSERT_EQ(slot, item);
+        Cam(7, 1).m_bDisabled = 1;
+        EXPECT_EQ(item->Resolve(), c.bound);
+        EXPECT_EQ(slot, nullptr);
+        m_map->RemoveDevice(item);
+    }
+}
+
 // Searches go through the root maps in order, each map's own items before
 // its sub-maps, depth first.
 TEST_F(EMapResolve, SearchesVisitItemsBeforeSubMapsDepthFirst)

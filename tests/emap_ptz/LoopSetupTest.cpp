@@ -96,7 +96,7 @@ TEST_F(LoopSetupTest, SplitIndexCellsTextsAndViewModes)
     }
     EXPECT_EQ(LoopSetup::CellsOfSplit(-1), 64);
     EXPECT_EQ(LoopSetup::CellsOfSplit(12), 64);
-    EXPECT_EQ(LoopSetup::SplitOfCells(12), 4); // shown as 9 cells
+    EXPECT_EQ(LoopSetup::SplitOfCells(12), 9); // like 64 cells, both ways
     EXPECT_EQ(LoopSetup::SplitOfViewMode(12), 5);
     EXPECT_EQ(LoopSetup::CellsText(25), QStringLiteral("25画面"));
     EXPECT_EQ(LoopSetup::CellsText(1), QStringLiteral("单画面"));
@@ -231,6 +231,34 @@ TEST_F(LoopSetupTest, CamerasMoveBetweenTheListAndThePageWithinItsCells)
     state.nCameraRow = 0;
     EXPECT_FALSE(LoopSetup::AddCamera(state, m_context));
     EXPECT_EQ(PagesOf(m_groups[0]), "A");
+}
+
+// Adding and removing a camera change the page whose cameras are shown,
+// and show that page again, also when the page-list selection has moved on.
+TEST_F(LoopSetupTest, CameraCommandsKeepToTheShownPage)
+{
+    const struct {
+        const char* what;
+        bool (*command)(LoopSetupState&, const LoopSetupContext&);
+        std::string pages, cameras;
+    } cases[] = {
+        {"add", &LoopSetup::AddCamera, "A C0|C1", "C1 B"},
+        {"remove", &LoopSetup::RemoveCamera, "C1", "C0 C1 A B"}, // the first page left empty
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_groups[0].RemoveAll();
+        CVexoLoopPage* shown = Page(4, {Cam(7, 0)});
+        Page(4, {Cam(8, 1)});
+        LoopSetupState state = Opened();
+        state.nPageRow = 1;
+        state.nCameraRow = 0;
+        state.nChannelRow = 0;
+        EXPECT_TRUE(c.command(state, m_context));
+        EXPECT_EQ(PagesOf(m_groups[0]), c.pages);
+        EXPECT_EQ(state.pPage, shown);
+        EXPECT_EQ(CamerasOf(state), c.cameras);
+    }
 }
 
 // A page of more than 16 cells still stores 16 cameras; the 17th is
