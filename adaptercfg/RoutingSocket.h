@@ -16,9 +16,6 @@ public:
     CRoutingSocket(const CRoutingSocket&) = delete;
     CRoutingSocket& operator=(const CRoutingSocket&) = delete;
 
-    // 0 when the socket is open, else why it could not be opened.
-    int OpenError() const { return openError_; }
-
     // Asks for all objects of one kind (a request with NLM_F_DUMP) and hands
     // every answer to onMessage.
     int Dump(CNetlinkMessage request, const MessageHandler& onMessage);
