@@ -151,6 +151,7 @@ const SetIPCase kRefused[] = {
     {"", "10.0.0.5", "255.255.255.0", "10.0.0.1", nullptr},
     {"adapternameis16c", "10.0.0.5", "255.255.255.0", "10.0.0.1", nullptr},
     {"qvnone", "10.88.0.5", "255.255.255.0", "10.88.0.1", nullptr},
+    {"lo", "10.88.0.5", "255.255.255.0", "10.88.0.1", nullptr},        // no adapter of the list
     {"qv0", "10.88.0.5", "255.255.255.0", "10.99.0.1", nullptr},     // gateway outside
     {"qv0", "10.88.0.5", "255.255.255.0", "10.88.0.5", nullptr},     // gateway = address
     {"qv0", "10.88.0.5", "255.255.255.0", "10.88.0.255", nullptr},   // gateway = broadcast
@@ -167,7 +168,9 @@ const SetIPCase kRefused[] = {
 
 TEST_F(SetIPTest, RefusedSettingsGiveMinusOneAndChangeNothing)
 {
-    const NamespaceOutcome outcome = Run(TwoAddressesAndGateway(), [] {
+    std::vector<IpArguments> setup = TwoAddressesAndGateway();
+    setup.push_back({"link", "set", "lo", "up"});
+    const NamespaceOutcome outcome = Run(setup, [] {
         std::string results;
         for (const SetIPCase& entry : kRefused) {
             const int result = SetIP(entry.adapter, entry.address, entry.mask, entry.gateway);
