@@ -1,3 +1,4 @@
+#include "AllocationFailure.h"
 #include "NamespaceTest.h"
 #include "SyscallRefusal.h"
 
@@ -195,6 +196,33 @@ TEST_F(SetIPTest, AFailedStepUndoesTheEarlierOnes)
     EXPECT_EQ(outcome.payload,
               "-1\nqv0 10.77.0.2/255.255.255.0\nqv0 10.77.0.3/255.255.255.0\n"
               "after:\nqv0 10.77.0.2/255.255.255.0\nqv0 10.77.0.3/255.255.255.0\n");
+}
+
+// Each allocation that one SetIP makes fails in turn, each in a run of its own.
+TEST_F(SetIPTest, AnAllocationFailureAtAnyStepLeavesTheAdapterAsItWas)
+{
+    const SetIPCase& change = kChanges[0];
+    const auto setIP = [&] { return SetIP(change.adapter, change.address, change.mask, change.gateway); };
+    const NamespaceOutcome counted = Run(TwoAddressesAndGateway(), [&] {
+        const long before = AllocationCount();
+        setIP();
+        return std::to_string(AllocationCount() - before);
+    });
+    const long allocations = std::stol("0" + counted.payload);
+    ASSERT_GT(allocations, 0);
+    for (long failing = 1; failing <= allocations; ++failing) {
+        const NamespaceOutcome outcome = Run(TwoAddressesAndGateway(), [&] {
+            FailAllocation(failing);
+            const int result = setIP();
+            const bool failed = AllocationFailed();
+            FailAllocation(0);
+            const std::string expected =
+                failed ? std::string("-1\n") + kTwoAddressState : std::string("0\n") + change.state;
+            const std::string state = std::to_string(result) + "\n" + NetworkState();
+            return state == expected ? "as expected" : state + "expected:\n" + expected;
+        });
+        EXPECT_EQ(outcome.payload, "as expected") << "allocation " << failing << " of " << allocations;
+    }
 }
 
 TEST_F(SetIPTest, WithoutTheRightToChangeAddressesItReportsTheRefusalAndChangesNothing)
