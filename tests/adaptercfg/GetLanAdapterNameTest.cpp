@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -20,10 +21,8 @@ protected:
     void TearDown() override
     {
         std::filesystem::remove(ReportPath());
-        for (const auto& entry : std::filesystem::directory_iterator(ReportPath().parent_path())) {
-            if (entry.path().filename().string().rfind("ipcf.in.", 0) == 0)
-                std::filesystem::remove(entry.path());
-        }
+        for (const std::filesystem::path& file : TemporaryFiles())
+            std::filesystem::remove(file);
     }
 
     // ipcf.in beside this test program.
@@ -40,15 +39,22 @@ protected:
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
-    // The files beside the report that are neither the report nor the test program.
+    // The temporary files beside the report ("ipcf.in.<suffix>").
+    static std::vector<std::filesystem::path> TemporaryFiles()
+    {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(ReportPath().parent_path())) {
+            if (entry.path().filename().string().rfind("ipcf.in.", 0) == 0)
+                files.push_back(entry.path());
+        }
+        return files;
+    }
+
     static std::string LeftoverFiles()
     {
         std::string names;
-        for (const auto& entry : std::filesystem::directory_iterator(ReportPath().parent_path())) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("ipcf.in.", 0) == 0)
-                names += name + " ";
-        }
+        for (const std::filesystem::path& file : TemporaryFiles())
+            names += file.filename().string() + " ";
         return names;
     }
 
