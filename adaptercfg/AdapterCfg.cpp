@@ -95,7 +95,7 @@ bool CopyConnectionName(const std::string& name, char* out)
 int ApplyStaticAddress(const STATIC_ADDRESS& setting)
 {
     const int index = static_cast<int>(if_nametoindex(setting.adapterName.c_str()));
-    if (index == 0)
+    if (index == 0 || IsLoopbackAdapter(setting.adapterName))
         return -1;
     CRoutingSocket routing;
     return CAddressChange(routing, setting, index).Apply() == 0 ? 0 : -1;

@@ -43,8 +43,9 @@ ADAPTERCFG_EXPORT int GetNetCardFriendlyName(const char* description, char* out,
 // the same kind inside the prefix, other than the address. The new address and
 // route are set before the old ones are removed; a failed step undoes the
 // earlier ones. Without the right to change addresses it prints "elevation of
-// administrator rights is denied!" and returns 0. 0 done, -1 bad arguments or
-// the change failed (the adapter as it was).
+// administrator rights is denied!" and returns 0. 0 done, -1 bad arguments, no
+// such adapter (a loopback adapter counts as none) or the change failed (the
+// adapter as it was).
 ADAPTERCFG_EXPORT int SetIP(const char* adapterName, const char* address, const char* mask,
                             const char* gateway);
 

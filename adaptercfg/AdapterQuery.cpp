@@ -132,6 +132,14 @@ public:
         return std::string(info.driver, strnlen(info.driver, sizeof info.driver));
     }
 
+    bool IsLoopback(const std::string& name) const
+    {
+        ifreq request{};
+        std::strncpy(request.ifr_name, name.c_str(), IFNAMSIZ - 1);
+        return fd_ >= 0 && ioctl(fd_, SIOCGIFFLAGS, &request) == 0 &&
+               (request.ifr_flags & IFF_LOOPBACK) != 0;
+    }
+
 private:
     int fd_;
 };
@@ -231,6 +239,11 @@ int QueryAdapters(std::vector<ADAPTER_RECORD>& adapters)
         adapters.push_back(std::move(adapter));
     }
     return 0;
+}
+
+bool IsLoopbackAdapter(const std::string& name)
+{
+    return InterfaceProbe().IsLoopback(name);
 }
 
 }  // namespace adaptercfg

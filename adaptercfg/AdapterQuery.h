@@ -22,4 +22,7 @@ struct ADAPTER_RECORD {
 // Returns 0, or the errno of the failed query.
 int QueryAdapters(std::vector<ADAPTER_RECORD>& adapters);
 
+// Whether the named interface is a loopback one, which the adapter list leaves out.
+bool IsLoopbackAdapter(const std::string& name);
+
 }  // namespace adaptercfg

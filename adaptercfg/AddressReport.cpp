@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <new>
 
 namespace adaptercfg {
 
@@ -121,7 +122,12 @@ std::optional<std::string> WriteAddressReport(const std::string& path)
     if (fd < 0)
         return std::nullopt;
     std::string report;
-    const bool filled = FillReport(fd, report);
+    bool filled = false;
+    try {
+        filled = FillReport(fd, report);
+    } catch (const std::bad_alloc&) {
+        // a report that could not be made, like any other
+    }
     const bool closed = close(fd) == 0;
     if (filled && closed && rename(temporary.c_str(), path.c_str()) == 0)
         return report;

@@ -13,8 +13,9 @@ std::string AddressReportPath();
 // Replaces the file at path with the system's full address report: the output
 // of "ip address show" followed by that of "ip route show", with plain adapter
 // names, and returns the report. It goes into a temporary file beside path
-// that is then renamed over it. Nothing when a tool fails or the file cannot
-// be written; the file at path then stays as it was.
+// that is then renamed over it. Nothing when a tool fails, memory runs out or
+// the file cannot be written; the file at path then stays as it was and the
+// temporary file is gone.
 std::optional<std::string> WriteAddressReport(const std::string& path);
 
 // The report with the "@<link>" that ip adds to the names in the heading line

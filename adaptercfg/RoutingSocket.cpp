@@ -4,13 +4,32 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <vector>
 
 namespace adaptercfg {
 
+namespace {
+
+constexpr std::size_t kBufferWords = 16384;  // 64 KiB
+
+// Hands one answer to onMessage unless an earlier answer failed there; keeps
+// the first failure.
+void Deliver(const CRoutingSocket::MessageHandler& onMessage, const nlmsghdr& answer,
+             std::exception_ptr& failure)
+{
+    if (failure)
+        return;
+    try {
+        onMessage(answer);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+}
+
+}  // namespace
+
 CRoutingSocket::CRoutingSocket()
-    : fd_(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE)),
+    : buffer_(kBufferWords),
+      fd_(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE)),
       openError_(fd_ < 0 ? errno : 0)
 {
 }
@@ -50,13 +69,24 @@ int CRoutingSocket::Send(CNetlinkMessage& request)
     }
 }
 
-// Reads the answers to the last request up to its end: NLMSG_DONE after a
-// dump, the error message (0 for success) after a change.
+// The kernel answers one request of a socket at a time (a dump left unread
+// makes the next one fail with EBUSY), so the answers are read to their end
+// even when onMessage throws; the exception goes on from there.
 int CRoutingSocket::Receive(const MessageHandler& onMessage)
 {
-    std::vector<std::uint32_t> buffer(16384);  // 64 KiB, aligned for nlmsghdr
+    std::exception_ptr failure;
+    const int result = ReadAnswers(onMessage, failure);
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
+}
+
+// Reads the answers to the last request up to their end: NLMSG_DONE after a
+// dump, the error message (0 for success) after a change.
+int CRoutingSocket::ReadAnswers(const MessageHandler& onMessage, std::exception_ptr& failure)
+{
     for (;;) {
-        iovec part{buffer.data(), buffer.size() * sizeof buffer[0]};
+        iovec part{buffer_.data(), buffer_.size() * sizeof buffer_[0]};
         msghdr message{};
         message.msg_iov = &part;
         message.msg_iovlen = 1;
@@ -68,7 +98,7 @@ int CRoutingSocket::Receive(const MessageHandler& onMessage)
         if (message.msg_flags & MSG_TRUNC)
             return EMSGSIZE;
         int remaining = static_cast<int>(received);
-        for (auto* header = reinterpret_cast<const nlmsghdr*>(buffer.data());
+        for (auto* header = reinterpret_cast<const nlmsghdr*>(buffer_.data());
              NLMSG_OK(header, remaining); header = NLMSG_NEXT(header, remaining)) {
             if (header->nlmsg_seq != sequence_)
                 continue;
@@ -76,7 +106,7 @@ int CRoutingSocket::Receive(const MessageHandler& onMessage)
                 return 0;
             if (header->nlmsg_type == NLMSG_ERROR)
                 return -static_cast<const nlmsgerr*>(NLMSG_DATA(header))->error;
-            onMessage(*header);
+            Deliver(onMessage, *header, failure);
         }
     }
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include "adaptercfg/NetlinkMessage.h"
 
+#include <cstdint>
+#include <exception>
 #include <functional>
+#include <vector>
 
 namespace adaptercfg {
 
@@ -16,9 +19,6 @@ public:
     CRoutingSocket(const CRoutingSocket&) = delete;
     CRoutingSocket& operator=(const CRoutingSocket&) = delete;
 
-    // 0 when the socket is open, else why it could not be opened.
-    int OpenError() const { return openError_; }
-
     // Asks for all objects of one kind (a request with NLM_F_DUMP) and hands
     // every answer to onMessage.
     int Dump(CNetlinkMessage request, const MessageHandler& onMessage);
@@ -29,7 +29,11 @@ public:
 private:
     int Send(CNetlinkMessage& request);
     int Receive(const MessageHandler& onMessage);
+    int ReadAnswers(const MessageHandler& onMessage, std::exception_ptr& failure);
 
+    // Answers are read here: allocated up front, so that no allocation can
+    // fail between a request and its answers.
+    std::vector<std::uint32_t> buffer_;  // aligned for nlmsghdr
     int fd_ = -1;
     int openError_ = 0;
     unsigned sequence_ = 0;

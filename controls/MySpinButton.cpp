@@ -46,6 +46,13 @@ void CMySpinButton::timerEvent(QTimerEvent* event) {
     m_list->StepRow(m_id, m_delta);
 }
 
+// A modal window that opens over this one gets the button's release.
+bool CMySpinButton::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked)
+        m_repeat.stop();
+    return QWidget::event(event);
+}
+
 void CMySpinButton::hideEvent(QHideEvent* event) {
     m_repeat.stop();
     QWidget::hideEvent(event);

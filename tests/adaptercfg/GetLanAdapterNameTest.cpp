@@ -1,3 +1,4 @@
+#include "AllocationFailure.h"
 #include "NamespaceTest.h"
 #include "SyscallRefusal.h"
 
@@ -10,12 +11,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
 class GetLanAdapterNameTest : public NamespaceTest {
 protected:
-    void TearDown() override { std::filesystem::remove(ReportPath()); }
+    // The report and any temporary file left by a failed test.
+    void TearDown() override
+    {
+        std::filesystem::remove(ReportPath());
+        for (const std::filesystem::path& file : TemporaryFiles())
+            std::filesystem::remove(file);
+    }
 
     // ipcf.in beside this test program.
     static std::filesystem::path ReportPath()
@@ -31,15 +39,22 @@ protected:
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
-    // The files beside the report that are neither the report nor the test program.
+    // The temporary files beside the report ("ipcf.in.<suffix>").
+    static std::vector<std::filesystem::path> TemporaryFiles()
+    {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(ReportPath().parent_path())) {
+            if (entry.path().filename().string().rfind("ipcf.in.", 0) == 0)
+                files.push_back(entry.path());
+        }
+        return files;
+    }
+
     static std::string LeftoverFiles()
     {
         std::string names;
-        for (const auto& entry : std::filesystem::directory_iterator(ReportPath().parent_path())) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("ipcf.in.", 0) == 0)
-                names += name + " ";
-        }
+        for (const std::filesystem::path& file : TemporaryFiles())
+            names += file.filename().string() + " ";
         return names;
     }
 
@@ -107,6 +122,39 @@ TEST_F(GetLanAdapterNameTest, AReportThatCannotBeMadeGivesMinusOneInsteadOfSearc
     EXPECT_EQ(outcome.payload, "-1 untouched\n");
     EXPECT_EQ(ReportText(), "\n2: old: <>\n    inet 10.77.0.2/24\n");
     EXPECT_EQ(LeftoverFiles(), "");
+}
+
+std::size_t OpenFileCount()
+{
+    const std::filesystem::directory_iterator files("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(files), end(files)));
+}
+
+// Each allocation of one call fails in turn: the call gives -1 and leaves
+// neither an open file nor a temporary file behind.
+TEST_F(GetLanAdapterNameTest, AnAllocationFailureLeavesNothingBehind)
+{
+    const NamespaceOutcome outcome = Run(TwoAddressesAndGateway(), [] {
+        const std::string key = HeadingKey();
+        std::string faults;
+        bool failed = true;
+        for (long failing = 1; failed; ++failing) {
+            const std::size_t openFiles = OpenFileCount();
+            char out[16] = "untouched";
+            FailAllocation(failing);
+            const int result = GetLanAdapterName("inet 10.77.0.3/", key.c_str(), out, nullptr);
+            failed = AllocationFailed();
+            FailAllocation(0);
+            const std::string outcome = std::to_string(result) + " " + out;
+            if (outcome != (failed ? "-1 untouched" : "0 qv0") || OpenFileCount() != openFiles ||
+                !LeftoverFiles().empty())
+                faults += "allocation " + std::to_string(failing) + ": " + outcome + ", " +
+                          std::to_string(OpenFileCount() - openFiles) + " more open files, " +
+                          "left over: " + LeftoverFiles() + "\n";
+        }
+        return faults;
+    });
+    EXPECT_EQ(outcome.payload, "");
 }
 
 TEST(GetLanAdapterNameArguments, MissingMatchKeyOrOutGivesMinusOne)

@@ -1,3 +1,4 @@
+#include "AllocationFailure.h"
 #include "NamespaceTest.h"
 #include "SyscallRefusal.h"
 
@@ -151,6 +152,7 @@ const SetIPCase kRefused[] = {
     {"", "10.0.0.5", "255.255.255.0", "10.0.0.1", nullptr},
     {"adapternameis16c", "10.0.0.5", "255.255.255.0", "10.0.0.1", nullptr},
     {"qvnone", "10.88.0.5", "255.255.255.0", "10.88.0.1", nullptr},
+    {"lo", "10.88.0.5", "255.255.255.0", "10.88.0.1", nullptr},        // no adapter of the list
     {"qv0", "10.88.0.5", "255.255.255.0", "10.99.0.1", nullptr},     // gateway outside
     {"qv0", "10.88.0.5", "255.255.255.0", "10.88.0.5", nullptr},     // gateway = address
     {"qv0", "10.88.0.5", "255.255.255.0", "10.88.0.255", nullptr},   // gateway = broadcast
@@ -167,7 +169,9 @@ const SetIPCase kRefused[] = {
 
 TEST_F(SetIPTest, RefusedSettingsGiveMinusOneAndChangeNothing)
 {
-    const NamespaceOutcome outcome = Run(TwoAddressesAndGateway(), [] {
+    std::vector<IpArguments> setup = TwoAddressesAndGateway();
+    setup.push_back({"link", "set", "lo", "up"});
+    const NamespaceOutcome outcome = Run(setup, [] {
         std::string results;
         for (const SetIPCase& entry : kRefused) {
             const int result = SetIP(entry.adapter, entry.address, entry.mask, entry.gateway);
@@ -192,6 +196,33 @@ TEST_F(SetIPTest, AFailedStepUndoesTheEarlierOnes)
     EXPECT_EQ(outcome.payload,
               "-1\nqv0 10.77.0.2/255.255.255.0\nqv0 10.77.0.3/255.255.255.0\n"
               "after:\nqv0 10.77.0.2/255.255.255.0\nqv0 10.77.0.3/255.255.255.0\n");
+}
+
+// Each allocation that one SetIP makes fails in turn, each in a run of its own.
+TEST_F(SetIPTest, AnAllocationFailureAtAnyStepLeavesTheAdapterAsItWas)
+{
+    const SetIPCase& change = kChanges[0];
+    const auto setIP = [&] { return SetIP(change.adapter, change.address, change.mask, change.gateway); };
+    const NamespaceOutcome counted = Run(TwoAddressesAndGateway(), [&] {
+        const long before = AllocationCount();
+        setIP();
+        return std::to_string(AllocationCount() - before);
+    });
+    const long allocations = std::stol("0" + counted.payload);
+    ASSERT_GT(allocations, 0);
+    for (long failing = 1; failing <= allocations; ++failing) {
+        const NamespaceOutcome outcome = Run(TwoAddressesAndGateway(), [&] {
+            FailAllocation(failing);
+            const int result = setIP();
+            const bool failed = AllocationFailed();
+            FailAllocation(0);
+            const std::string expected =
+                failed ? std::string("-1\n") + kTwoAddressState : std::string("0\n") + change.state;
+            const std::string state = std::to_string(result) + "\n" + NetworkState();
+            return state == expected ? "as expected" : state + "expected:\n" + expected;
+        });
+        EXPECT_EQ(outcome.payload, "as expected") << "allocation " << failing << " of " << allocations;
+    }
 }
 
 TEST_F(SetIPTest, WithoutTheRightToChangeAddressesItReportsTheRefusalAndChangesNothing)

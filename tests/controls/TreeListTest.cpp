@@ -4,10 +4,12 @@
 #include "controls/MySpinButton.h"
 #include "controls/MyTreeCtrl.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -172,6 +174,20 @@ TEST(MyListCtrl, AHeldUpDownKeepsSteppingUntilReleased) {
     SendMouse(spin, QEvent::MouseButtonPress, {1, spin->height() - 1});
     EXPECT_TRUE(WaitFor([&] { return seconds() <= before - 3; }));
     spin->setEnabled(false);
+    EXPECT_TRUE(settled());
+
+    // A modal window that opens while the button is held takes the release.
+    spin->setEnabled(true);
+    SendMouse(spin, QEvent::MouseButtonPress, {1, 1});
+    EXPECT_TRUE(WaitFor([&] { return seconds() >= before; }));
+    QDialog alarm;
+    bool stoppedUnderTheModal = false;
+    QTimer::singleShot(0, &alarm, [&] {
+        stoppedUnderTheModal = settled();
+        alarm.accept();
+    });
+    alarm.exec();
+    EXPECT_TRUE(stoppedUnderTheModal);
     EXPECT_TRUE(settled());
 }
 
