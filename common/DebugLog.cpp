@@ -1,6 +1,7 @@
 #include "common/DebugLog.h"
 
 #include "common/Clock.h"
+#include "common/DescriptorIo.h"
 #include "common/PathMapper.h"
 
 #include <QByteArray>
@@ -34,19 +35,6 @@ QByteArray CtimeText(const QDateTime& now) {
 
 // Text mode: every line feed is written as carriage return and line feed.
 QByteArray TextMode(QByteArray bytes) { return bytes.replace("\n", "\r\n"); }
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
-}
 } // namespace
 
 CDebugLog::CDebugLog() : m_clock(nullptr) {}
@@ -117,7 +105,8 @@ void CDebugLog::AppendEntry(const QByteArray& message) {
     entry.append('\0');
     entry.append(message);
     entry.append('\0');
-    WriteAll(m_fd, TextMode(entry));
+    const QByteArray text = TextMode(entry);
+    WriteAll(m_fd, text.constData(), static_cast<size_t>(text.size()));
 }
 
 void CDebugLog::Write(const char* format, va_list args) {

@@ -134,12 +134,15 @@ void RadixSort(std::vector<SortKey>& keys) {
     }
 }
 
-// The record numbers in sorted order; equal records keep their order.
-std::vector<uint32_t> SortedOrder(CSortFields& fields, bool ascending) {
+// The record numbers in sorted order, starting from shown (file order when
+// it does not hold every record); equal records keep the order they are
+// shown in.
+std::vector<uint32_t> SortedOrder(CSortFields& fields, bool ascending, const std::vector<uint32_t>& shown) {
     fields.SkipSharedPrefix();
     std::vector<SortKey> keys(fields.Count());
+    const bool fromShown = shown.size() == keys.size();
     for (size_t i = 0; i < keys.size(); ++i) {
-        keys[i] = fields.Key(static_cast<uint32_t>(i));
+        keys[i] = fields.Key(fromShown ? shown[i] : static_cast<uint32_t>(i));
         if (!ascending)
             keys[i].word = ~keys[i].word;
     }
@@ -147,11 +150,9 @@ std::vector<uint32_t> SortedOrder(CSortFields& fields, bool ascending) {
     for (auto run = keys.begin(); run != keys.end();) {
         const auto end = std::find_if(run, keys.end(), [&](const SortKey& k) { return k.word != run->word; });
         if (end - run > 1 && fields.TextGoesOn(ascending ? run->word : ~run->word)) {
-            std::sort(run, end, [&](const SortKey& a, const SortKey& b) {
+            std::stable_sort(run, end, [&](const SortKey& a, const SortKey& b) {
                 const int c = fields.CompareRest(a.index, b.index);
-                if (c != 0)
-                    return ascending ? c < 0 : c > 0;
-                return a.index < b.index;
+                return ascending ? c < 0 : c > 0;
             });
         }
         run = end;
@@ -261,7 +262,7 @@ bool CLogListIndex::SortRecords(int column, bool ascending) {
         for (qint64 i = 0; i < records; ++i)
             fields.Add(block.constData() + i * kRecordSize);
     }
-    m_order = SortedOrder(fields, ascending);
+    m_order = SortedOrder(fields, ascending, m_order);
     m_position = 0;
     return true;
 }

@@ -34,8 +34,9 @@ public:
     bool SeekPage(unsigned page);
     // Sorts every whole record of the index file by column (0 time, 1 object
     // name, 2 channel as a signed byte, 3 user, other: event text; texts
-    // byte-wise); equal records keep their order. Reading then follows the
-    // new order from its first record. False without a read handle or when
+    // byte-wise); equal records keep the order of the previous sort (file
+    // order after OpenForRead). Reading then follows the new order from its
+    // first record. False without a read handle or when
     // the file cannot be read.
     bool SortRecords(int column, bool ascending);
 

@@ -1,6 +1,7 @@
 #include "common/SysLogWriter.h"
 
 #include "common/Clock.h"
+#include "common/DescriptorIo.h"
 #include "common/PathMapper.h"
 #include "common/SysLogContext.h"
 #include "common/SysLogRecord.h"
@@ -56,19 +57,6 @@ bool IsDateKey(const QByteArray& name) {
         const bool separator = i == 4 || i == 7;
         if (separator ? name[i] != '_' : (name[i] < '0' || name[i] > '9'))
             return false;
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
     }
     return true;
 }

@@ -176,6 +176,35 @@ TEST_F(LogListIndexTest, ReadingFollowsTheLatestSort) {
     }
 }
 
+// A sort starts from the order the previous one left: records equal in the
+// new column keep the order they were shown in.
+TEST_F(LogListIndexTest, EqualRecordsKeepTheOrderOfThePreviousSort) {
+    const std::vector<SYSLOG_RECORD> records = {
+        TestRecord(0, 1, "2020-03-25 10-00-01", "u", "alarm on input 1 of the gate", "n"),
+        TestRecord(0, 0, "2020-03-25 10-00-02", "u", "alarm on input 1 of the gate", "n"),
+        TestRecord(0, 1, "2020-03-25 10-00-03", "u", "a short text", "n"),
+        TestRecord(0, 0, "2020-03-25 10-00-04", "u", "alarm on input 1 of the gate", "n"),
+    };
+    struct Case {
+        int column;
+        bool ascending;
+        std::vector<int> order; // after this sort and every one above it
+    };
+    const Case cases[] = {
+        {0, false, {3, 2, 1, 0}}, {2, true, {3, 1, 2, 0}}, {4, true, {2, 3, 1, 0}},
+        {2, false, {2, 0, 3, 1}}, {3, true, {2, 0, 3, 1}},
+    };
+    Fill(records);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << (c.ascending ? " asc" : " desc"));
+        ASSERT_TRUE(index.SortRecords(c.column, c.ascending));
+        const auto sorted = ReadAll();
+        ASSERT_EQ(sorted.size(), records.size());
+        for (size_t i = 0; i < sorted.size(); ++i)
+            EXPECT_EQ(RecordBytes(sorted[i]), RecordBytes(records[c.order[i]])) << i;
+    }
+}
+
 TEST_F(LogListIndexTest, SortsEveryRecordOfALargeIndex) {
     constexpr int kCount = 200000;
     std::vector<SYSLOG_RECORD> records;
