@@ -18,6 +18,8 @@ CRecGroup* g_pRecGroup = nullptr;
 
 namespace {
 using WalkOrder = CTermData::WalkOrder;
+// Every form of the file holds the servers' logins.
+constexpr bool kOwnerOnly = true;
 }
 
 CRecGroup::~CRecGroup()
@@ -81,7 +83,7 @@ bool CRecGroup::Save(const QString& path, bool reduced)
         } catch (const std::exception&) {
             return false;
         }
-    });
+    }, kOwnerOnly);
 }
 
 bool CRecGroup::Load(const QString& path, bool reduced)
@@ -122,6 +124,9 @@ bool CRecGroup::ReadFrom(QIODevice& file)
         CArchive ar(&file, CArchive::load);
         read.Serialize(ar);
         TransferObjectList(ar, read.m_listGroups);
+        // Bytes after the tree: another form, or not a tree at all.
+        if (ar.Remaining() != 0)
+            return false;
     }
     std::lock_guard lock(TreeLock());
     m_dwMagic = read.m_dwMagic;

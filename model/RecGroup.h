@@ -43,13 +43,16 @@ public:
     void Serialize(CArchive& ar) override;
 
     // Writes the tree to path, or to servertree282.cfg in the program folder
-    // for an empty path, atomically; full or reduced form. False when the
-    // file could not be written (the old file then stays whole).
+    // for an empty path, atomically and readable by the owner only (it holds
+    // the servers' logins); full or reduced form. False when the file could
+    // not be written (the old file then stays whole).
     bool Save(const QString& path = QString(), bool reduced = false);
     // Reads the tree from path (the default file for an empty path). A
-    // missing, short, foreign or damaged file gives an empty tree; a damaged
-    // default file is kept as servertree282.cfg.bad, and the default file is
-    // then written with the empty tree. True when the file was read.
+    // missing, short, foreign or damaged file (bytes left over after the
+    // tree included) gives an empty tree; a damaged default file is kept as
+    // servertree282.cfg.bad, and the default file is then written with the
+    // empty tree. A file at a given path is never written. True when the
+    // file was read.
     bool Load(const QString& path, bool reduced);
     // Load of the default file, or of an exported file (.lst in the reduced
     // form, .cfg in the full form), then the parent links.

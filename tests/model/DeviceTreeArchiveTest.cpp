@@ -7,6 +7,8 @@
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace TreeFixtures;
@@ -277,11 +279,40 @@ TEST_F(DeviceTreeArchive, FullExportImportsInTheFullForm)
     EXPECT_FALSE(m_folder.Exists("servertree282.cfg"));
 }
 
+TEST_F(DeviceTreeArchive, EveryFormOfTheFileIsReadableByTheOwnerOnly)
+{
+    struct Case {
+        const char* what;
+        QString path;
+        std::function<void(const QString&)> write;
+    };
+    const Case cases[] = {
+        {"default file", DefaultFile(), [](const QString&) { CRecGroup tree; BuildSampleTree(tree); tree.Save(); }},
+        {"full export", m_folder.File("all.cfg"),
+         [](const QString& path) { CRecGroup tree; BuildSampleTree(tree); tree.Save(path, false); }},
+        {"reduced export", m_folder.File("all.lst"),
+         [](const QString& path) { CRecGroup tree; BuildSampleTree(tree); tree.Save(path, true); }},
+        {"default file of a first start", DefaultFile(), [](const QString& path) {
+             QFile::remove(path);
+             CRecGroup().LoadTree();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write(c.path);
+        ASSERT_TRUE(QFile::exists(c.path));
+        EXPECT_EQ(QFile(c.path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
+                                                 QFile::WriteOther),
+                  0);
+    }
+}
+
 // Files that cannot be read as a tree.
 struct BadFile {
     const char* name;
     QByteArray bytes;
-    bool fullFormOnly = false; // read in the reduced form, the bytes may still parse
+    bool fullFormOnly = false;    // read in the reduced form, the bytes may still parse
+    bool reducedFormOnly = false; // a good file of the full form
 };
 
 std::vector<BadFile> BadFiles()
@@ -304,7 +335,16 @@ std::vector<BadFile> BadFiles()
     QByteArray negative = negativeLinks.Bytes();
     // the SMS user count is the last int of the camera record
     negative.replace(negative.size() - 4, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));
+    CRecGroup sample;
+    BuildSampleTree(sample);
+    QTemporaryDir exportFolder;
+    const QString fullExport = exportFolder.filePath("full.cfg");
+    sample.Save(fullExport, false);
+    QFile exported(fullExport);
+    exported.open(QIODevice::ReadOnly);
     return {
+        {"bytes after the tree", good + QByteArray(1, '\0')},
+        {"full export read in the reduced form", exported.readAll(), false, true},
         {"empty", QByteArray()},
         {"short", QByteArray("\x12\xAA\xBB", 3)},
         {"foreign magic", QByteArray("\x13\xAA\xBB\xCC", 4) + good.mid(4)},
@@ -320,6 +360,8 @@ std::vector<BadFile> BadFiles()
 TEST_F(DeviceTreeArchive, UnreadableDefaultFileIsKeptAsBadAndReplacedByAnEmptyTree)
 {
     for (const BadFile& bad : BadFiles()) {
+        if (bad.reducedFormOnly)
+            continue;
         SCOPED_TRACE(bad.name);
         Write(DefaultFile(), bad.bytes);
         CRecGroup tree;
@@ -338,7 +380,8 @@ TEST_F(DeviceTreeArchive, UnreadableExportGivesAnEmptyTreeAndWritesNothing)
 {
     for (const BadFile& bad : BadFiles()) {
         for (const char* name : {"import.lst", "import.cfg"}) {
-            if (bad.fullFormOnly && QString::fromLatin1(name).endsWith(".lst"))
+            const bool reduced = QString::fromLatin1(name).endsWith(".lst");
+            if ((bad.fullFormOnly && reduced) || (bad.reducedFormOnly && !reduced))
                 continue;
             SCOPED_TRACE(std::string(bad.name) + " " + name);
             const QString path = m_folder.File(name);
