@@ -7,7 +7,7 @@
 #include "model/TreeArchiveFormat.h"
 #include "model/TreeDefaults.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
 #include <exception>
@@ -90,19 +90,9 @@ bool CRecGroup::Load(const QString& path, bool reduced)
 {
     g_bTreeReduced = reduced;
     const CTreeDefaults::Pin pinDefaults;
-    const auto reader = [this](QIODevice& file) { return ReadFrom(file); };
-    bool loaded = false;
-    if (path.isEmpty()) {
-        loaded = SafeFile::Load(FileName(path), reader) == SafeFile::LoadResult::Loaded;
-    } else {
-        QFile file(path);
-        try {
-            loaded = file.open(QIODevice::ReadOnly) && reader(file);
-        } catch (const std::exception&) {
-            loaded = false;
-        }
-    }
-    if (loaded)
+    const auto onDamage = path.isEmpty() ? SafeFile::OnDamage::KeepAside : SafeFile::OnDamage::LeaveAsIs;
+    if (SafeFile::Load(FileName(path), [this](QIODevice& file) { return ReadFrom(file); }, onDamage) ==
+        SafeFile::LoadResult::Loaded)
         return true;
     Clear();
     if (path.isEmpty())

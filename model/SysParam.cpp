@@ -155,20 +155,24 @@ void CSysParam::ReadDefaultIni() {
 }
 
 void CSysParam::Load(const QString& path) {
-    const QString fileName = DefaultPath(path);
-    const SafeFile::LoadResult result = SafeFile::Load(fileName, [this](QIODevice& file) {
-        uint32_t magic = 0;
-        if (file.read(reinterpret_cast<char*>(&magic), sizeof magic) != sizeof magic ||
-            qFromLittleEndian(magic) != kMagic || !file.seek(0))
-            return false;
-        CArchive ar(&file, CArchive::load);
-        Serialize(ar);
-        return true;
-    });
+    const bool defaultFile = path.isEmpty();
+    const SafeFile::LoadResult result = SafeFile::Load(
+        DefaultPath(path),
+        [this](QIODevice& file) {
+            uint32_t magic = 0;
+            if (file.read(reinterpret_cast<char*>(&magic), sizeof magic) != sizeof magic ||
+                qFromLittleEndian(magic) != kMagic || !file.seek(0))
+                return false;
+            CArchive ar(&file, CArchive::load);
+            Serialize(ar);
+            return true;
+        },
+        defaultFile ? SafeFile::OnDamage::KeepAside : SafeFile::OnDamage::LeaveAsIs);
     if (result == SafeFile::LoadResult::Loaded)
         return;
     SetDefaults();
-    Save(fileName);
+    if (defaultFile)
+        Save();
 }
 
 bool CSysParam::Save(const QString& path) {

@@ -27,8 +27,9 @@ public:
     void ReadDefaultIni();
 
     // Loads sysparam.dat of the program folder (or path). A missing or
-    // unreadable file gives the defaults, written at once; an unreadable one
-    // is kept as <name>.bad first.
+    // unreadable file gives the defaults. Those of sysparam.dat are written
+    // at once, an unreadable sysparam.dat being kept as sysparam.dat.bad
+    // first; a file at a given path is left as it is.
     void Load(const QString& path = QString());
     // Atomic save, readable by the owner only (it holds passwords). False
     // when the file could not be written; the old file then stays whole.

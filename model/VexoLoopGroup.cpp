@@ -62,7 +62,7 @@ QString CVexoLoopGroup::FileName(const QString& path) const
 bool CVexoLoopGroup::Load(const QString& path)
 {
     CVexoLoopGroup read;
-    if (!VexoPageFile::Load(FileName(path), kMagic, [&](CArchive& ar) { read.Serialize(ar); })) {
+    if (!VexoPageFile::Load(path, FileName(path), kMagic, [&](CArchive& ar) { read.Serialize(ar); })) {
         RemoveAll();
         return false;
     }

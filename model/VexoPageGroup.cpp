@@ -320,7 +320,8 @@ QString CVexoPageGroup::FileName(const QString& path) const
 bool CVexoPageGroup::Load(const QString& path)
 {
     CVexoPageGroup read;
-    if (!AutoSaveLinks() || !VexoPageFile::Load(FileName(path), kMagic, [&](CArchive& ar) { read.Serialize(ar); })) {
+    const auto readGroup = [&](CArchive& ar) { read.Serialize(ar); };
+    if (!AutoSaveLinks() || !VexoPageFile::Load(path, FileName(path), kMagic, readGroup)) {
         ResetToDefaultPage();
         return false;
     }
