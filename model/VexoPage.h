@@ -19,7 +19,9 @@ public:
     // Every window empty, active window 0, layout VexoPageLayout::NewPageLayout().
     CVexoPage();
 
-    // Per window server id and channel, then layout and active window.
+    // Per window server id and channel, then layout and active window. A
+    // layout read becomes an offered one (VexoPageLayout::OfferedLayout), an
+    // active window outside 0-63 the nearest of them.
     void Serialize(CArchive& ar) override;
 
     // Binds windows 0 .. cellCount-1 to the cameras of the device tree
