@@ -6,6 +6,7 @@
 #include "common/SafeFile.h"
 #include "model/TreeArchiveFormat.h"
 #include "model/TreeDefaults.h"
+#include "model/TreeReadLimits.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -77,7 +78,7 @@ bool CRecGroup::Save(const QString& path, bool reduced)
         try {
             CArchive ar(&file, CArchive::store);
             Serialize(ar);
-            TransferObjectList(ar, m_listGroups);
+            TransferObjectList(ar, m_listGroups, CTermData::kMinRecordBytes);
             ar.Flush();
             return true;
         } catch (const std::exception&) {
@@ -111,9 +112,10 @@ bool CRecGroup::ReadFrom(QIODevice& file)
         return false;
     CRecGroup read;
     {
+        const CTreeReadLimits limits;
         CArchive ar(&file, CArchive::load);
         read.Serialize(ar);
-        TransferObjectList(ar, read.m_listGroups);
+        TransferObjectList(ar, read.m_listGroups, CTermData::kMinRecordBytes);
         // Bytes after the tree: another form, or not a tree at all.
         if (ar.Remaining() != 0)
             return false;

@@ -16,6 +16,17 @@ constexpr qint64 kLinkEntryBytes = 8;
 constexpr qint64 kMinPatrolItemBytes = 9; // number, name length byte, interval
 constexpr qint64 kSmsUserBytes = 4;
 
+// The smallest records, object tag included: empty texts and lists. The
+// reduced form is the name and 3 ints. The oldest version (16 steps) adds
+// 4 ints, the record flags (118 ints), 7 ints, the description, the routes
+// (name, 8 ints, point count), the outputs of 18 kinds, the address code,
+// 18 x 7 pairs of schedule entries, 18 link counts, the matrix block (6
+// ints, the protocol file, the patrol count), 18 mail flags and 2 ints.
+constexpr qint64 kMinReducedBytes = 2 + 1 + 3 * 4;
+constexpr qint64 kMinFullBytes = kMinReducedBytes + 4 * 4 + 118 * 4 + 7 * 4 + 1 +
+                                 CTermCamera::kRoutes * (1 + 8 * 4 + 4) + 18 * CTermCamera::kLocalOutputs * 4 + 4 +
+                                 18 * kWeekScheduleEntries * 2 * 5 + 18 * 4 + (6 * 4 + 1 + 4) + 18 * 4 + 2 * 4;
+
 // How many of the 19 steps of the full camera record a file version carries.
 int StepsOfVersion(uint32_t version)
 {
@@ -52,6 +63,11 @@ CTermCamera::~CTermCamera()
 void CTermCamera::ReadCameraDefaults()
 {
     static_cast<CAMERA_DEFAULT_PARAMS&>(*this) = CTreeDefaults::Current()->camera;
+}
+
+qint64 CTermCamera::MinRecordBytes()
+{
+    return g_bTreeReduced ? kMinReducedBytes : kMinFullBytes;
 }
 
 void CTermCamera::Serialize(CArchive& ar)

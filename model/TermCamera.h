@@ -59,6 +59,9 @@ public:
     // Full or reduced form by g_bTreeReduced; on loading, the fields of the
     // version in g_nTreeVersion.
     void Serialize(CArchive& ar) override;
+    // The smallest record of the form in g_bTreeReduced in any version,
+    // object tag included.
+    static qint64 MinRecordBytes();
 
     // "group->...->server->camera"; needs the parent links.
     QString GetFullName() const;

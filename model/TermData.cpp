@@ -2,6 +2,7 @@
 
 #include "model/RecGroup.h"
 #include "model/TreeArchiveFormat.h"
+#include "model/TreeReadLimits.h"
 
 #include <algorithm>
 #include <mutex>
@@ -11,8 +12,8 @@ IMPLEMENT_SERIAL(CTermData, 0)
 void CTermData::Serialize(CArchive& ar)
 {
     Transfer(ar, m_strName);
-    TransferObjectList(ar, m_listGroups);
-    TransferObjectList(ar, m_listServers);
+    TransferObjectList(ar, m_listGroups, kMinRecordBytes);
+    TransferObjectList(ar, m_listServers, CTermServer::MinRecordBytes(), &CTreeReadLimits::AdmitServers);
 }
 
 CTermServer* CTermData::WalkServers(WalkOrder order, const ServerVisitor& visit) const

@@ -32,6 +32,9 @@ public:
     // Full or reduced form by g_bTreeReduced; on loading, the fields of the
     // version in g_nTreeVersion.
     void Serialize(CArchive& ar) override;
+    // The smallest record of the form in g_bTreeReduced in any version,
+    // object tag included.
+    static qint64 MinRecordBytes();
 
     // The first camera of that channel, or null.
     CTermCamera* FindCamera(int channel) const;

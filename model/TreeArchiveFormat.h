@@ -3,7 +3,6 @@
 #include "common/Archive.h"
 #include "model/ScheduleEntry.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -54,9 +53,14 @@ void Transfer(CArchive& ar, SCHEDULE_ENTRY& entry);
 // against the bytes that remain; a negative count is a damaged file.
 int32_t TransferCount(CArchive& ar, size_t count, qint64 minBytes);
 
-// An owning object list in CObList form. Null elements read from a file are
-// dropped: no member of the tree is ever null.
-template <typename T> void TransferObjectList(CArchive& ar, std::vector<std::unique_ptr<T>>& list)
+// An owning object list in CObList form. Reading checks the count against
+// the bytes that remain, at least minRecordBytes per element (its object
+// tag included), and hands it to admit, which throws to refuse it, before
+// any element is read. Null elements read from a file are dropped: no
+// member of the tree is ever null.
+template <typename T>
+void TransferObjectList(CArchive& ar, std::vector<std::unique_ptr<T>>& list, qint64 minRecordBytes,
+                        void (*admit)(uint32_t count) = nullptr)
 {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<uint32_t>(list.size()));
@@ -64,6 +68,14 @@ template <typename T> void TransferObjectList(CArchive& ar, std::vector<std::uni
             ar.WriteObject(element.get());
         return;
     }
-    list = ar.ReadObjectList<T>();
-    std::erase(list, nullptr);
+    const uint32_t count = ar.ReadCount();
+    ar.CheckCount(count, minRecordBytes);
+    if (admit)
+        admit(count);
+    list.clear();
+    list.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (std::unique_ptr<T> element{static_cast<T*>(ar.ReadObject(RUNTIME_CLASS(T)))})
+            list.push_back(std::move(element));
+    }
 }

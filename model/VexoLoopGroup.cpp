@@ -14,7 +14,7 @@ void CVexoLoopGroup::Serialize(CArchive& ar)
 {
     Transfer(ar, m_dwMagic);
     Transfer(ar, m_dwVersion);
-    TransferObjectList(ar, m_listPages);
+    TransferObjectList(ar, m_listPages, CVexoLoopPage::kRecordBytes);
 }
 
 CVexoLoopPage* CVexoLoopGroup::AddPage(int layout, int dwellSeconds)

@@ -2,6 +2,7 @@
 
 #include "common/Object.h"
 
+#include <QtGlobal>
 #include <cstdint>
 
 class CTermCamera;
@@ -19,6 +20,8 @@ public:
     static constexpr int kDefaultDwell = 30;
     static constexpr int kMinDwell = 5;
     static constexpr int kMaxDwell = 3600;
+    // A stored page: object tag, layout, dwell, count and the entries.
+    static constexpr qint64 kRecordBytes = 2 + 3 * 4 + kStoredEntries * 2 * 4;
 
     // No entries, dwell 30 s, layout VexoPageLayout::NewPageLayout().
     CVexoLoopPage();

@@ -2,6 +2,7 @@
 
 #include "common/Object.h"
 
+#include <QtGlobal>
 #include <cstdint>
 
 class CTermCamera;
@@ -15,6 +16,8 @@ class CVexoPage : public CObject {
 
 public:
     static constexpr int kWindows = 64;
+    // A stored page: object tag, the windows, layout and active window.
+    static constexpr qint64 kRecordBytes = 2 + kWindows * 2 * 4 + 2 * 4;
 
     // Every window empty, active window 0, layout VexoPageLayout::NewPageLayout().
     CVexoPage();

@@ -25,7 +25,7 @@ void CVexoPageGroup::Serialize(CArchive& ar)
 {
     Transfer(ar, m_dwMagic);
     Transfer(ar, m_dwVersion);
-    TransferObjectList(ar, m_listPages);
+    TransferObjectList(ar, m_listPages, CVexoPage::kRecordBytes);
 }
 
 int CVexoPageGroup::CellCount() const

@@ -232,6 +232,7 @@ TEST_F(LoopModel, AMissingOrDamagedFileLeavesTheGroupEmpty)
         {"foreign magic", foreignMagic},
         {"cut in a record", good.left(good.size() - 4)},
         {"negative entry count", negativeCount},
+        {"page count only null tags could fill", good.left(8) + QByteArray("\x0A\x00", 2) + QByteArray(20, '\0')},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);

@@ -198,6 +198,7 @@ TEST_F(PageModelFile, AMissingOrDamagedFileGivesOneDefaultPageAndKeepsTheDamaged
         {"cut in a record", good.left(good.size() - 1)},
         {"unknown class", foreignClass},
         {"page count beyond the data", hugeCount},
+        {"page count only null tags could fill", good.left(8) + QByteArray("\x0A\x00", 2) + QByteArray(20, '\0')},
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
