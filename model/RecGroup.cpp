@@ -6,6 +6,7 @@
 #include "common/SafeFile.h"
 #include "model/TreeArchiveFormat.h"
 #include "model/TreeDefaults.h"
+#include "model/TreeNodeIndex.h"
 #include "model/TreeReadLimits.h"
 
 #include <QIODevice>
@@ -27,7 +28,7 @@ CRecGroup::~CRecGroup()
 {
     std::lock_guard lock(TreeLock());
     if (g_pRecGroup == this)
-        g_pRecGroup = nullptr;
+        SetProcessTree(nullptr);
 }
 
 std::recursive_mutex& CRecGroup::TreeLock()
@@ -40,20 +41,24 @@ void CRecGroup::SetProcessTree(CRecGroup* tree)
 {
     std::lock_guard lock(TreeLock());
     g_pRecGroup = tree;
+    CTreeNodeIndex::Rebuild(tree);
 }
 
 bool CRecGroup::IsServerInTree(const CTermServer* server)
 {
-    std::lock_guard lock(TreeLock());
-    return server && g_pRecGroup &&
-           g_pRecGroup->WalkServers(WalkOrder::ServersFirst, [&](CTermServer& s) { return &s == server; });
+    return CTreeNodeIndex::Contains(server);
 }
 
 bool CRecGroup::IsCameraInTree(const CTermCamera* camera)
 {
+    return CTreeNodeIndex::Contains(camera);
+}
+
+void CRecGroup::IndexIfProcessTree() const
+{
     std::lock_guard lock(TreeLock());
-    return camera && g_pRecGroup &&
-           g_pRecGroup->WalkCameras(WalkOrder::ServersFirst, [&](CTermCamera& c) { return &c == camera; });
+    if (g_pRecGroup == this)
+        CTreeNodeIndex::Rebuild(this);
 }
 
 void CRecGroup::Serialize(CArchive& ar)
@@ -125,6 +130,7 @@ bool CRecGroup::ReadFrom(QIODevice& file)
     m_strName = read.m_strName;
     m_nNextServerId = read.m_nNextServerId;
     m_listGroups.swap(read.m_listGroups);
+    IndexIfProcessTree();
     return true;
 }
 
@@ -133,6 +139,7 @@ void CRecGroup::Clear()
     std::vector<std::unique_ptr<CTermData>> removed;
     std::lock_guard lock(TreeLock());
     m_listGroups.swap(removed);
+    IndexIfProcessTree();
     m_dwMagic = TreeFile::kMagic;
     m_strName.clear();
     m_nNextServerId = 0;
@@ -168,6 +175,8 @@ void CRecGroup::RemoveGroupByName(CTermData* parent, const QString& name)
     std::unique_ptr<CTermData> removed;
     std::lock_guard lock(TreeLock());
     removed = DetachFirst(SiblingsOf(parent), [&](const CTermData& group) { return group.m_strName == name; });
+    if (removed)
+        CTreeNodeIndex::Forget(*removed);
 }
 
 bool CRecGroup::HasGroupName(const QString& name) const

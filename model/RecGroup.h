@@ -18,10 +18,12 @@ class QIODevice;
 //
 // Threads other than the GUI thread (SDK callbacks, workers) take
 // TreeLock(), check that their server or camera is still in the process
-// tree (IsServerInTree, IsCameraInTree) and use it only while they hold the
-// lock. The GUI thread changes the process tree under the same lock, after
-// the live objects concerned have been closed, and deletes what it removed
-// after letting the lock go.
+// tree (IsServerInTree, IsCameraInTree, in constant time) and use it only
+// while they hold the lock. The GUI thread changes the process tree under
+// the same lock, after the live objects concerned have been closed, and
+// deletes what it removed after letting the lock go. It adds servers and
+// cameras to the process tree only by loading it or by installing a tree
+// built beforehand (SetProcessTree): the check knows the nodes of those.
 class CRecGroup : public CObject {
     DECLARE_SERIAL(CRecGroup)
 
@@ -98,6 +100,8 @@ public:
 
 private:
     static QString FileName(const QString& path);
+    // Rebuilds the index of live nodes when this is the process tree.
+    void IndexIfProcessTree() const;
     bool ReadFrom(QIODevice& file);
     void Clear();
     std::vector<std::unique_ptr<CTermData>>& SiblingsOf(CTermData* parent);

@@ -4,6 +4,7 @@
 #include "model/TermServer.h"
 #include "model/TreeArchiveFormat.h"
 #include "model/TreeDefaults.h"
+#include "model/TreeNodeIndex.h"
 
 #include <algorithm>
 
@@ -56,6 +57,7 @@ CTermCamera::CTermCamera()
 
 CTermCamera::~CTermCamera()
 {
+    CTreeNodeIndex::Forget(*this);
     if (m_pChannel)
         m_pChannel->OpenChannel(false, false);
 }

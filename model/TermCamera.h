@@ -48,7 +48,8 @@ public:
 
     // Defaults, the SMS template of the current language, then ReadCameraDefaults().
     CTermCamera();
-    // Closes and deletes the live channel, deletes the live stream.
+    // Leaves the process tree's index (other threads no longer reach it),
+    // then closes and deletes the live channel and deletes the live stream.
     ~CTermCamera() override;
     CTermCamera(const CTermCamera&) = delete;
     CTermCamera& operator=(const CTermCamera&) = delete;

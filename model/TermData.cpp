@@ -2,12 +2,23 @@
 
 #include "model/RecGroup.h"
 #include "model/TreeArchiveFormat.h"
+#include "model/TreeNodeIndex.h"
 #include "model/TreeReadLimits.h"
 
 #include <algorithm>
 #include <mutex>
 
 IMPLEMENT_SERIAL(CTermData, 0)
+
+namespace {
+
+template <typename Node> void ForgetDetached(const std::unique_ptr<Node>& node)
+{
+    if (node)
+        CTreeNodeIndex::Forget(*node);
+}
+
+} // namespace
 
 void CTermData::Serialize(CArchive& ar)
 {
@@ -63,6 +74,7 @@ void CTermData::RemoveServer(const CTermServer* server)
     {
         std::lock_guard lock(CRecGroup::TreeLock());
         removed = DetachFirst(m_listServers, [&](const CTermServer& s) { return &s == server; });
+        ForgetDetached(removed);
     }
 }
 
@@ -72,6 +84,7 @@ void CTermData::RemoveServerByName(const QString& name)
     {
         std::lock_guard lock(CRecGroup::TreeLock());
         removed = DetachFirst(m_listServers, [&](const CTermServer& s) { return s.m_strName == name; });
+        ForgetDetached(removed);
     }
 }
 
@@ -81,6 +94,7 @@ void CTermData::RemoveGroupByName(const QString& name)
     {
         std::lock_guard lock(CRecGroup::TreeLock());
         removed = DetachFirst(m_listGroups, [&](const CTermData& g) { return g.m_strName == name; });
+        ForgetDetached(removed);
     }
 }
 

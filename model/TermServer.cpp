@@ -3,6 +3,7 @@
 #include "model/TermData.h"
 #include "model/TreeArchiveFormat.h"
 #include "model/TreeDefaults.h"
+#include "model/TreeNodeIndex.h"
 #include "model/TreeReadLimits.h"
 
 #include <QStringList>
@@ -50,7 +51,10 @@ CTermServer::CTermServer()
     }
 }
 
-CTermServer::~CTermServer() = default;
+CTermServer::~CTermServer()
+{
+    CTreeNodeIndex::Forget(*this);
+}
 
 void CTermServer::Serialize(CArchive& ar)
 {

@@ -25,6 +25,7 @@ public:
     enum Kind { kVideoServer = 1, kUrlStream = 2 };
 
     CTermServer();
+    // Leaves the process tree's index first.
     ~CTermServer() override;
     CTermServer(const CTermServer&) = delete;
     CTermServer& operator=(const CTermServer&) = delete;
