@@ -30,12 +30,21 @@ int LastStepOf(uint32_t version) {
     return kFirstVersionedStep + static_cast<int>(found - std::begin(kStepVersions));
 }
 
-template <typename... T> void Exchange(CArchive& ar, T&... values) {
+template <typename T> void ExchangeOne(CArchive& ar, T& value) {
     if (ar.IsStoring())
-        (ar << ... << values);
+        ar << value;
     else
-        (ar >> ... >> values);
+        ar >> value;
 }
+
+void ExchangeOne(CArchive& ar, CSharedText& text) {
+    QString value = text;
+    ExchangeOne(ar, value);
+    if (ar.IsLoading())
+        text = value;
+}
+
+template <typename... T> void Exchange(CArchive& ar, T&... values) { (ExchangeOne(ar, values), ...); }
 
 // <app>\<name>: the stored form of a file in the program folder.
 QString ProgramFile(const QString& name) { return CProgramFolder::Path() + QLatin1Char('\\') + name; }
@@ -92,7 +101,7 @@ const IniSetting kIniSettings[] = {
 // The default logins of the relay and file services (installation settings).
 struct LoginSetting {
     const char* key;
-    QString CSysParam::*member;
+    CSharedText CSysParam::*member;
     const char* defaultValue;
 };
 
@@ -123,7 +132,7 @@ void CSysParam::SetDefaults() {
 }
 
 void CSysParam::SetProgramPaths() {
-    for (QString& sound : ALARMSOUND)
+    for (CSharedText& sound : ALARMSOUND)
         sound = ProgramFile(QStringLiteral("alert.wav"));
     for (int n = 1; n <= 6; ++n)
         ALARMSOUND[n] = ProgramFile(QStringLiteral("alert%1.wav").arg(n));
