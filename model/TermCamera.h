@@ -127,7 +127,7 @@ private:
     void SerializeFull(CArchive& ar, int steps);
     void TransferRecordFlags(CArchive& ar);
     void TransferRoutes(CArchive& ar);
-    void TransferKindSchedules(CArchive& ar, int kind);
+    void TransferKindSchedules(CArchive& ar, int first, int last);
     void TransferLinks(CArchive& ar, int kind);
     void TransferMatrix(CArchive& ar);
     void TransferCoverBlock(CArchive& ar);

@@ -3,8 +3,10 @@
 #include "common/Archive.h"
 #include "model/ScheduleEntry.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 // The device tree file servertree282.cfg: magic, version, header, groups.
@@ -40,14 +42,47 @@ template <typename T> void Transfer(CArchive& ar, T& value)
         ar >> value;
 }
 
+// A text. The texts of a tree repeat from record to record (default route
+// names, message templates, channel names): a thread converts each text
+// and each byte sequence once and shares the texts it reads, keeping up to
+// kSharedTexts of each (it forgets them all when full).
+void Transfer(CArchive& ar, QString& text);
+inline constexpr qsizetype kSharedTexts = 4096;
+// The text of stored bytes in the code page, shared as above.
+QString SharedText(const QByteArray& bytes);
+
 template <typename T, size_t N> void Transfer(CArchive& ar, T (&values)[N])
 {
     for (T& value : values)
         Transfer(ar, value);
 }
 
+// Raw bytes of a record without padding, such as an array of ints: the
+// archive is little-endian like every machine this runs on.
+void TransferRaw(CArchive& ar, void* data, qint64 size);
+
+template <size_t N> void Transfer(CArchive& ar, int32_t (&values)[N])
+{
+    TransferRaw(ar, values, sizeof values);
+}
+
+// Ints that follow one another in the file, read or written in one piece.
+template <typename... Ints>
+    requires(sizeof...(Ints) > 1 && (std::same_as<Ints, int32_t> && ...))
+void Transfer(CArchive& ar, Ints&... values)
+{
+    int32_t stored[] = {values...};
+    TransferRaw(ar, stored, sizeof stored);
+    if (ar.IsLoading()) {
+        const int32_t* next = stored;
+        ((values = *next++), ...);
+    }
+}
+
 // The five stored bytes of a schedule entry; the reserved bytes stay as they are.
 void Transfer(CArchive& ar, SCHEDULE_ENTRY& entry);
+// Entries that follow one another in the file, in one piece.
+void TransferEntries(CArchive& ar, std::span<SCHEDULE_ENTRY* const> entries);
 
 // An int count of elements of at least minBytes each. Reading checks it
 // against the bytes that remain; a negative count is a damaged file.
