@@ -1,6 +1,7 @@
 // Loading and saving a device tree of 1,000 servers with 16 cameras each
 // (servertree282.cfg in the full form), beside a raw read and an atomic raw
-// write of the same file.
+// write of the same file; and the check whether a camera is still in the
+// process tree, on that tree.
 #include "common/ProgramFolder.h"
 #include "common/SafeFile.h"
 #include "common/StaticInit.h"
