@@ -68,6 +68,8 @@ void Transfer(CArchive& ar, QString& text)
 
 void TransferRaw(CArchive& ar, void* data, qint64 size)
 {
+    if (size == 0) // data of an empty list may be null
+        return;
     if (ar.IsStoring())
         ar.Write(data, size);
     else
