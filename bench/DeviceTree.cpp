@@ -1,6 +1,7 @@
 // Loading and saving a device tree of 1,000 servers with 16 cameras each
 // (servertree282.cfg in the full form), beside a raw read and an atomic raw
-// write of the same file.
+// write of the same file; and the check whether a camera is still in the
+// process tree, on that tree.
 #include "common/ProgramFolder.h"
 #include "common/SafeFile.h"
 #include "common/StaticInit.h"
@@ -136,6 +137,26 @@ void BM_TreeSave(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bench.Bytes().size());
 }
 BENCHMARK(BM_TreeSave)->Unit(benchmark::kMillisecond);
+
+// Whether a camera is still in the process tree, as SDK callbacks and the
+// per-second walk ask for every event: the last camera of the tree, and one
+// that is not in it.
+void BM_IsCameraInTree(benchmark::State& state)
+{
+    TheTree();
+    CRecGroup tree;
+    tree.LoadTree();
+    CRecGroup::SetProcessTree(&tree);
+    const CTermCamera* last = tree.m_listGroups.back()->m_listServers.back()->m_listCameras.back().get();
+    const CTermCamera stranger;
+    for (auto _ : state) {
+        if (!CRecGroup::IsCameraInTree(last) || CRecGroup::IsCameraInTree(&stranger))
+            state.SkipWithError("wrong answer");
+    }
+    CRecGroup::SetProcessTree(nullptr);
+    state.counters["cameras"] = kCameras;
+}
+BENCHMARK(BM_IsCameraInTree)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

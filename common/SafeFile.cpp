@@ -32,7 +32,7 @@ bool KeepDamaged(const QString& path) {
            0;
 }
 
-LoadResult Load(const QString& path, const std::function<bool(QIODevice&)>& reader) {
+LoadResult Load(const QString& path, const std::function<bool(QIODevice&)>& reader, OnDamage onDamage) {
     if (!QFileInfo::exists(path))
         return LoadResult::Missing;
     bool loaded = false;
@@ -48,7 +48,8 @@ LoadResult Load(const QString& path, const std::function<bool(QIODevice&)>& read
     }
     if (loaded)
         return LoadResult::Loaded;
-    KeepDamaged(path);
+    if (onDamage == OnDamage::KeepAside)
+        KeepDamaged(path);
     return LoadResult::Damaged;
 }
 

@@ -25,9 +25,15 @@ bool KeepDamaged(const QString& path);
 // Result of a guarded load.
 enum class LoadResult { Loaded, Missing, Damaged };
 
+// What a guarded load does with a damaged file: the program's own file is
+// kept aside (its defaults are about to be written); a file at a path the
+// caller chose is left as it is.
+enum class OnDamage { KeepAside, LeaveAsIs };
+
 // Opens path and runs the reader on it. A missing file gives Missing; a
-// reader that returns false or throws gives Damaged, and the file is kept as
-// <path>.bad. The caller then uses or writes its defaults.
-LoadResult Load(const QString& path, const std::function<bool(QIODevice&)>& reader);
+// reader that returns false or throws gives Damaged, and with KeepAside the
+// file is kept as <path>.bad. The caller then uses or writes its defaults.
+LoadResult Load(const QString& path, const std::function<bool(QIODevice&)>& reader,
+                OnDamage onDamage = OnDamage::KeepAside);
 
 } // namespace SafeFile

@@ -3,23 +3,22 @@
 #include "common/TextCodec.h"
 #include "model/TreeArchiveFormat.h"
 
+#include <cstring>
+
 void ALARMBOX_INPUT::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        const QByteArray name = TextCodec::EncodeFixed(strName, kNameBytes);
-        ar.Write(name.constData(), kNameBytes);
-    } else {
-        const QByteArray name = ar.ReadBytes(kNameBytes);
-        strName = TextCodec::DecodeField(name.constData(), kNameBytes);
-    }
-    Transfer(ar, nHoldSecs);
-    Transfer(ar, bReport);
-    Transfer(ar, byOutput);
-    Transfer(ar, byCamera);
-    for (SCHEDULE_ENTRY& entry : arming)
-        Transfer(ar, entry);
+    char name[kNameBytes];
     if (ar.IsStoring())
-        ar.Write(byReserved, kReservedBytes);
-    else
-        ar.Read(byReserved, kReservedBytes);
+        TextCodec::EncodeFixed(strName, name, kNameBytes);
+    TransferRaw(ar, name, kNameBytes);
+    if (ar.IsLoading())
+        strName = SharedText(QByteArray(name, int(strnlen(name, kNameBytes))));
+    Transfer(ar, nHoldSecs, bReport);
+    TransferRaw(ar, byOutput, sizeof byOutput);
+    TransferRaw(ar, byCamera, sizeof byCamera);
+    SCHEDULE_ENTRY* entries[kWeekScheduleEntries];
+    for (int entry = 0; entry < kWeekScheduleEntries; ++entry)
+        entries[entry] = &arming[entry];
+    TransferEntries(ar, entries);
+    TransferRaw(ar, byReserved, kReservedBytes);
 }

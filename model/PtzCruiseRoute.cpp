@@ -11,20 +11,12 @@ constexpr qint64 kMinPointBytes = 9;
 void PTZ_CRUISE_ROUTE::Serialize(CArchive& ar)
 {
     Transfer(ar, strName);
-    Transfer(ar, bShowRouteName);
-    Transfer(ar, bShowPointName);
-    Transfer(ar, nTitleLine);
-    Transfer(ar, nDayCode);
-    Transfer(ar, nStartHour);
-    Transfer(ar, nStartMinute);
-    Transfer(ar, nEndHour);
-    Transfer(ar, nEndMinute);
+    Transfer(ar, bShowRouteName, bShowPointName, nTitleLine, nDayCode, nStartHour, nStartMinute, nEndHour, nEndMinute);
     const int32_t count = TransferCount(ar, points.size(), kMinPointBytes);
     if (ar.IsLoading())
         points.assign(count, PTZ_CRUISE_POINT{});
     for (PTZ_CRUISE_POINT& point : points) {
-        Transfer(ar, point.nPreset);
-        Transfer(ar, point.nDwellSecs);
+        Transfer(ar, point.nPreset, point.nDwellSecs);
         Transfer(ar, point.strName);
     }
 }

@@ -6,8 +6,10 @@
 #include "common/SafeFile.h"
 #include "model/TreeArchiveFormat.h"
 #include "model/TreeDefaults.h"
+#include "model/TreeNodeIndex.h"
+#include "model/TreeReadLimits.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
 #include <exception>
@@ -18,13 +20,15 @@ CRecGroup* g_pRecGroup = nullptr;
 
 namespace {
 using WalkOrder = CTermData::WalkOrder;
+// Every form of the file holds the servers' logins.
+constexpr bool kOwnerOnly = true;
 }
 
 CRecGroup::~CRecGroup()
 {
     std::lock_guard lock(TreeLock());
     if (g_pRecGroup == this)
-        g_pRecGroup = nullptr;
+        SetProcessTree(nullptr);
 }
 
 std::recursive_mutex& CRecGroup::TreeLock()
@@ -37,20 +41,24 @@ void CRecGroup::SetProcessTree(CRecGroup* tree)
 {
     std::lock_guard lock(TreeLock());
     g_pRecGroup = tree;
+    CTreeNodeIndex::Rebuild(tree);
 }
 
 bool CRecGroup::IsServerInTree(const CTermServer* server)
 {
-    std::lock_guard lock(TreeLock());
-    return server && g_pRecGroup &&
-           g_pRecGroup->WalkServers(WalkOrder::ServersFirst, [&](CTermServer& s) { return &s == server; });
+    return CTreeNodeIndex::Contains(server);
 }
 
 bool CRecGroup::IsCameraInTree(const CTermCamera* camera)
 {
+    return CTreeNodeIndex::Contains(camera);
+}
+
+void CRecGroup::IndexIfProcessTree() const
+{
     std::lock_guard lock(TreeLock());
-    return camera && g_pRecGroup &&
-           g_pRecGroup->WalkCameras(WalkOrder::ServersFirst, [&](CTermCamera& c) { return &c == camera; });
+    if (g_pRecGroup == this)
+        CTreeNodeIndex::Rebuild(this);
 }
 
 void CRecGroup::Serialize(CArchive& ar)
@@ -75,32 +83,22 @@ bool CRecGroup::Save(const QString& path, bool reduced)
         try {
             CArchive ar(&file, CArchive::store);
             Serialize(ar);
-            TransferObjectList(ar, m_listGroups);
+            TransferObjectList(ar, m_listGroups, CTermData::kMinRecordBytes);
             ar.Flush();
             return true;
         } catch (const std::exception&) {
             return false;
         }
-    });
+    }, kOwnerOnly);
 }
 
 bool CRecGroup::Load(const QString& path, bool reduced)
 {
     g_bTreeReduced = reduced;
     const CTreeDefaults::Pin pinDefaults;
-    const auto reader = [this](QIODevice& file) { return ReadFrom(file); };
-    bool loaded = false;
-    if (path.isEmpty()) {
-        loaded = SafeFile::Load(FileName(path), reader) == SafeFile::LoadResult::Loaded;
-    } else {
-        QFile file(path);
-        try {
-            loaded = file.open(QIODevice::ReadOnly) && reader(file);
-        } catch (const std::exception&) {
-            loaded = false;
-        }
-    }
-    if (loaded)
+    const auto onDamage = path.isEmpty() ? SafeFile::OnDamage::KeepAside : SafeFile::OnDamage::LeaveAsIs;
+    if (SafeFile::Load(FileName(path), [this](QIODevice& file) { return ReadFrom(file); }, onDamage) ==
+        SafeFile::LoadResult::Loaded)
         return true;
     Clear();
     if (path.isEmpty())
@@ -119,15 +117,20 @@ bool CRecGroup::ReadFrom(QIODevice& file)
         return false;
     CRecGroup read;
     {
+        const CTreeReadLimits limits;
         CArchive ar(&file, CArchive::load);
         read.Serialize(ar);
-        TransferObjectList(ar, read.m_listGroups);
+        TransferObjectList(ar, read.m_listGroups, CTermData::kMinRecordBytes);
+        // Bytes after the tree: another form, or not a tree at all.
+        if (ar.Remaining() != 0)
+            return false;
     }
     std::lock_guard lock(TreeLock());
     m_dwMagic = read.m_dwMagic;
     m_strName = read.m_strName;
     m_nNextServerId = read.m_nNextServerId;
     m_listGroups.swap(read.m_listGroups);
+    IndexIfProcessTree();
     return true;
 }
 
@@ -136,6 +139,7 @@ void CRecGroup::Clear()
     std::vector<std::unique_ptr<CTermData>> removed;
     std::lock_guard lock(TreeLock());
     m_listGroups.swap(removed);
+    IndexIfProcessTree();
     m_dwMagic = TreeFile::kMagic;
     m_strName.clear();
     m_nNextServerId = 0;
@@ -171,6 +175,8 @@ void CRecGroup::RemoveGroupByName(CTermData* parent, const QString& name)
     std::unique_ptr<CTermData> removed;
     std::lock_guard lock(TreeLock());
     removed = DetachFirst(SiblingsOf(parent), [&](const CTermData& group) { return group.m_strName == name; });
+    if (removed)
+        CTreeNodeIndex::Forget(*removed);
 }
 
 bool CRecGroup::HasGroupName(const QString& name) const

@@ -18,10 +18,12 @@ class QIODevice;
 //
 // Threads other than the GUI thread (SDK callbacks, workers) take
 // TreeLock(), check that their server or camera is still in the process
-// tree (IsServerInTree, IsCameraInTree) and use it only while they hold the
-// lock. The GUI thread changes the process tree under the same lock, after
-// the live objects concerned have been closed, and deletes what it removed
-// after letting the lock go.
+// tree (IsServerInTree, IsCameraInTree, in constant time) and use it only
+// while they hold the lock. The GUI thread changes the process tree under
+// the same lock, after the live objects concerned have been closed, and
+// deletes what it removed after letting the lock go. It adds servers and
+// cameras to the process tree only by loading it or by installing a tree
+// built beforehand (SetProcessTree): the check knows the nodes of those.
 class CRecGroup : public CObject {
     DECLARE_SERIAL(CRecGroup)
 
@@ -43,13 +45,16 @@ public:
     void Serialize(CArchive& ar) override;
 
     // Writes the tree to path, or to servertree282.cfg in the program folder
-    // for an empty path, atomically; full or reduced form. False when the
-    // file could not be written (the old file then stays whole).
+    // for an empty path, atomically and readable by the owner only (it holds
+    // the servers' logins); full or reduced form. False when the file could
+    // not be written (the old file then stays whole).
     bool Save(const QString& path = QString(), bool reduced = false);
     // Reads the tree from path (the default file for an empty path). A
-    // missing, short, foreign or damaged file gives an empty tree; a damaged
-    // default file is kept as servertree282.cfg.bad, and the default file is
-    // then written with the empty tree. True when the file was read.
+    // missing, short, foreign or damaged file (bytes left over after the
+    // tree included) gives an empty tree; a damaged default file is kept as
+    // servertree282.cfg.bad, and the default file is then written with the
+    // empty tree. A file at a given path is never written. True when the
+    // file was read.
     bool Load(const QString& path, bool reduced);
     // Load of the default file, or of an exported file (.lst in the reduced
     // form, .cfg in the full form), then the parent links.
@@ -95,6 +100,8 @@ public:
 
 private:
     static QString FileName(const QString& path);
+    // Rebuilds the index of live nodes when this is the process tree.
+    void IndexIfProcessTree() const;
     bool ReadFrom(QIODevice& file);
     void Clear();
     std::vector<std::unique_ptr<CTermData>>& SiblingsOf(CTermData* parent);

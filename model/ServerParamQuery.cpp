@@ -89,6 +89,19 @@ bool IsSameServer(const CTermServer& server, const CServerParamQuery::Target& ta
            server.m_wPort == target.port;
 }
 
+// After a blocking call: runs keep on the server only when it is still in
+// the process tree and still the server that was asked, under the tree
+// lock. The pointer is compared, never followed, until the tree says it is
+// still one of its servers. True when the answer was kept.
+template <class Keep>
+bool KeepIfStillInTree(CTermServer* server, const CServerParamQuery::Target& target, const Keep& keep) {
+    std::lock_guard lock(CRecGroup::TreeLock());
+    if (!CRecGroup::IsServerInTree(server) || !IsSameServer(*server, target))
+        return false;
+    keep(*server);
+    return true;
+}
+
 } // namespace
 
 CServerParamQuery::Target CServerParamQuery::TargetOf(const CTermServer& server) {
@@ -140,32 +153,22 @@ void CServerParamQuery::StartParamQuery(CTermServer& server) {
 }
 
 void CServerParamQuery::ParamQueryThread(const Target& target, CTermServer* server) {
+    AskAndKeepDeviceParam(target, server);
+}
+
+bool CServerParamQuery::AskAndKeepDeviceParam(const Target& target, CTermServer* server) {
     const std::optional<int> param = AskDeviceParam(target);
-    if (!param)
-        return;
-    std::lock_guard lock(CRecGroup::TreeLock());
-    // The pointer is compared, never followed, until the tree says it is
-    // still one of its servers.
-    if (CRecGroup::IsServerInTree(server) && IsSameServer(*server, target))
-        server->m_nDeviceParam = *param;
+    return param && KeepIfStillInTree(server, target, [&](CTermServer& kept) { kept.m_nDeviceParam = *param; });
 }
 
 bool CServerParamQuery::QueryDeviceParam(CTermServer& server) {
-    const std::optional<int> param = AskDeviceParam(TargetOf(server));
-    if (!param)
-        return false;
-    std::lock_guard lock(CRecGroup::TreeLock());
-    server.m_nDeviceParam = *param;
-    return true;
+    return AskAndKeepDeviceParam(TargetOf(server), &server);
 }
 
 bool CServerParamQuery::ReadDeviceString(CTermServer& server) {
-    const std::optional<QString> text = AskDeviceText(TargetOf(server));
-    if (!text)
-        return false;
-    std::lock_guard lock(CRecGroup::TreeLock());
-    server.m_strDeviceText = *text;
-    return true;
+    const Target target = TargetOf(server);
+    const std::optional<QString> text = AskDeviceText(target);
+    return text && KeepIfStillInTree(&server, target, [&](CTermServer& kept) { kept.m_strDeviceText = *text; });
 }
 
 void CServerParamQuery::WaitForQueries() {

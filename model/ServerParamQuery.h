@@ -11,12 +11,13 @@ class CTermServer;
 // device parameter (1, or 2 for the decoder form that takes its titles over
 // the command link and shows as "DECODER") and its device text.
 //
-// The background query copies the server's connection data when it starts
-// and asks on a thread of its own. It writes the answer only when the server
-// is still in the process tree and still the same server (checked under the
-// tree lock), so reloading the tree meanwhile neither waits for it nor lets
-// it write into a deleted server. Device texts are cleaned before they are
-// kept: they become parts of recording folder names.
+// Every query copies the server's connection data when it starts, and the
+// background query asks on a thread of its own. An answer is written only
+// when the server is still in the process tree and still the same server
+// after the blocking call (checked under the tree lock), so reloading the
+// tree meanwhile neither waits for a query nor lets it write into a deleted
+// server. Device texts are cleaned before they are kept: they become parts
+// of recording folder names.
 class CServerParamQuery {
 public:
     // A server's connection data.
@@ -44,10 +45,12 @@ public:
     static void StartParamQuery(CTermServer& server);
     // On the caller's thread: true when the query ran to the end (whatever
     // the device answered), with m_nDeviceParam set; false when the name
-    // resolution or the login failed (m_nDeviceParam unchanged).
+    // resolution or the login failed, or when the server left the process
+    // tree meanwhile (m_nDeviceParam unchanged).
     static bool QueryDeviceParam(CTermServer& server);
     // True with m_strDeviceText set when the device answered; false otherwise
-    // (the member unchanged).
+    // or when the server left the process tree meanwhile (the member
+    // unchanged).
     static bool ReadDeviceString(CTermServer& server);
     // Waits until every started query has ended (not under the tree lock).
     // The program calls it before it cleans up the camera SDK.
@@ -55,4 +58,5 @@ public:
 
 private:
     static void ParamQueryThread(const Target& target, CTermServer* server);
+    static bool AskAndKeepDeviceParam(const Target& target, CTermServer* server);
 };

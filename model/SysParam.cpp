@@ -31,12 +31,21 @@ int LastStepOf(uint32_t version) {
     return kFirstVersionedStep + static_cast<int>(found - std::begin(kStepVersions));
 }
 
-template <typename... T> void Exchange(CArchive& ar, T&... values) {
+template <typename T> void ExchangeOne(CArchive& ar, T& value) {
     if (ar.IsStoring())
-        (ar << ... << values);
+        ar << value;
     else
-        (ar >> ... >> values);
+        ar >> value;
 }
+
+void ExchangeOne(CArchive& ar, CSharedText& text) {
+    QString value = text;
+    ExchangeOne(ar, value);
+    if (ar.IsLoading())
+        text = value;
+}
+
+template <typename... T> void Exchange(CArchive& ar, T&... values) { (ExchangeOne(ar, values), ...); }
 
 // <app>\<name>: the stored form of a file in the program folder.
 QString ProgramFile(const QString& name) { return CProgramFolder::Path() + QLatin1Char('\\') + name; }
@@ -93,7 +102,7 @@ const IniSetting kIniSettings[] = {
 // The default logins of the relay and file services (installation settings).
 struct LoginSetting {
     const char* key;
-    QString CSysParam::*member;
+    CSharedText CSysParam::*member;
     const char* defaultValue;
 };
 
@@ -124,7 +133,7 @@ void CSysParam::SetDefaults() {
 }
 
 void CSysParam::SetProgramPaths() {
-    for (QString& sound : ALARMSOUND)
+    for (CSharedText& sound : ALARMSOUND)
         sound = ProgramFile(QStringLiteral("alert.wav"));
     for (int n = 1; n <= 6; ++n)
         ALARMSOUND[n] = ProgramFile(QStringLiteral("alert%1.wav").arg(n));
@@ -156,20 +165,24 @@ void CSysParam::ReadDefaultIni() {
 }
 
 void CSysParam::Load(const QString& path) {
-    const QString fileName = DefaultPath(path);
-    const SafeFile::LoadResult result = SafeFile::Load(fileName, [this](QIODevice& file) {
-        uint32_t magic = 0;
-        if (file.read(reinterpret_cast<char*>(&magic), sizeof magic) != sizeof magic ||
-            qFromLittleEndian(magic) != kMagic || !file.seek(0))
-            return false;
-        CArchive ar(&file, CArchive::load);
-        Serialize(ar);
-        return true;
-    });
+    const bool defaultFile = path.isEmpty();
+    const SafeFile::LoadResult result = SafeFile::Load(
+        DefaultPath(path),
+        [this](QIODevice& file) {
+            uint32_t magic = 0;
+            if (file.read(reinterpret_cast<char*>(&magic), sizeof magic) != sizeof magic ||
+                qFromLittleEndian(magic) != kMagic || !file.seek(0))
+                return false;
+            CArchive ar(&file, CArchive::load);
+            Serialize(ar);
+            return true;
+        },
+        defaultFile ? SafeFile::OnDamage::KeepAside : SafeFile::OnDamage::LeaveAsIs);
     if (result == SafeFile::LoadResult::Loaded)
         return;
     SetDefaults();
-    Save(fileName);
+    if (defaultFile)
+        Save();
 }
 
 bool CSysParam::Save(const QString& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Object.h"
+#include "common/SharedText.h"
 
 #include <QString>
 #include <cstdint>
@@ -9,7 +10,8 @@
 // with a magic number and a date-like version; every older version has its
 // reader. Defaults come from the program and from DefaultParam.ini; a stored
 // value always wins over DefaultParam.ini. Members are read directly from
-// any thread and written on the interface thread.
+// any thread and written on the interface thread; a text member hands each
+// reader a copy taken under its own lock.
 class CSysParam : public CObject {
     DECLARE_SERIAL(CSysParam)
 
@@ -27,8 +29,9 @@ public:
     void ReadDefaultIni();
 
     // Loads sysparam.dat of the program folder (or path). A missing or
-    // unreadable file gives the defaults, written at once; an unreadable one
-    // is kept as <name>.bad first.
+    // unreadable file gives the defaults. Those of sysparam.dat are written
+    // at once, an unreadable sysparam.dat being kept as sysparam.dat.bad
+    // first; a file at a given path is left as it is.
     void Load(const QString& path = QString());
     // Atomic save, readable by the owner only (it holds passwords). False
     // when the file could not be written; the old file then stays whole.
@@ -39,36 +42,36 @@ public:
     // The initialisers are the built-in values; SetDefaults adds the paths
     // in the program folder, the layout flags, the service logins and the
     // DefaultParam.ini settings.
-    QString ALARMSOUND[kAlarmSoundCount];
-    QString ALARMSOUNDALL;
-    QString MP4PLAYER;
-    QString LOGPATH = QStringLiteral("C:\\");
+    CSharedText ALARMSOUND[kAlarmSoundCount];
+    CSharedText ALARMSOUNDALL;
+    CSharedText MP4PLAYER;
+    CSharedText LOGPATH = QStringLiteral("C:\\");
     int32_t LOGSAVETIME = 10;
     int32_t LOGSIZE = 5;
-    QString RESERVEDSTR;
+    CSharedText RESERVEDSTR;
     int32_t BUFFERCOUNT = 50;
     int32_t FILEPACKTIME = 20;
-    QString RECORDDRIVE = QStringLiteral("D:");
+    CSharedText RECORDDRIVE = QStringLiteral("D:");
     int32_t DISKFULL = 0;
     int32_t DELETENEWFILE = 0;
     int32_t RELAYENABLE = 0;
-    QString RELAYMULTICASTADDR = QStringLiteral("234.5.6.7");
+    CSharedText RELAYMULTICASTADDR = QStringLiteral("234.5.6.7");
     int32_t RELAYMULTICASTPORT = 6000;
-    QString RELAYLOCALADDR;
+    CSharedText RELAYLOCALADDR;
     int32_t RELAYLOCALPORT = 3000;
     int32_t RELAYCHANNELUSERS = 50;
     int32_t RELAYSYSTEMUSERS = 100;
     int32_t RELAYBUFFERCOUNT = 50;
-    QString RELAYADMINUSER;
-    QString RELAYADMINPASS;
-    QString RELAYSENIORUSER;
-    QString RELAYSENIORPASS;
-    QString RELAYOPERUSER;
-    QString RELAYOPERPASS;
+    CSharedText RELAYADMINUSER;
+    CSharedText RELAYADMINPASS;
+    CSharedText RELAYSENIORUSER;
+    CSharedText RELAYSENIORPASS;
+    CSharedText RELAYOPERUSER;
+    CSharedText RELAYOPERPASS;
     int32_t FILESERVERENABLE = 1;
     int32_t FILESERVERPORT = 3000;
-    QString FILESERVERUSER;
-    QString FILESERVERPASS;
+    CSharedText FILESERVERUSER;
+    CSharedText FILESERVERPASS;
     // Offered layouts, from the default skin; never stored.
     uint8_t LAYOUT25 = 0;
     uint8_t LAYOUT36 = 0;
@@ -87,7 +90,7 @@ public:
     int32_t AUTOCLEANALARMTIME = 0;
     int32_t FILESERVERSPEED = 0;
     int32_t FILETYPE = 0;
-    QString ASFPLAYER;
+    CSharedText ASFPLAYER;
     int32_t ALARMCOMPORT = 5;
     int32_t ALARMCOMBAUD = 9600;
     int32_t ALARMCOMDATABITS = 8;
@@ -101,8 +104,8 @@ public:
     int32_t KEYBOARDPROTOCOL = 0;
     int32_t LINKAGECOMPORT = 0;
     int32_t LINKAGEADDRESS = 0;
-    QString LINKAGEPROTOCOLFILE;
-    QString RUNPROGRAMPATH;
+    CSharedText LINKAGEPROTOCOLFILE;
+    CSharedText RUNPROGRAMPATH;
     int32_t TIMESYNC = 1;
     int32_t TIMESYNCHOURS = 4;
     int32_t TIMESYNCONLINK = 1;
@@ -111,14 +114,14 @@ public:
     int32_t SOFTEXITWAY = 0;
     int32_t ASSISTSCREENS = 0;
     int32_t MAILENABLE = 0;
-    QString MAILPASSWORD;
-    QString MAILSERVER;
+    CSharedText MAILPASSWORD;
+    CSharedText MAILSERVER;
     uint16_t MAILPORT = 25;
-    QString MAILUSER;
+    CSharedText MAILUSER;
     int32_t MAILAUTH = 1;
-    QString MAILTO;
-    QString MAILCC;
-    QString MAILSUBJECT;
+    CSharedText MAILTO;
+    CSharedText MAILCC;
+    CSharedText MAILSUBJECT;
     int32_t MAILINTERVAL = 30;
     int32_t AUDIO = 0;
     int32_t HEADCOUNT = 0;

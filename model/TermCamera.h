@@ -48,7 +48,8 @@ public:
 
     // Defaults, the SMS template of the current language, then ReadCameraDefaults().
     CTermCamera();
-    // Closes and deletes the live channel, deletes the live stream.
+    // Leaves the process tree's index (other threads no longer reach it),
+    // then closes and deletes the live channel and deletes the live stream.
     ~CTermCamera() override;
     CTermCamera(const CTermCamera&) = delete;
     CTermCamera& operator=(const CTermCamera&) = delete;
@@ -59,6 +60,9 @@ public:
     // Full or reduced form by g_bTreeReduced; on loading, the fields of the
     // version in g_nTreeVersion.
     void Serialize(CArchive& ar) override;
+    // The smallest record of the form in g_bTreeReduced in any version,
+    // object tag included.
+    static qint64 MinRecordBytes();
 
     // "group->...->server->camera"; needs the parent links.
     QString GetFullName() const;
@@ -123,7 +127,7 @@ private:
     void SerializeFull(CArchive& ar, int steps);
     void TransferRecordFlags(CArchive& ar);
     void TransferRoutes(CArchive& ar);
-    void TransferKindSchedules(CArchive& ar, int kind);
+    void TransferKindSchedules(CArchive& ar, int first, int last);
     void TransferLinks(CArchive& ar, int kind);
     void TransferMatrix(CArchive& ar);
     void TransferCoverBlock(CArchive& ar);

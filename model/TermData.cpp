@@ -2,17 +2,29 @@
 
 #include "model/RecGroup.h"
 #include "model/TreeArchiveFormat.h"
+#include "model/TreeNodeIndex.h"
+#include "model/TreeReadLimits.h"
 
 #include <algorithm>
 #include <mutex>
 
 IMPLEMENT_SERIAL(CTermData, 0)
 
+namespace {
+
+template <typename Node> void ForgetDetached(const std::unique_ptr<Node>& node)
+{
+    if (node)
+        CTreeNodeIndex::Forget(*node);
+}
+
+} // namespace
+
 void CTermData::Serialize(CArchive& ar)
 {
     Transfer(ar, m_strName);
-    TransferObjectList(ar, m_listGroups);
-    TransferObjectList(ar, m_listServers);
+    TransferObjectList(ar, m_listGroups, kMinRecordBytes);
+    TransferObjectList(ar, m_listServers, CTermServer::MinRecordBytes(), &CTreeReadLimits::AdmitServers);
 }
 
 CTermServer* CTermData::WalkServers(WalkOrder order, const ServerVisitor& visit) const
@@ -62,6 +74,7 @@ void CTermData::RemoveServer(const CTermServer* server)
     {
         std::lock_guard lock(CRecGroup::TreeLock());
         removed = DetachFirst(m_listServers, [&](const CTermServer& s) { return &s == server; });
+        ForgetDetached(removed);
     }
 }
 
@@ -71,6 +84,7 @@ void CTermData::RemoveServerByName(const QString& name)
     {
         std::lock_guard lock(CRecGroup::TreeLock());
         removed = DetachFirst(m_listServers, [&](const CTermServer& s) { return s.m_strName == name; });
+        ForgetDetached(removed);
     }
 }
 
@@ -80,6 +94,7 @@ void CTermData::RemoveGroupByName(const QString& name)
     {
         std::lock_guard lock(CRecGroup::TreeLock());
         removed = DetachFirst(m_listGroups, [&](const CTermData& g) { return g.m_strName == name; });
+        ForgetDetached(removed);
     }
 }
 

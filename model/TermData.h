@@ -27,7 +27,10 @@ public:
     CTermData(const CTermData&) = delete;
     CTermData& operator=(const CTermData&) = delete;
 
+    // Name, sub-groups, servers.
     void Serialize(CArchive& ar) override;
+    // The smallest stored group: object tag, empty name, two empty lists.
+    static constexpr qint64 kMinRecordBytes = 2 + 1 + 2 + 2;
 
     // Visits every server below the group in the given order until the
     // visitor returns true; gives that server, or null.

@@ -3,6 +3,8 @@
 #include "model/TermData.h"
 #include "model/TreeArchiveFormat.h"
 #include "model/TreeDefaults.h"
+#include "model/TreeNodeIndex.h"
+#include "model/TreeReadLimits.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -26,6 +28,18 @@ int DeviceFieldsOfVersion(uint32_t version)
     }
 }
 
+// Object tag; id, name, channels, port, address, domain flag, user and
+// password with empty texts; then the camera count.
+constexpr qint64 kMinConnectionBytes = 2 + 4 + 1 + 4 + 2 + 1 + 4 + 1 + 1;
+constexpr qint64 kCameraCountBytes = 2;
+// Alarm-input count.
+constexpr qint64 kMinReducedBytes = kMinConnectionBytes + 4 + kCameraCountBytes;
+// Alarm box (5 ints, 4 bytes, 2 ints, 16 inputs) and 16 empty input names;
+// the oldest version has no device fields.
+constexpr qint64 kMinFullBytes =
+    kMinConnectionBytes + 5 * 4 + 4 + 2 * 4 + CTermServer::kInputs * ALARMBOX_INPUT::kStoredBytes + CTermServer::kInputs +
+    kCameraCountBytes;
+
 } // namespace
 
 CTermServer::CTermServer()
@@ -37,7 +51,10 @@ CTermServer::CTermServer()
     }
 }
 
-CTermServer::~CTermServer() = default;
+CTermServer::~CTermServer()
+{
+    CTreeNodeIndex::Forget(*this);
+}
 
 void CTermServer::Serialize(CArchive& ar)
 {
@@ -47,11 +64,16 @@ void CTermServer::Serialize(CArchive& ar)
         SerializeFull(ar, ar.IsStoring() ? TreeFile::kCurrentVersion : g_nTreeVersion);
 }
 
+qint64 CTermServer::MinRecordBytes()
+{
+    return g_bTreeReduced ? kMinReducedBytes : kMinFullBytes;
+}
+
 void CTermServer::SerializeReduced(CArchive& ar)
 {
     TransferConnection(ar);
     Transfer(ar, m_nAlarmInputs);
-    TransferObjectList(ar, m_listCameras);
+    TransferObjectList(ar, m_listCameras, CTermCamera::MinRecordBytes(), &CTreeReadLimits::AdmitCameras);
 }
 
 void CTermServer::SerializeFull(CArchive& ar, uint32_t version)
@@ -60,7 +82,7 @@ void CTermServer::SerializeFull(CArchive& ar, uint32_t version)
     TransferAlarmBox(ar);
     Transfer(ar, m_strInputName);
     TransferDeviceData(ar, version);
-    TransferObjectList(ar, m_listCameras);
+    TransferObjectList(ar, m_listCameras, CTermCamera::MinRecordBytes(), &CTreeReadLimits::AdmitCameras);
 }
 
 void CTermServer::TransferConnection(CArchive& ar)

@@ -25,6 +25,7 @@ public:
     enum Kind { kVideoServer = 1, kUrlStream = 2 };
 
     CTermServer();
+    // Leaves the process tree's index first.
     ~CTermServer() override;
     CTermServer(const CTermServer&) = delete;
     CTermServer& operator=(const CTermServer&) = delete;
@@ -32,6 +33,9 @@ public:
     // Full or reduced form by g_bTreeReduced; on loading, the fields of the
     // version in g_nTreeVersion.
     void Serialize(CArchive& ar) override;
+    // The smallest record of the form in g_bTreeReduced in any version,
+    // object tag included.
+    static qint64 MinRecordBytes();
 
     // The first camera of that channel, or null.
     CTermCamera* FindCamera(int channel) const;

@@ -3,9 +3,10 @@
 #include "common/Archive.h"
 #include "model/ScheduleEntry.h"
 
-#include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 // The device tree file servertree282.cfg: magic, version, header, groups.
@@ -41,22 +42,60 @@ template <typename T> void Transfer(CArchive& ar, T& value)
         ar >> value;
 }
 
+// A text. The texts of a tree repeat from record to record (default route
+// names, message templates, channel names): a thread converts each text
+// and each byte sequence once and shares the texts it reads, keeping up to
+// kSharedTexts of each (it forgets them all when full).
+void Transfer(CArchive& ar, QString& text);
+inline constexpr qsizetype kSharedTexts = 4096;
+// The text of stored bytes in the code page, shared as above.
+QString SharedText(const QByteArray& bytes);
+
 template <typename T, size_t N> void Transfer(CArchive& ar, T (&values)[N])
 {
     for (T& value : values)
         Transfer(ar, value);
 }
 
+// Raw bytes of a record without padding, such as an array of ints: the
+// archive is little-endian like every machine this runs on.
+void TransferRaw(CArchive& ar, void* data, qint64 size);
+
+template <size_t N> void Transfer(CArchive& ar, int32_t (&values)[N])
+{
+    TransferRaw(ar, values, sizeof values);
+}
+
+// Ints that follow one another in the file, read or written in one piece.
+template <typename... Ints>
+    requires(sizeof...(Ints) > 1 && (std::same_as<Ints, int32_t> && ...))
+void Transfer(CArchive& ar, Ints&... values)
+{
+    int32_t stored[] = {values...};
+    TransferRaw(ar, stored, sizeof stored);
+    if (ar.IsLoading()) {
+        const int32_t* next = stored;
+        ((values = *next++), ...);
+    }
+}
+
 // The five stored bytes of a schedule entry; the reserved bytes stay as they are.
 void Transfer(CArchive& ar, SCHEDULE_ENTRY& entry);
+// Entries that follow one another in the file, in one piece.
+void TransferEntries(CArchive& ar, std::span<SCHEDULE_ENTRY* const> entries);
 
 // An int count of elements of at least minBytes each. Reading checks it
 // against the bytes that remain; a negative count is a damaged file.
 int32_t TransferCount(CArchive& ar, size_t count, qint64 minBytes);
 
-// An owning object list in CObList form. Null elements read from a file are
-// dropped: no member of the tree is ever null.
-template <typename T> void TransferObjectList(CArchive& ar, std::vector<std::unique_ptr<T>>& list)
+// An owning object list in CObList form. Reading checks the count against
+// the bytes that remain, at least minRecordBytes per element (its object
+// tag included), and hands it to admit, which throws to refuse it, before
+// any element is read. Null elements read from a file are dropped: no
+// member of the tree is ever null.
+template <typename T>
+void TransferObjectList(CArchive& ar, std::vector<std::unique_ptr<T>>& list, qint64 minRecordBytes,
+                        void (*admit)(uint32_t count) = nullptr)
 {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<uint32_t>(list.size()));
@@ -64,6 +103,14 @@ template <typename T> void TransferObjectList(CArchive& ar, std::vector<std::uni
             ar.WriteObject(element.get());
         return;
     }
-    list = ar.ReadObjectList<T>();
-    std::erase(list, nullptr);
+    const uint32_t count = ar.ReadCount();
+    ar.CheckCount(count, minRecordBytes);
+    if (admit)
+        admit(count);
+    list.clear();
+    list.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (std::unique_ptr<T> element{static_cast<T*>(ar.ReadObject(RUNTIME_CLASS(T)))})
+            list.push_back(std::move(element));
+    }
 }

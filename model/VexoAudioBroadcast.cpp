@@ -132,7 +132,7 @@ QString CVexoAudioBroadcast::FileName(const QString& path)
 bool CVexoAudioBroadcast::Load(const QString& path)
 {
     CVexoAudioBroadcast read;
-    if (!VexoPageFile::Load(FileName(path), kMagic, [&](CArchive& ar) { read.Serialize(ar); }))
+    if (!VexoPageFile::Load(path, FileName(path), kMagic, [&](CArchive& ar) { read.Serialize(ar); }))
         return false;
     m_dwMagic = read.m_dwMagic;
     m_dwVersion = read.m_dwVersion;

@@ -58,8 +58,8 @@ public:
     void ResolveServers();
 
     // Reads broadcast.cfg (or path) and binds it. A missing or damaged file
-    // gives false and leaves the groups as they were; a damaged one is kept
-    // as <name>.bad.
+    // gives false and leaves the groups as they were; a damaged broadcast.cfg
+    // is kept as broadcast.cfg.bad, a damaged file at path is left as it is.
     bool Load(const QString& path = QString());
     // Writes broadcast.cfg (or path) atomically; false when that failed.
     bool Save(const QString& path = QString());

@@ -14,7 +14,7 @@ void CVexoLoopGroup::Serialize(CArchive& ar)
 {
     Transfer(ar, m_dwMagic);
     Transfer(ar, m_dwVersion);
-    TransferObjectList(ar, m_listPages);
+    TransferObjectList(ar, m_listPages, CVexoLoopPage::kRecordBytes);
 }
 
 CVexoLoopPage* CVexoLoopGroup::AddPage(int layout, int dwellSeconds)
@@ -62,7 +62,7 @@ QString CVexoLoopGroup::FileName(const QString& path) const
 bool CVexoLoopGroup::Load(const QString& path)
 {
     CVexoLoopGroup read;
-    if (!VexoPageFile::Load(FileName(path), kMagic, [&](CArchive& ar) { read.Serialize(ar); })) {
+    if (!VexoPageFile::Load(path, FileName(path), kMagic, [&](CArchive& ar) { read.Serialize(ar); })) {
         RemoveAll();
         return false;
     }

@@ -42,8 +42,9 @@ public:
     void ResolveCameras();
 
     // Reads the group's file (or path) and binds it. A missing or damaged
-    // file leaves the group empty and gives false; a damaged one is kept as
-    // <name>.bad. The pages are replaced only by a file read whole.
+    // file leaves the group empty and gives false; a damaged group file is
+    // kept as <name>.bad, a damaged file at path is left as it is. The pages
+    // are replaced only by a file read whole.
     bool Load(const QString& path = QString());
     // Writes the group's file (or path) atomically; false when that failed.
     bool Save(const QString& path = QString());

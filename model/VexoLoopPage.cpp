@@ -23,6 +23,8 @@ void CVexoLoopPage::Serialize(CArchive& ar)
         if (m_nCount < 0)
             throw CArchiveException("negative patrol entry count");
         m_nCount = std::min(m_nCount, int32_t(kStoredEntries));
+        m_nLayout = VexoPageLayout::OfferedLayout(m_nLayout);
+        m_nDwell = std::clamp(m_nDwell, kMinDwell, kMaxDwell);
     }
     for (int entry = 0; entry < kStoredEntries; ++entry) {
         Transfer(ar, m_nServerIds[entry]);

@@ -2,6 +2,7 @@
 
 #include "common/Object.h"
 
+#include <QtGlobal>
 #include <cstdint>
 
 class CTermCamera;
@@ -17,12 +18,18 @@ public:
     static constexpr int kEntries = 64;
     static constexpr int kStoredEntries = 16;
     static constexpr int kDefaultDwell = 30;
+    static constexpr int kMinDwell = 5;
+    static constexpr int kMaxDwell = 3600;
+    // A stored page: object tag, layout, dwell, count and the entries.
+    static constexpr qint64 kRecordBytes = 2 + 3 * 4 + kStoredEntries * 2 * 4;
 
     // No entries, dwell 30 s, layout VexoPageLayout::NewPageLayout().
     CVexoLoopPage();
 
     // Layout, dwell, count and the first kStoredEntries entries; a count
     // read above kStoredEntries is lowered to it, a negative one is damage.
+    // A layout read becomes an offered one (VexoPageLayout::OfferedLayout),
+    // a dwell outside kMinDwell-kMaxDwell the nearest of them.
     void Serialize(CArchive& ar) override;
 
     // Appends the camera (pointer, its server's id, its channel); false for

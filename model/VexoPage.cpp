@@ -22,6 +22,10 @@ void CVexoPage::Serialize(CArchive& ar)
     }
     Transfer(ar, m_nLayout);
     Transfer(ar, m_nActiveCell);
+    if (ar.IsLoading()) {
+        m_nLayout = VexoPageLayout::OfferedLayout(m_nLayout);
+        m_nActiveCell = std::clamp(m_nActiveCell, 0, kWindows - 1);
+    }
 }
 
 int CVexoPage::ResolveCameras(int cellCount)

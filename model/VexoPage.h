@@ -2,6 +2,7 @@
 
 #include "common/Object.h"
 
+#include <QtGlobal>
 #include <cstdint>
 
 class CTermCamera;
@@ -15,11 +16,15 @@ class CVexoPage : public CObject {
 
 public:
     static constexpr int kWindows = 64;
+    // A stored page: object tag, the windows, layout and active window.
+    static constexpr qint64 kRecordBytes = 2 + kWindows * 2 * 4 + 2 * 4;
 
     // Every window empty, active window 0, layout VexoPageLayout::NewPageLayout().
     CVexoPage();
 
-    // Per window server id and channel, then layout and active window.
+    // Per window server id and channel, then layout and active window. A
+    // layout read becomes an offered one (VexoPageLayout::OfferedLayout), an
+    // active window outside 0-63 the nearest of them.
     void Serialize(CArchive& ar) override;
 
     // Binds windows 0 .. cellCount-1 to the cameras of the device tree

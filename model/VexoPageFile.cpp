@@ -20,17 +20,19 @@ QString ScreenFile(const QString& path, const char* mainName, const char* assist
     return CProgramFolder::File(QStringLiteral("%1%2.cfg").arg(QLatin1String(assistPrefix)).arg(number));
 }
 
-bool Load(const QString& path, uint32_t magic, const std::function<void(CArchive&)>& read)
+bool Load(const QString& path, const QString& file, uint32_t magic, const std::function<void(CArchive&)>& read)
 {
-    return SafeFile::Load(path, [&](QIODevice& file) {
-               const QByteArray head = file.read(sizeof(uint32_t));
-               if (head.size() != sizeof(uint32_t) || qFromLittleEndian<uint32_t>(head.constData()) != magic ||
-                   !file.seek(0))
-                   return false;
-               CArchive ar(&file, CArchive::load);
-               read(ar);
-               return true;
-           }) == SafeFile::LoadResult::Loaded;
+    const auto reader = [&](QIODevice& device) {
+        const QByteArray head = device.read(sizeof(uint32_t));
+        if (head.size() != sizeof(uint32_t) || qFromLittleEndian<uint32_t>(head.constData()) != magic ||
+            !device.seek(0))
+            return false;
+        CArchive ar(&device, CArchive::load);
+        read(ar);
+        return true;
+    };
+    const auto onDamage = path.isEmpty() ? SafeFile::OnDamage::KeepAside : SafeFile::OnDamage::LeaveAsIs;
+    return SafeFile::Load(file, reader, onDamage) == SafeFile::LoadResult::Loaded;
 }
 
 bool Save(const QString& path, const std::function<void(CArchive&)>& write)

@@ -8,7 +8,7 @@ class CArchive;
 
 // The archive files of the screen models (preview pages, patrol pages,
 // broadcast groups): every one starts with a 32-bit magic number. Loads are
-// guarded (a damaged file is kept as <name>.bad) and saves atomic.
+// guarded and saves atomic.
 namespace VexoPageFile {
 
 // The file of a screen's group: path when given, otherwise mainName for the
@@ -17,11 +17,12 @@ namespace VexoPageFile {
 // the program folder.
 QString ScreenFile(const QString& path, const char* mainName, const char* assistPrefix, int assistIndex);
 
-// Reads path through read when its first four bytes are magic; read sees
-// the archive from the start of the file and throws on damaged data. True
-// when the whole read succeeded; a file that exists but cannot be read is
-// kept aside as <path>.bad.
-bool Load(const QString& path, uint32_t magic, const std::function<void(CArchive&)>& read);
+// Reads the file of ScreenFile through read when its first four bytes are
+// magic; read sees the archive from the start of the file and throws on
+// damaged data. True when the whole read succeeded. A program file that
+// exists but cannot be read is kept aside as <name>.bad; a file at a given
+// path is left as it is.
+bool Load(const QString& path, const QString& file, uint32_t magic, const std::function<void(CArchive&)>& read);
 
 // Writes path atomically through write; false when any of it failed (the
 // old file then stays whole).

@@ -25,7 +25,7 @@ void CVexoPageGroup::Serialize(CArchive& ar)
 {
     Transfer(ar, m_dwMagic);
     Transfer(ar, m_dwVersion);
-    TransferObjectList(ar, m_listPages);
+    TransferObjectList(ar, m_listPages, CVexoPage::kRecordBytes);
 }
 
 int CVexoPageGroup::CellCount() const
@@ -320,7 +320,8 @@ QString CVexoPageGroup::FileName(const QString& path) const
 bool CVexoPageGroup::Load(const QString& path)
 {
     CVexoPageGroup read;
-    if (!AutoSaveLinks() || !VexoPageFile::Load(FileName(path), kMagic, [&](CArchive& ar) { read.Serialize(ar); })) {
+    const auto readGroup = [&](CArchive& ar) { read.Serialize(ar); };
+    if (!AutoSaveLinks() || !VexoPageFile::Load(path, FileName(path), kMagic, readGroup)) {
         ResetToDefaultPage();
         return false;
     }

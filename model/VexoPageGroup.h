@@ -78,8 +78,9 @@ public:
 
     // Reads the group's file (or path). With AUTOSAVELINK off, or for a
     // missing or damaged file, the group holds one default page and the
-    // result is false; a damaged file is kept as <name>.bad. The pages are
-    // replaced only by a file read whole.
+    // result is false; a damaged group file is kept as <name>.bad, a damaged
+    // file at path is left as it is. The pages are replaced only by a file
+    // read whole.
     bool Load(const QString& path = QString());
     // Writes the group's file (or path) atomically when AUTOSAVELINK is on
     // (true without writing when it is off); false when writing failed.

@@ -4,11 +4,15 @@
 #include "common/ProgramFolder.h"
 #include "model/SysParam.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace VexoPageLayout {
 
 namespace {
 
 constexpr int kStandardLayout = 16;
+constexpr int kOfferedLayouts[] = {1, 4, 6, 8, 9, 16, 25, 36, 49, 64};
 
 // 49, 36 or 25 by the first of LAYOUT49, LAYOUT36, LAYOUT25 that is set; 0
 // when none is (or there are no system parameters).
@@ -63,6 +67,12 @@ int DefaultPageLayout()
         return 1;
     const int large = LargeLayoutBelow64();
     return large ? large : ViewModeSetting("DefaultViewMode");
+}
+
+int OfferedLayout(int layout)
+{
+    const auto it = std::lower_bound(std::begin(kOfferedLayouts), std::end(kOfferedLayouts), layout);
+    return it != std::end(kOfferedLayouts) ? *it : kOfferedLayouts[std::size(kOfferedLayouts) - 1];
 }
 
 } // namespace VexoPageLayout

@@ -18,4 +18,8 @@ int PlacingLayout();
 // else 49, 36 or 25 as above, else [VIEWMODE] DefaultViewMode (same rule).
 int DefaultPageLayout();
 
+// A stored layout as one that a view offers: the smallest of 1, 4, 6, 8, 9,
+// 16, 25, 36, 49 and 64 with at least that many windows; 64 above.
+int OfferedLayout(int layout);
+
 } // namespace VexoPageLayout

@@ -7,6 +7,8 @@
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace TreeFixtures;
@@ -277,11 +279,40 @@ TEST_F(DeviceTreeArchive, FullExportImportsInTheFullForm)
     EXPECT_FALSE(m_folder.Exists("servertree282.cfg"));
 }
 
+TEST_F(DeviceTreeArchive, EveryFormOfTheFileIsReadableByTheOwnerOnly)
+{
+    struct Case {
+        const char* what;
+        QString path;
+        std::function<void(const QString&)> write;
+    };
+    const Case cases[] = {
+        {"default file", DefaultFile(), [](const QString&) { CRecGroup tree; BuildSampleTree(tree); tree.Save(); }},
+        {"full export", m_folder.File("all.cfg"),
+         [](const QString& path) { CRecGroup tree; BuildSampleTree(tree); tree.Save(path, false); }},
+        {"reduced export", m_folder.File("all.lst"),
+         [](const QString& path) { CRecGroup tree; BuildSampleTree(tree); tree.Save(path, true); }},
+        {"default file of a first start", DefaultFile(), [](const QString& path) {
+             QFile::remove(path);
+             CRecGroup().LoadTree();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write(c.path);
+        ASSERT_TRUE(QFile::exists(c.path));
+        EXPECT_EQ(QFile(c.path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
+                                                 QFile::WriteOther),
+                  0);
+    }
+}
+
 // Files that cannot be read as a tree.
 struct BadFile {
     const char* name;
     QByteArray bytes;
-    bool fullFormOnly = false; // read in the reduced form, the bytes may still parse
+    bool fullFormOnly = false;    // read in the reduced form, the bytes may still parse
+    bool reducedFormOnly = false; // a good file of the full form
 };
 
 std::vector<BadFile> BadFiles()
@@ -304,7 +335,16 @@ std::vector<BadFile> BadFiles()
     QByteArray negative = negativeLinks.Bytes();
     // the SMS user count is the last int of the camera record
     negative.replace(negative.size() - 4, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));
+    CRecGroup sample;
+    BuildSampleTree(sample);
+    QTemporaryDir exportFolder;
+    const QString fullExport = exportFolder.filePath("full.cfg");
+    sample.Save(fullExport, false);
+    QFile exported(fullExport);
+    exported.open(QIODevice::ReadOnly);
     return {
+        {"bytes after the tree", good + QByteArray(1, '\0')},
+        {"full export read in the reduced form", exported.readAll(), false, true},
         {"empty", QByteArray()},
         {"short", QByteArray("\x12\xAA\xBB", 3)},
         {"foreign magic", QByteArray("\x13\xAA\xBB\xCC", 4) + good.mid(4)},
@@ -320,6 +360,8 @@ std::vector<BadFile> BadFiles()
 TEST_F(DeviceTreeArchive, UnreadableDefaultFileIsKeptAsBadAndReplacedByAnEmptyTree)
 {
     for (const BadFile& bad : BadFiles()) {
+        if (bad.reducedFormOnly)
+            continue;
         SCOPED_TRACE(bad.name);
         Write(DefaultFile(), bad.bytes);
         CRecGroup tree;
@@ -338,7 +380,8 @@ TEST_F(DeviceTreeArchive, UnreadableExportGivesAnEmptyTreeAndWritesNothing)
 {
     for (const BadFile& bad : BadFiles()) {
         for (const char* name : {"import.lst", "import.cfg"}) {
-            if (bad.fullFormOnly && QString::fromLatin1(name).endsWith(".lst"))
+            const bool reduced = QString::fromLatin1(name).endsWith(".lst");
+            if ((bad.fullFormOnly && reduced) || (bad.reducedFormOnly && !reduced))
                 continue;
             SCOPED_TRACE(std::string(bad.name) + " " + name);
             const QString path = m_folder.File(name);
@@ -381,13 +424,120 @@ TEST_F(DeviceTreeArchive, EveryCutOrDamagedByteFailsCleanly)
 
 TEST_F(DeviceTreeArchive, NullListElementsAreDropped)
 {
+    // Each list still holds the bytes of its count of real records.
     TreeFileBuilder file;
-    file.Header(kCurrent).Count(2).Word(0).Object("CTermData").Str(QStringLiteral("G")).Count(0).Count(1).Word(0);
+    file.Header(kCurrent).Count(2).Word(0).Object("CTermData").Str(QStringLiteral("G")).Count(0).Count(2).Word(0);
+    file.Object("CTermServer");
+    WriteServer(file, ServerValues::Distinct(3), kCurrent);
+    file.Count(1).Object("CTermCamera");
+    WriteCamera(file, CameraValues::Distinct(9), kCurrent);
     Write(DefaultFile(), file.Bytes());
     CRecGroup tree;
     ASSERT_TRUE(tree.LoadTree());
     ASSERT_EQ(tree.m_listGroups.size(), 1u);
-    EXPECT_TRUE(tree.m_listGroups[0]->m_listServers.empty());
+    ASSERT_EQ(tree.m_listGroups[0]->m_listServers.size(), 1u);
+    EXPECT_EQ(tree.m_listGroups[0]->m_listServers[0]->m_listCameras.size(), 1u);
+}
+
+// The smallest records of each form and version, so that a list ends
+// exactly at the end of the file: two servers after a group, or three
+// cameras after a server. An inner group holds the first of each class.
+QByteArray SmallestRecordsFile(uint32_t version, bool reduced, bool camerasLast)
+{
+    const auto server = [&](TreeFileBuilder& file, uint16_t cameras) {
+        file.Object("CTermServer");
+        reduced ? WriteReducedServer(file, ServerValues{}) : WriteServer(file, ServerValues{}, version);
+        file.Count(cameras);
+        for (int i = 0; i < cameras; ++i) {
+            file.Object("CTermCamera");
+            reduced ? WriteReducedCamera(file, CameraValues{}) : WriteCamera(file, CameraValues{}, version);
+        }
+    };
+    TreeFileBuilder file;
+    file.Header(version).Count(1).Object("CTermData").Str(QString()).Count(1);
+    file.Object("CTermData").Str(QString()).Count(0).Count(1);
+    server(file, 1);
+    if (camerasLast) {
+        file.Count(1);
+        server(file, 3);
+    } else {
+        file.Count(2);
+        server(file, 0);
+        server(file, 0);
+    }
+    return file.Bytes();
+}
+
+TEST_F(DeviceTreeArchive, ListsOfTheSmallestRecordsLoadInEveryFormAndVersion)
+{
+    for (const bool reduced : {false, true}) {
+        for (uint32_t version : kAllVersions) {
+            for (const bool camerasLast : {false, true}) {
+                SCOPED_TRACE(testing::Message() << std::hex << version << (reduced ? " reduced" : " full")
+                                                << (camerasLast ? ", cameras last" : ", servers last"));
+                const QString path = m_folder.File(reduced ? "smallest.lst" : "smallest.cfg");
+                Write(path, SmallestRecordsFile(version, reduced, camerasLast));
+                CRecGroup tree;
+                ASSERT_TRUE(tree.LoadTree(path));
+                const CTermData& outer = *tree.m_listGroups[0];
+                ASSERT_EQ(outer.m_listServers.size(), camerasLast ? 1u : 2u);
+                EXPECT_EQ(outer.m_listServers[0]->m_listCameras.size(), camerasLast ? 3u : 0u);
+            }
+            if (reduced)
+                break;
+        }
+    }
+}
+
+// A reduced export of one group with servers of that many cameras each.
+QByteArray ReducedTree(int servers, int camerasPerServer)
+{
+    TreeFileBuilder file;
+    file.Header(kCurrent).Count(1).Object("CTermData").Str(QStringLiteral("G")).Count(0);
+    file.Word(0xFFFF).Int(servers);
+    for (int s = 0; s < servers; ++s) {
+        file.Object("CTermServer");
+        WriteReducedServer(file, ServerValues{});
+        file.Word(0xFFFF).Int(camerasPerServer);
+        for (int c = 0; c < camerasPerServer; ++c) {
+            file.Object("CTermCamera");
+            WriteReducedCamera(file, CameraValues{});
+        }
+    }
+    return file.Bytes();
+}
+
+// Every camera record of an export builds a camera a few hundred times its
+// size: a list longer than its records can be, or beyond what a server or
+// a tree holds, makes the file damaged before its elements are built.
+TEST_F(DeviceTreeArchive, ListsBeyondTheirRecordsOrLimitsMakeTheFileDamaged)
+{
+    TreeFileBuilder nullTags;
+    nullTags.Header(kCurrent).Count(1).Object("CTermData").Str(QStringLiteral("G")).Count(0).Count(1);
+    nullTags.Object("CTermServer");
+    WriteReducedServer(nullTags, ServerValues{});
+    nullTags.Count(1000).Raw(QByteArray(2000, '\0'));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a camera list only its null tags could fill", nullTags.Bytes(), false},
+        {"256 cameras on a server", ReducedTree(1, 256), true},
+        {"257 cameras on a server", ReducedTree(1, 257), false},
+        {"a 6 MB export of one server", ReducedTree(1, 400000), false},
+        {"16,385 servers", ReducedTree(16385, 0), false},
+        {"65,792 cameras", ReducedTree(257, 256), false},
+    };
+    const QString path = m_folder.File("export.lst");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(path, c.bytes);
+        CRecGroup tree;
+        EXPECT_EQ(tree.LoadTree(path), c.loads);
+        EXPECT_EQ(tree.m_listGroups.empty(), !c.loads);
+    }
 }
 
 TEST_F(DeviceTreeArchive, FailedSaveReportsFailure)

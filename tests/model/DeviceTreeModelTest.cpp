@@ -1,4 +1,6 @@
 #include "model/IServerControl.h"
+#include "common/StaticInit.h"
+#include "model/ModelSerialClasses.h"
 #include "model/RecGroup.h"
 #include "support/TempProgramFolder.h"
 
@@ -367,6 +369,52 @@ TEST_F(DeviceTreeModel, OnlyObjectsOfTheProcessTreeAreInTheTree)
     CRecGroup::SetProcessTree(tree.get());
     tree.reset();
     EXPECT_EQ(g_pRecGroup, nullptr);
+}
+
+// The check in constant time knows the nodes of the process tree through
+// every way the tree changes: removals, a reload, a failed reload.
+TEST_F(DeviceTreeModel, TheInTreeCheckFollowsEveryChangeOfTheProcessTree)
+{
+    StaticInit::RegisterSerialClasses(kModelSerialClasses);
+    CTermData* a = m_tree.AddGroup(nullptr, QStringLiteral("A"));
+    CTermServer* inner = AddServer(m_tree.AddGroup(a, QStringLiteral("A1")), 1, QStringLiteral("s1"));
+    AddCamera(inner, 0, QStringLiteral("c1"), false);
+    CTermData* b = m_tree.AddGroup(nullptr, QStringLiteral("B"));
+    CTermServer* kept = AddServer(b, 2, QStringLiteral("s2"));
+    AddCamera(kept, 0, QStringLiteral("c2"), false);
+    CTermServer* removed = AddServer(b, 3, QStringLiteral("s3"));
+    const CTermCamera* removedCamera = AddCamera(removed, 0, QStringLiteral("c3"), false);
+    CRecGroup::SetProcessTree(&m_tree);
+    ASSERT_TRUE(m_tree.Save());
+    const auto everyNodeIsInTree = [this] {
+        int nodes = 0;
+        m_tree.WalkServers(CTermData::WalkOrder::ServersFirst, [&](CTermServer& server) {
+            EXPECT_TRUE(CRecGroup::IsServerInTree(&server)) << server.m_strName.toStdString();
+            for (const auto& camera : server.m_listCameras)
+                EXPECT_TRUE(CRecGroup::IsCameraInTree(camera.get())) << camera->m_strName.toStdString();
+            ++nodes;
+            return false;
+        });
+        return nodes;
+    };
+    EXPECT_EQ(everyNodeIsInTree(), 3);
+
+    b->RemoveServerByName(QStringLiteral("s3"));
+    EXPECT_FALSE(CRecGroup::IsServerInTree(removed));
+    EXPECT_FALSE(CRecGroup::IsCameraInTree(removedCamera));
+    m_tree.RemoveGroupByName(nullptr, QStringLiteral("A"));
+    EXPECT_FALSE(CRecGroup::IsServerInTree(inner));
+    EXPECT_TRUE(CRecGroup::IsServerInTree(kept));
+
+    ASSERT_TRUE(m_tree.LoadTree());
+    EXPECT_EQ(everyNodeIsInTree(), 3);
+    const CTermServer* reloaded = m_tree.GetFirstServer();
+
+    m_folder.Write("damaged.cfg", "not a tree");
+    EXPECT_FALSE(m_tree.LoadTree(m_folder.File("damaged.cfg")));
+    EXPECT_EQ(everyNodeIsInTree(), 0);
+    EXPECT_FALSE(CRecGroup::IsServerInTree(reloaded));
+    CRecGroup::SetProcessTree(nullptr);
 }
 
 // Another thread uses cameras only after finding them in the tree under the

@@ -112,6 +112,31 @@ TEST_F(LoopModel, LoadKeepsEntriesWithAChannelInOrderAndDropsEmptiedPages)
     EXPECT_EQ(group.m_listPages[1]->m_nDwell, 5);
 }
 
+// The patrol view uses a page's layout as its cell count and its dwell as
+// its timer.
+TEST_F(LoopModel, ALayoutOrDwellOutOfRangeIsBroughtIntoRange)
+{
+    struct Case {
+        int32_t layout, dwell;
+        int32_t expectedLayout, expectedDwell;
+    };
+    const Case cases[] = {
+        {-5, 0, 1, 5},       {7, -30, 8, 5},    {36, 4, 36, 5},      {37, 5, 49, 5},
+        {100, 3601, 64, 3600}, {64, 3600, 64, 3600}, {9, 0x7FFFFFFF, 9, 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.layout << " " << c.dwell);
+        m_folder.Write("loopview.cfg", LoopFile({{c.layout, c.dwell, 1, {{7, 0}}}}));
+        CVexoLoopGroup group;
+
+        ASSERT_TRUE(group.Load());
+
+        ASSERT_EQ(group.m_listPages.size(), 1u);
+        EXPECT_EQ(group.m_listPages[0]->m_nLayout, c.expectedLayout);
+        EXPECT_EQ(group.m_listPages[0]->m_nDwell, c.expectedDwell);
+    }
+}
+
 TEST_F(LoopModel, APageRefusesTheSeventeenthCameraAndTellsTheOperator)
 {
     CVexoLoopGroup group;
@@ -207,6 +232,7 @@ TEST_F(LoopModel, AMissingOrDamagedFileLeavesTheGroupEmpty)
         {"foreign magic", foreignMagic},
         {"cut in a record", good.left(good.size() - 4)},
         {"negative entry count", negativeCount},
+        {"page count only null tags could fill", good.left(8) + QByteArray("\x0A\x00", 2) + QByteArray(20, '\0')},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);

@@ -128,6 +128,30 @@ TEST_F(PageModelFile, LoadBindsTheCamerasAndDropsWhatNoLongerResolves)
     EXPECT_TRUE(m_log.empty());
 }
 
+// The video areas use a page's layout and active cell as bounds and index.
+TEST_F(PageModelFile, ALayoutOrActiveCellOutOfRangeIsBroughtIntoRange)
+{
+    struct Case {
+        int32_t layout, active;
+        int32_t expectedLayout, expectedActive;
+    };
+    const Case cases[] = {
+        {-5, 100000, 1, 63}, {0, -1, 1, 0},      {5, 7, 6, 7},         {10, 63, 16, 63},
+        {25, 64, 25, 63},    {65, 0, 64, 0},     {0x7FFFFFFF, 3, 64, 3}, {int32_t(0x80000000), int32_t(0x80000000), 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.layout << " " << c.active);
+        m_folder.Write("pageview_new.cfg", PageFile({{{{0, {7, 0}}}, c.layout, c.active}}));
+        CVexoPageGroup group;
+
+        ASSERT_TRUE(group.Load());
+
+        ASSERT_EQ(group.m_listPages.size(), 1u);
+        EXPECT_EQ(group.m_listPages[0]->m_nLayout, c.expectedLayout);
+        EXPECT_EQ(group.m_listPages[0]->m_nActiveCell, c.expectedActive);
+    }
+}
+
 TEST_F(PageModelFile, AFileWhosePagesAllDropGivesOneDefaultPage)
 {
     m_folder.Write("pageview_new.cfg", PageFile({{{{0, {9, 0}}}, 4, 0}, {{{5, {7, 2}}}, 4, 0}}));
@@ -174,6 +198,7 @@ TEST_F(PageModelFile, AMissingOrDamagedFileGivesOneDefaultPageAndKeepsTheDamaged
         {"cut in a record", good.left(good.size() - 1)},
         {"unknown class", foreignClass},
         {"page count beyond the data", hugeCount},
+        {"page count only null tags could fill", good.left(8) + QByteArray("\x0A\x00", 2) + QByteArray(20, '\0')},
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);

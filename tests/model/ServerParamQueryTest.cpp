@@ -9,7 +9,10 @@
 #include "support/TempProgramFolder.h"
 
 #include <QElapsedTimer>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -86,6 +89,7 @@ TEST_F(ServerParamQueryTest, DeviceParameterOfEachKindOfServer) {
         SCOPED_TRACE(c.what);
         CSimSite::Instance().CallLog().Clear();
         CTermServer* server = AddServer(group, ++id, c.setup);
+        CRecGroup::SetProcessTree(&m_tree);
         server->m_nDeviceParam = 5;
         EXPECT_EQ(CServerParamQuery::QueryDeviceParam(*server), c.result);
         EXPECT_EQ(server->m_nDeviceParam, c.param);
@@ -115,6 +119,7 @@ TEST_F(ServerParamQueryTest, DeviceTextIsCleanedBeforeItIsKept) {
         SCOPED_TRACE(c.what);
         CSimSite::Instance().CallLog().Clear();
         CTermServer* server = AddServer(group, ++id, c.setup);
+        CRecGroup::SetProcessTree(&m_tree);
         server->m_strDeviceText = QStringLiteral("old");
         EXPECT_EQ(CServerParamQuery::ReadDeviceString(*server), c.result);
         EXPECT_EQ(server->m_strDeviceText, c.text);
@@ -151,6 +156,52 @@ TEST_F(ServerParamQueryTest, AServerRemovedFromTheTreeKeepsNoAnswer) {
     CSimSite::Instance().Server(QStringLiteral("Gate"))->HoldAnswers(false);
     CServerParamQuery::WaitForQueries();
     EXPECT_EQ(gate->m_nDeviceParam, 1);
+}
+
+// A reload of the tree while the device holds its answer: the answer goes
+// neither into the server that left the tree (kept, or deleted with its
+// tree) nor into the reloaded server of the same name.
+TEST_F(ServerParamQueryTest, AnAnswerForAServerThatLeftTheTreeDuringTheCallIsDropped) {
+    struct Case {
+        const char* what;
+        const char* blockingCall;
+        std::function<bool(CTermServer&)> query;
+        std::function<bool(const CTermServer&)> unanswered;
+    };
+    const Case cases[] = {
+        {"device parameter", "RAVEL_ParamLogin", &CServerParamQuery::QueryDeviceParam,
+         [](const CTermServer& server) { return server.m_nDeviceParam == 1; }},
+        {"device text", "RAVEL_ClientGetDeviceText", &CServerParamQuery::ReadDeviceString,
+         [](const CTermServer& server) { return server.m_strDeviceText.isEmpty(); }},
+    };
+    CSimServer& device = *CSimSite::Instance().Server(QStringLiteral("Gate"));
+    for (const Case& c : cases) {
+        for (const bool deleteOldTree : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (deleteOldTree ? ", old tree deleted" : ", old tree kept"));
+            CSimSite::Instance().CallLog().Clear();
+            auto old = std::make_unique<CRecGroup>();
+            CTermServer* server = AddServer(old->AddGroup(nullptr, QStringLiteral("G")), 1, kGate);
+            CRecGroup::SetProcessTree(old.get());
+            device.HoldAnswers(true);
+            std::future<bool> answered = std::async(std::launch::async, [&] { return c.query(*server); });
+            while (Calls(c.blockingCall) == 0)
+                std::this_thread::yield();
+
+            CRecGroup reloaded;
+            CTermServer* again = AddServer(reloaded.AddGroup(nullptr, QStringLiteral("G")), 1, kGate);
+            CRecGroup::SetProcessTree(&reloaded);
+            if (deleteOldTree)
+                old.reset();
+            device.HoldAnswers(false);
+
+            EXPECT_FALSE(answered.get());
+            if (!deleteOldTree) {
+                EXPECT_TRUE(c.unanswered(*server));
+            }
+            EXPECT_TRUE(c.unanswered(*again));
+            CRecGroup::SetProcessTree(nullptr);
+        }
+    }
 }
 
 // Reloading the tree while queries are blocked in the device neither waits

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QVariant>
 #include <QtEndian>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -355,11 +357,36 @@ TEST(SysParamTest, UnreadableFileIsKeptAsBadAndReplacedByDefaults) {
         param.Load();
         const CSysParam defaults;
         EXPECT_EQ(param.LOGSIZE, defaults.LOGSIZE) << damaged.size();
-        EXPECT_EQ(param.LOGPATH, defaults.LOGPATH) << damaged.size();
+        EXPECT_EQ(param.LOGPATH.Get(), defaults.LOGPATH.Get()) << damaged.size();
         EXPECT_EQ(param.DISPLAYMODE, 1) << damaged.size();
         EXPECT_EQ(folder.Read("sysparam.dat.bad"), damaged);
         EXPECT_EQ(folder.Read("sysparam.dat"), StoredForm(kCurrentVersion, 1, &defaults)) << damaged.size();
     }
+}
+
+// Camera-SDK, mail and disk threads read the text settings while the
+// interface thread writes them: every read gives a whole text, one of those
+// written or a built-in one (shown under ThreadSanitizer).
+TEST(SysParamTest, TextSettingsAreReadWhileTheInterfaceThreadWritesThem) {
+    TempProgramFolder folder;
+    CSysParam param;
+    std::atomic<bool> stop = false;
+    std::thread reader([&] {
+        while (!stop) {
+            const QString path = param.LOGPATH;
+            const QString sound = param.ALARMSOUND[3];
+            EXPECT_TRUE(path == "C:\\" || path.startsWith("E:\\logs")) << path.toStdString();
+            EXPECT_TRUE(sound.isEmpty() || sound.endsWith(".wav")) << sound.toStdString();
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        param.LOGPATH = QStringLiteral("E:\\logs%1").arg(i);
+        param.ALARMSOUND[3] = QStringLiteral("alarm%1.wav").arg(i);
+        if (i % 500 == 0)
+            param.SetDefaults();
+    }
+    stop = true;
+    reader.join();
 }
 
 TEST(SysParamTest, FailedSaveIsReported) {

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -234,6 +236,27 @@ TEST_F(UserGroupTest, RemoveUserDeletesOnlyItsOwn) {
     EXPECT_TRUE(group.RemoveUser(group.m_listUsers[0].get()));
     ASSERT_EQ(group.m_listUsers.size(), 1u);
     EXPECT_EQ(group.m_listUsers[0]->m_strName, QString("b"));
+}
+
+// The log writers read the current user's name on their threads while a
+// login writes the record (shown under ThreadSanitizer).
+TEST_F(UserGroupTest, CurrentUserIsReadWhileALoginWritesIt) {
+    CUserData first;
+    first.m_strName = "first";
+    CUserData second;
+    second.m_strName = "second";
+    std::atomic<bool> stop = false;
+    std::thread reader([&] {
+        while (!stop) {
+            const QString name = g_CurUser.name;
+            EXPECT_TRUE(name.isEmpty() || name == "first" || name == "second") << name.toStdString();
+        }
+    });
+    for (int i = 0; i < 2000; ++i)
+        (i % 2 ? first : second).CopyTo(g_CurUser);
+    stop = true;
+    reader.join();
+    g_CurUser = CURRENT_USER{};
 }
 
 TEST_F(UserGroupTest, LoggedInUserGivesRightsOneToThirteen) {
