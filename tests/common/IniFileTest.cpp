@@ -137,6 +137,52 @@ TEST_F(IniFileTest, ReadsLikeProfileFunctionsWithEveryLineEnd) {
     }
 }
 
+// Small files at the edges of the reading rules, each read both ways.
+TEST_F(IniFileTest, EdgeFilesReadAlikeBothWays) {
+    const struct {
+        QByteArray file;
+        QString section;
+        QString key;
+        int bufferSize;
+        QString expected;
+    } cases[] = {
+        {"k=0\r\n[A]\r\nk=1\r\n", "", "k", 0, "d"},        // a key before every section belongs to none
+        {"k=0\r\n[A]\r\nk=1\r\n", "a", "K", 0, "1"},
+        {"[A]\r\n[a]\r\nk=1\r\n", "A", "k", 0, "d"},        // the first [A] has no k; the second is never seen
+        {"[A]\r\nk=1\r\nK=2\r\n", "A", "K", 0, "1"},
+        {"[A]\r\n  k \t= v = w \t\r\n", "A", "k", 0, "v = w"},
+        {"[A]\r\n=x\r\nk\r\n;k=2\r\n k=3", "A", "k", 0, "3"}, // last line without a line end
+        {"[A]\r\n=x\r\n", "A", "", 0, "d"},                  // a line without a name is no key
+        {"[A]\r\r\nk=1\n\r[B]\rk=2", "A", "k", 0, "1"},      // CR, CRLF and LF mixed; LF CR is two ends
+        {"[A]\r\r\nk=1\n\r[B]\rk=2", "B", "k", 0, "2"},
+        {"[A]\r\nk=\"\"\r\n", "A", "k", 0, ""},
+        {"[A]\r\nk=\" a \"\r\n", "A", "k", 0, " a "},
+        {"[A]\r\nk='\"\r\n", "A", "k", 0, "'\""},
+        {"[A]\r\nk=\"\r\n", "A", "k", 0, "\""},
+        {"[ A ] tail\r\nk=1\r\n", "A", "k", 0, "1"},
+        {"[A]]\r\nk=1\r\n", "A]", "k", 0, "1"},
+        {"[A\r\nk=1\r\n", "A", "k", 0, "1"},                 // a header without its bracket
+        {"[]\r\nk=1\r\n", "", "k", 0, "1"},
+        {"\t\v\f\r\n[A]\r\n \r\nk=1\r\n", "A", "k", 0, "1"},
+        {"[A]\r\nk=\x80\x80\r\n", "A", "k", 2, u"€"_qs},     // one byte each
+        {"[A]\r\nk=\xd6\xd0\xce\xc4\r\n", "A", "k", 3, u"中"_qs},
+        {"[A]\r\nk=\xd6\xd0\xce\xc4\r\n", "A", "k", 5, u"中文"_qs}, // exactly the buffer
+        {"[\xa7\xa8]\r\n\xa6\xb2=1\r\n", u"ж"_qs, u"σ"_qs, 0, "1"}, // Ж, Σ
+        {"[A]\r\n\xa6\xb2=1\r\n", "A", u"ς"_qs, 0, "1"},      // the final sigma folds like σ
+        {"[A]\r\nSS=1\r\n", "A", u"ß"_qs, 0, "d"},           // no match across lengths
+        {"[A]\r\n\x81\x30\x89\x38=1\r\n", "A", "SS", 0, "d"}, // ß as a name
+    };
+    for (const auto& c : cases) {
+        const CIniFile ini = Ini(c.file);
+        const CIniSnapshot snapshot(ini.Path());
+        EXPECT_EQ(ini.GetString(c.section, c.key, "d", c.bufferSize), c.expected) << c.file.toHex().constData();
+        EXPECT_EQ(snapshot.GetString(c.section, c.key, "d", c.bufferSize), c.expected) << c.file.toHex().constData();
+        for (const QString& section : ini.Sections())
+            for (const auto& [key, value] : ini.Entries(section))
+                EXPECT_EQ(ini.GetString(section, key), value) << c.file.toHex().constData();
+    }
+}
+
 TEST_F(IniFileTest, MissingFileGivesDefaults) {
     const CIniFile ini = Ini();
     EXPECT_EQ(ini.GetString("General", "Name", "d"), "d");
