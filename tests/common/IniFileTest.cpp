@@ -5,7 +5,11 @@
 
 #include <QFile>
 #include <atomic>
+#include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <thread>
 #include <vector>
@@ -303,21 +307,50 @@ TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
     EXPECT_EQ(folder.Read("test.ini"), "[A]\r\nk=1\r\n");
 }
 
+// Dates a file's last change an hour back, as of a file long in place.
+void SetChangedLongAgo(const QString& path) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
 // The shared snapshot is parsed once and again when the file changes; a
 // snapshot in hand never changes.
 TEST_F(IniFileTest, SharedSnapshotFollowsTheFile) {
     const CIniFile ini = Ini("[A]\r\nk=1\r\n");
+    SetChangedLongAgo(ini.Path());
     const auto first = CIniSnapshot::Shared(ini.Path());
     EXPECT_EQ(first->GetString("a", "K"), "1");
     EXPECT_EQ(CIniSnapshot::Shared(ini.Path()), first);
     ASSERT_TRUE(ini.WriteString("A", "k", "2")); // another file put in its place
+    SetChangedLongAgo(ini.Path());
     EXPECT_EQ(CIniSnapshot::Shared(ini.Path())->GetString("A", "k"), "2");
     folder.Write("test.ini", "[A]\r\nk=333\r\n"); // changed in place
+    SetChangedLongAgo(ini.Path());
     EXPECT_EQ(CIniSnapshot::Shared(ini.Path())->GetString("A", "k"), "333");
     QFile::remove(ini.Path());
     EXPECT_TRUE(CIniSnapshot::Shared(ini.Path())->Sections().isEmpty());
     EXPECT_EQ(CIniSnapshot::Shared(ini.Path())->GetString("A", "k", "gone"), "gone");
     EXPECT_EQ(first->GetString("A", "k"), "1");
+}
+
+// Coarse file times stay put for a whole tick, so a file may change under
+// the same stamp; a shared mapping that writes into a page it has already
+// dirtied does the same here. A file changed so recently is read again.
+TEST_F(IniFileTest, SharedSnapshotRereadsARecentlyChangedFile) {
+    const CIniFile ini = Ini("[A]\r\nk=1\r\n");
+    const int fd = open(QFile::encodeName(ini.Path()).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    void* mapping = mmap(nullptr, 10, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ASSERT_NE(mapping, MAP_FAILED);
+    char* value = static_cast<char*>(mapping) + 7;
+    *value = '2'; // the first write moves the file's times
+    EXPECT_EQ(CIniSnapshot::Shared(ini.Path())->GetString("A", "k"), "2");
+    *value = '3'; // the next one does not
+    const auto third = CIniSnapshot::Shared(ini.Path());
+    EXPECT_EQ(third->GetString("A", "k"), "3");
+    EXPECT_EQ(CIniSnapshot::Shared(ini.Path()), third); // the same bytes are not parsed again
+    munmap(mapping, 10);
+    close(fd);
 }
 
 // Readers on several threads share snapshots while the file is rewritten:
