@@ -3,7 +3,9 @@
 #include "common/IniText.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -21,6 +23,23 @@ struct FileStamp {
 
 int64_t Nanoseconds(const timespec& time) { return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec; }
 
+// File times move in steps of the file system's tick (up to two seconds):
+// a change sets both times to the step of the moment, so while both are
+// that recent, another change may leave the stamp as it is.
+constexpr int64_t kTimeStepNs = 2'000'000'000;
+
+int64_t NowNs() {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+// Whether every later change of the file moves its stamp, judged at the
+// moment now taken before the stamp.
+bool Settled(const FileStamp& stamp, int64_t now) {
+    return std::min(stamp.modifiedNs, stamp.changedNs) <= now - kTimeStepNs;
+}
+
 // The stamp of a regular file; false when there is none at path.
 bool StampOf(const QString& path, FileStamp& stamp) {
     struct stat status {};
@@ -30,8 +49,16 @@ bool StampOf(const QString& path, FileStamp& stamp) {
     return true;
 }
 
+// The bytes of the file; none when it cannot be read.
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 struct SharedSnapshot {
     FileStamp stamp;
+    bool settled = false; // false: the bytes are read again at the next call
+    QByteArray bytes;     // while not settled: what the snapshot was built from
     std::shared_ptr<const CIniSnapshot> snapshot;
 };
 
@@ -39,31 +66,42 @@ std::mutex g_sharedMutex;
 QHash<QString, SharedSnapshot> g_shared;
 } // namespace
 
-CIniSnapshot::CIniSnapshot(const QString& path) {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        Build(file.readAll());
-}
+CIniSnapshot::CIniSnapshot(const QString& path) { Build(FileBytes(path)); }
 
 std::shared_ptr<const CIniSnapshot> CIniSnapshot::Shared(const QString& path) {
     static const std::shared_ptr<const CIniSnapshot> empty(new CIniSnapshot());
+    const int64_t now = NowNs();
     FileStamp stamp;
     if (!StampOf(path, stamp)) {
         std::lock_guard lock(g_sharedMutex);
         g_shared.remove(path);
         return empty;
     }
+    SharedSnapshot cached;
     {
         std::lock_guard lock(g_sharedMutex);
         const auto found = g_shared.constFind(path);
-        if (found != g_shared.cend() && found->stamp == stamp)
+        if (found != g_shared.cend() && found->settled && found->stamp == stamp)
             return found->snapshot;
+        if (found != g_shared.cend())
+            cached = *found;
     }
-    // Parsed outside the lock; a change during the read shows as a new
-    // stamp at the next call.
-    auto snapshot = std::make_shared<const CIniSnapshot>(path);
+    // Read and parsed outside the lock; a change during the read shows as a
+    // new stamp at the next call. A recent file is parsed again only when
+    // its bytes changed.
+    SharedSnapshot fresh{stamp, Settled(stamp, now), FileBytes(path), nullptr};
+    const bool sameBytes = cached.snapshot && !cached.settled && cached.bytes == fresh.bytes;
+    fresh.snapshot = sameBytes ? cached.snapshot : Parsed(fresh.bytes);
+    if (fresh.settled)
+        fresh.bytes.clear();
     std::lock_guard lock(g_sharedMutex);
-    g_shared.insert(path, {stamp, snapshot});
+    g_shared.insert(path, fresh);
+    return fresh.snapshot;
+}
+
+std::shared_ptr<const CIniSnapshot> CIniSnapshot::Parsed(const QByteArray& bytes) {
+    std::shared_ptr<CIniSnapshot> snapshot(new CIniSnapshot());
+    snapshot->Build(bytes);
     return snapshot;
 }
 

@@ -21,9 +21,10 @@ public:
 
     // The snapshot of the file as it is now, shared by every caller and read
     // again only when the file on disk is another one or changed its size or
-    // times; an empty one when the file does not exist. Kept per path for the
-    // life of the process (for the few files that every window reads: skin
-    // layouts, language files). Safe from any thread.
+    // times, or changed so recently (two seconds) that its times may not
+    // show the next change; an empty one when the file does not exist. Kept
+    // per path for the life of the process (for the few files that every
+    // window reads: skin layouts, language files). Safe from any thread.
     static std::shared_ptr<const CIniSnapshot> Shared(const QString& path);
 
     // As CIniFile::GetString and CIniFile::GetInt.
@@ -45,6 +46,7 @@ private:
     };
 
     CIniSnapshot() = default;
+    static std::shared_ptr<const CIniSnapshot> Parsed(const QByteArray& bytes);
     void Build(const QByteArray& bytes);
     const Section* Find(const QString& section) const;
 

@@ -5,7 +5,11 @@
 
 #include <QFile>
 #include <atomic>
+#include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <thread>
 #include <vector>
@@ -137,6 +141,52 @@ TEST_F(IniFileTest, ReadsLikeProfileFunctionsWithEveryLineEnd) {
     }
 }
 
+// Small files at the edges of the reading rules, each read both ways.
+TEST_F(IniFileTest, EdgeFilesReadAlikeBothWays) {
+    const struct {
+        QByteArray file;
+        QString section;
+        QString key;
+        int bufferSize;
+        QString expected;
+    } cases[] = {
+        {"k=0\r\n[A]\r\nk=1\r\n", "", "k", 0, "d"},        // a key before every section belongs to none
+        {"k=0\r\n[A]\r\nk=1\r\n", "a", "K", 0, "1"},
+        {"[A]\r\n[a]\r\nk=1\r\n", "A", "k", 0, "d"},        // the first [A] has no k; the second is never seen
+        {"[A]\r\nk=1\r\nK=2\r\n", "A", "K", 0, "1"},
+        {"[A]\r\n  k \t= v = w \t\r\n", "A", "k", 0, "v = w"},
+        {"[A]\r\n=x\r\nk\r\n;k=2\r\n k=3", "A", "k", 0, "3"}, // last line without a line end
+        {"[A]\r\n=x\r\n", "A", "", 0, "d"},                  // a line without a name is no key
+        {"[A]\r\r\nk=1\n\r[B]\rk=2", "A", "k", 0, "1"},      // CR, CRLF and LF mixed; LF CR is two ends
+        {"[A]\r\r\nk=1\n\r[B]\rk=2", "B", "k", 0, "2"},
+        {"[A]\r\nk=\"\"\r\n", "A", "k", 0, ""},
+        {"[A]\r\nk=\" a \"\r\n", "A", "k", 0, " a "},
+        {"[A]\r\nk='\"\r\n", "A", "k", 0, "'\""},
+        {"[A]\r\nk=\"\r\n", "A", "k", 0, "\""},
+        {"[ A ] tail\r\nk=1\r\n", "A", "k", 0, "1"},
+        {"[A]]\r\nk=1\r\n", "A]", "k", 0, "1"},
+        {"[A\r\nk=1\r\n", "A", "k", 0, "1"},                 // a header without its bracket
+        {"[]\r\nk=1\r\n", "", "k", 0, "1"},
+        {"\t\v\f\r\n[A]\r\n \r\nk=1\r\n", "A", "k", 0, "1"},
+        {"[A]\r\nk=\x80\x80\r\n", "A", "k", 2, u"€"_qs},     // one byte each
+        {"[A]\r\nk=\xd6\xd0\xce\xc4\r\n", "A", "k", 3, u"中"_qs},
+        {"[A]\r\nk=\xd6\xd0\xce\xc4\r\n", "A", "k", 5, u"中文"_qs}, // exactly the buffer
+        {"[\xa7\xa8]\r\n\xa6\xb2=1\r\n", u"ж"_qs, u"σ"_qs, 0, "1"}, // Ж, Σ
+        {"[A]\r\n\xa6\xb2=1\r\n", "A", u"ς"_qs, 0, "1"},      // the final sigma folds like σ
+        {"[A]\r\nSS=1\r\n", "A", u"ß"_qs, 0, "d"},           // no match across lengths
+        {"[A]\r\n\x81\x30\x89\x38=1\r\n", "A", "SS", 0, "d"}, // ß as a name
+    };
+    for (const auto& c : cases) {
+        const CIniFile ini = Ini(c.file);
+        const CIniSnapshot snapshot(ini.Path());
+        EXPECT_EQ(ini.GetString(c.section, c.key, "d", c.bufferSize), c.expected) << c.file.toHex().constData();
+        EXPECT_EQ(snapshot.GetString(c.section, c.key, "d", c.bufferSize), c.expected) << c.file.toHex().constData();
+        for (const QString& section : ini.Sections())
+            for (const auto& [key, value] : ini.Entries(section))
+                EXPECT_EQ(ini.GetString(section, key), value) << c.file.toHex().constData();
+    }
+}
+
 TEST_F(IniFileTest, MissingFileGivesDefaults) {
     const CIniFile ini = Ini();
     EXPECT_EQ(ini.GetString("General", "Name", "d"), "d");
@@ -257,21 +307,50 @@ TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
     EXPECT_EQ(folder.Read("test.ini"), "[A]\r\nk=1\r\n");
 }
 
+// Dates a file's last change an hour back, as of a file long in place.
+void SetChangedLongAgo(const QString& path) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
 // The shared snapshot is parsed once and again when the file changes; a
 // snapshot in hand never changes.
 TEST_F(IniFileTest, SharedSnapshotFollowsTheFile) {
     const CIniFile ini = Ini("[A]\r\nk=1\r\n");
+    SetChangedLongAgo(ini.Path());
     const auto first = CIniSnapshot::Shared(ini.Path());
     EXPECT_EQ(first->GetString("a", "K"), "1");
     EXPECT_EQ(CIniSnapshot::Shared(ini.Path()), first);
     ASSERT_TRUE(ini.WriteString("A", "k", "2")); // another file put in its place
+    SetChangedLongAgo(ini.Path());
     EXPECT_EQ(CIniSnapshot::Shared(ini.Path())->GetString("A", "k"), "2");
     folder.Write("test.ini", "[A]\r\nk=333\r\n"); // changed in place
+    SetChangedLongAgo(ini.Path());
     EXPECT_EQ(CIniSnapshot::Shared(ini.Path())->GetString("A", "k"), "333");
     QFile::remove(ini.Path());
     EXPECT_TRUE(CIniSnapshot::Shared(ini.Path())->Sections().isEmpty());
     EXPECT_EQ(CIniSnapshot::Shared(ini.Path())->GetString("A", "k", "gone"), "gone");
     EXPECT_EQ(first->GetString("A", "k"), "1");
+}
+
+// Coarse file times stay put for a whole tick, so a file may change under
+// the same stamp; a shared mapping that writes into a page it has already
+// dirtied does the same here. A file changed so recently is read again.
+TEST_F(IniFileTest, SharedSnapshotRereadsARecentlyChangedFile) {
+    const CIniFile ini = Ini("[A]\r\nk=1\r\n");
+    const int fd = open(QFile::encodeName(ini.Path()).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    void* mapping = mmap(nullptr, 10, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ASSERT_NE(mapping, MAP_FAILED);
+    char* value = static_cast<char*>(mapping) + 7;
+    *value = '2'; // the first write moves the file's times
+    EXPECT_EQ(CIniSnapshot::Shared(ini.Path())->GetString("A", "k"), "2");
+    *value = '3'; // the next one does not
+    const auto third = CIniSnapshot::Shared(ini.Path());
+    EXPECT_EQ(third->GetString("A", "k"), "3");
+    EXPECT_EQ(CIniSnapshot::Shared(ini.Path()), third); // the same bytes are not parsed again
+    munmap(mapping, 10);
+    close(fd);
 }
 
 // Readers on several threads share snapshots while the file is rewritten:

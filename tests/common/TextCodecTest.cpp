@@ -28,6 +28,23 @@ TEST(TextCodecTest, RoundTripsChineseAndRareText) {
     }
 }
 
+// Every two-byte code reads and writes back to the same bytes, also between
+// euro signs; A2E3 is no GBK code: GB18030 reads it as the euro sign, which
+// the code page writes as 0x80.
+TEST(TextCodecTest, RoundTripsEveryTwoByteCode) {
+    const QByteArray euroCode = QByteArrayLiteral("\xa2\xe3");
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        QByteArray row;
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const QByteArray code{char(lead), char(trail)};
+            if (trail != 0x7F && code != euroCode)
+                row += code + '\x80';
+        }
+        EXPECT_EQ(TextCodec::Encode(TextCodec::Decode(row)).toHex(), row.toHex()) << "lead " << lead;
+    }
+    EXPECT_EQ(TextCodec::Decode(euroCode), u"€"_qs);
+}
+
 TEST(TextCodecTest, TextEndingInsideACharacterKeepsAMark) {
     const struct {
         QByteArray bytes;
