@@ -1,9 +1,8 @@
 #include "platform/sim/SimTimerThread.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <condition_variable>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
 
