@@ -60,8 +60,8 @@ void CSimTimerThread::Run(std::shared_ptr<State> state) {
         auto next = std::min_element(state->tasks.begin(), state->tasks.end(), [](const Task& a, const Task& b) {
             return a.due != b.due ? a.due < b.due : a.order < b.order;
         });
-        if (next->due > Clock::now()) {
-            state->changed.wait_until(lock, next->due);
+        if (const Clock::time_point due = next->due; due > Clock::now()) {
+            state->changed.wait_until(lock, due); // by value: a post may move the tasks meanwhile
             continue;
         }
         Task task = std::move(*next);

@@ -1,9 +1,13 @@
 #include "SimSiteFixture.h"
 
+#include "platform/ravelink/RavelinkFrame.h"
 #include "platform/sim/FramePainter.h"
 #include "platform/sim/SimAlarmBox.h"
 #include "platform/sim/ThermalScene.h"
+#include "platform/surface/ImageVideoSurface.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
 
 #include <deque>
@@ -74,6 +78,93 @@ TEST_F(SimChannelsTest, TwoChannelDevicesAreVisibleThenThermal) {
     EXPECT_EQ(gate->TwinScene(0), gate->Scene(1));
     EXPECT_EQ(gate->TwinScene(1), nullptr);
     EXPECT_EQ(Server("Hall")->TwinScene(0), nullptr);
+}
+
+// Every picture of the visible channel, live or kept by the server, shows
+// the people its thermal twin sees.
+TEST_F(SimChannelsTest, EveryPictureOfTheVisibleTwinShowsThePeople) {
+    FrozenTime clock(m_folder.File(QStringLiteral("site.ini")));
+    clock.Advance(3000); // the first person half way across
+    auto gate = Server("Gate");
+    CImageVideoSurface surface(QSize(352, 288));
+    Collected<QByteArray> jpegs;
+    CloseAllAtExit closeAll;
+    const auto storedFile = [&](const QString& pattern) {
+        QDirIterator files(m_folder.Path() + QStringLiteral("/SimStore"), {pattern}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        return files.hasNext() ? files.next() : QString();
+    };
+    struct Case {
+        const char* what;
+        std::function<QImage()> picture;
+    };
+    const Case cases[] = {
+        {"live stream",
+         [&] {
+             RAVEL_OPEN_RECORD record;
+             record.serverName = "Gate";
+             record.user = "admin";
+             record.password = "secret";
+             record.surface = &surface;
+             RAVEL_ClientStart("10.1.0.5", &record, 5050);
+             return surface.WaitForFrames(1, 3000) ? surface.LastFrame() : QImage();
+         }},
+        {"JPEG capture",
+         [&] {
+             const int capture = RAVEL_ClientStartCapture(
+                 "Gate", "10.1.0.5", "admin", "secret", 5050,
+                 [](int, int, const void* data, int length, void* user) {
+                     static_cast<Collected<QByteArray>*>(user)->Add(
+                         QByteArray(static_cast<const char*>(data), std::max(0, length)));
+                 },
+                 &jpegs);
+             RAVEL_ClientCaptureJpeg(capture, 0, 95);
+             return jpegs.WaitFor(1, 3000) ? QImage::fromData(jpegs.Items()[0], "JPG") : QImage();
+         }},
+        {"picture stored by the server",
+         [&] {
+             RAVEL_ClientServerCapture("Gate", "10.1.0.5", 0, "admin", "secret", 95, 5050);
+             return QImage(storedFile(QStringLiteral("*.jpg")), "JPG");
+         }},
+        {"server recording",
+         [&] {
+             RAVEL_ClientStartServerRecord("Gate", "10.1.0.5", 0, "admin", "secret", 1, 5050);
+             QByteArray recording;
+             CRavelinkFrame::Header frame;
+             for (int tries = 0; tries < 60; ++tries) {
+                 QFile file(storedFile(QStringLiteral("*.mp4")));
+                 recording = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                 const qsizetype at = CRavelinkFrame::kFileHeaderSize;
+                 if (CRavelinkFrame::ReadHeader(recording.constData() + at, recording.size() - at, frame) &&
+                     at + frame.FrameSize() <= recording.size())
+                     break;
+                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+             }
+             RAVEL_ClientStopServerRecord("Gate", "10.1.0.5", 0, "admin", "secret", 5050);
+             return QImage::fromData(
+                 recording.mid(CRavelinkFrame::kFileHeaderSize + CRavelinkFrame::kB2HeaderSize,
+                               frame.payloadSize),
+                 "JPG");
+         }},
+    };
+    const QList<SimPerson> people = gate->VisiblePeople(1);
+    ASSERT_EQ(people.size(), 1);
+    const QPoint head(people[0].x * 352 / 384, people[0].y);
+    CFramePainter scene(QSize(352, 288), 0, nullptr); // what the picture shows without the people
+    const QColor behind = scene.Paint(gate->FrameContent(0)).pixelColor(head);
+    const QColor skin(224, 172, 130);
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::max(
+            {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    };
+    ASSERT_GT(distance(behind, skin), 16);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage picture = c.picture();
+        ASSERT_EQ(picture.size(), QSize(352, 288));
+        const QColor seen = picture.pixelColor(head);
+        EXPECT_LT(distance(seen, skin), distance(seen, behind)) << qPrintable(seen.name());
+    }
 }
 
 // The visible twin shows the thermal channel's people where it sees them.

@@ -66,14 +66,18 @@ protected:
 };
 
 // Stops the simulator's time for a test, which moves it with Advance(), and
-// reloads the site so that its scene time starts now. The clock lives as long
-// as the program, so no simulator thread can ever read a destroyed clock.
+// reloads the site so that its scene time starts now; at the end it unloads
+// the site, so that no server thread outlives the test. The clock lives as
+// long as the program, so no simulator thread can ever read a destroyed clock.
 class FrozenTime {
 public:
     explicit FrozenTime(const QString& siteFile) : m_previous(SetDefaultClock(&Clock())) {
         CSimSite::Instance().Load(siteFile);
     }
-    ~FrozenTime() { SetDefaultClock(m_previous); }
+    ~FrozenTime() {
+        CSimSite::Instance().Unload();
+        SetDefaultClock(m_previous);
+    }
     void Advance(int64_t ms) { Clock().Advance(ms); }
 
 private:
