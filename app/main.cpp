@@ -64,5 +64,8 @@ int main(int argc, char** argv) {
     }
     model.tree.CloseAllChannels();
     RAVEL_ClientCleanup();
+    // The simulated devices draw on threads of their own: they stop while Qt
+    // is still there.
+    CSimSite::Instance().Unload();
     return result;
 }
