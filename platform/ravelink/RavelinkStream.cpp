@@ -37,10 +37,16 @@ CRavelinkStream::~CRavelinkStream() {
 }
 
 void CRavelinkStream::Start() {
-    m_thread = std::jthread([self = shared_from_this()](std::stop_token stop) { self->Run(stop); });
+    std::lock_guard lock(m_startMutex);
+    if (!m_closed)
+        m_thread = std::jthread([self = shared_from_this()](std::stop_token stop) { self->Run(stop); });
 }
 
 void CRavelinkStream::Close() {
+    {
+        std::lock_guard lock(m_startMutex);
+        m_closed = true;
+    }
     if (!m_thread.joinable())
         return;
     m_thread.request_stop();

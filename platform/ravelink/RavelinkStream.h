@@ -133,5 +133,7 @@ private:
     unsigned m_headCount = 0;
     int64_t m_headCheckedMs = 0;
 
+    std::mutex m_startMutex; // a close before the start keeps the thread from starting
+    bool m_closed = false;
     std::jthread m_thread;
 };

@@ -2,6 +2,7 @@
 
 #include "common/MessageReceiver.h"
 #include "platform/ravelink/RavelinkRecorder.h"
+#include "platform/ravelink/RavelinkStream.h"
 #include "platform/surface/ImageVideoSurface.h"
 #include "platform/sim/ThermalScene.h"
 
@@ -126,6 +127,27 @@ TEST_F(RavelinkStreamTest, ClosingWhileConnectingReportsNothing) {
     RAVEL_ClientStop(handle);
     EXPECT_LT(timer.elapsed(), 400); // the wait for the connect time is cut short
     EXPECT_FALSE(m_events.WaitFor(1, 800));
+}
+
+// A library clean-up may close a stream between its handle going into the
+// table and its start: it must never start then.
+TEST_F(RavelinkStreamTest, AStreamClosedBeforeItsStartNeverLinks) {
+    RAVEL_OPEN_RECORD record;
+    record.channel = 1;
+    record.messageCallback = &OnMessage;
+    record.messageUser = &m_events;
+    CRavelinkStream::Target target;
+    target.address = QStringLiteral("10.1.0.5");
+    target.port = 5050;
+    target.serverName = QStringLiteral("Gate");
+    target.user = QStringLiteral("admin");
+    target.password = QStringLiteral("secret");
+    target.channel = 1;
+    auto stream = std::make_shared<CRavelinkStream>(1, target, record);
+    stream->Close();
+    stream->Start();
+    EXPECT_FALSE(m_events.WaitFor(1, 1000));
+    EXPECT_FALSE(stream->IsLinked());
 }
 
 void PaintMarker(int /*handle*/, QPainter* painter, void* user) {
