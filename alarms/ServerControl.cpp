@@ -35,6 +35,10 @@ int CServerControl::Start(bool run)
     if (run) {
         if (!m_thread.joinable()) {
             m_receiver.Clear();
+            {
+                std::lock_guard lock(m_wakeMutex);
+                m_woken = false; // a stop before this one has been seen
+            }
             m_run = true;
             m_thread = std::thread(&CServerControl::Run, this);
         }

@@ -262,6 +262,22 @@ TEST_F(MailSenderTest, FailuresAreLoggedAndTheItemDropped)
     }
 }
 
+// STARTTLS is asked for where the server offers it; a server that then
+// cannot start TLS still gets the mail in plain.
+TEST_F(MailSenderTest, AsksForStartTlsWhereOffered)
+{
+    for (const auto mode : {TestSmtpServer::Mode::OfferTls, TestSmtpServer::Mode::Accept}) {
+        TestSmtpServer server(mode);
+        m_params.MAILPORT = uint16_t(server.Port());
+        auto sender = StartSender();
+        ASSERT_TRUE(sender->Post(Item(QStringLiteral("Gate:CH1, motion"))));
+        ASSERT_TRUE(server.WaitForMails(1, 10s));
+        sender.reset();
+        for (const TestSmtpServer::Session& session : server.Sessions())
+            EXPECT_EQ(session.askedTls, mode == TestSmtpServer::Mode::OfferTls);
+    }
+}
+
 // A mail server that never answers holds the sender no longer than the
 // timeout, and items still queued at the stop are freed unsent.
 TEST_F(MailSenderTest, MuteServerIsWaitedForBoundedlyAndQueuedItemsAreDropped)

@@ -92,7 +92,11 @@ void TestSmtpServer::Serve(int client)
     while (ReadLine(client, pending, line)) {
         const QByteArray verb = line.left(4).toUpper();
         if (verb == "EHLO" || verb == "HELO") {
-            Reply(client, "250-test.local\r\n250-AUTH LOGIN\r\n250 8BITMIME\r\n");
+            Reply(client, m_mode == Mode::OfferTls ? "250-test.local\r\n250-STARTTLS\r\n250 AUTH LOGIN\r\n"
+                                                   : "250-test.local\r\n250-AUTH LOGIN\r\n250 8BITMIME\r\n");
+        } else if (line.toUpper() == "STARTTLS") {
+            session.askedTls = true;
+            Reply(client, "454 4.7.0 TLS not available\r\n");
         } else if (line.toUpper().startsWith("AUTH LOGIN")) {
             const QList<QByteArray> words = line.split(' ');
             QByteArray user;

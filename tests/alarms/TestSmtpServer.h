@@ -11,17 +11,18 @@
 
 // A small SMTP server on 127.0.0.1 for the tests, plain TCP, one session at
 // a time: it offers AUTH LOGIN, records what each session sent and accepts
-// every mail. It can refuse every login, or accept connections and never
-// answer.
+// every mail. It can refuse every login, accept connections and never
+// answer, or offer STARTTLS and then refuse to start TLS.
 class TestSmtpServer {
 public:
-    enum class Mode { Accept, RefuseLogin, Mute };
+    enum class Mode { Accept, RefuseLogin, Mute, OfferTls };
     struct Session {
         QByteArray user;     // decoded AUTH LOGIN name
         QByteArray password; // decoded AUTH LOGIN password
         QByteArray from;
         QList<QByteArray> recipients;
         QByteArray data;     // the message as sent, without the final dot
+        bool askedTls = false;
     };
 
     explicit TestSmtpServer(Mode mode = Mode::Accept);
