@@ -61,7 +61,8 @@ void CSimTimerThread::Run(std::shared_ptr<State> state) {
             return a.due != b.due ? a.due < b.due : a.order < b.order;
         });
         if (next->due > Clock::now()) {
-            state->changed.wait_until(lock, next->due);
+            const Clock::time_point due = next->due; // a Post may move the tasks while we wait
+            state->changed.wait_until(lock, due);
             continue;
         }
         Task task = std::move(*next);
