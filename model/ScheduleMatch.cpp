@@ -9,6 +9,12 @@ constexpr int kMondayToFriday = 7;
 constexpr int kWeekend = 8;
 constexpr int kEveryDay = 9;
 constexpr int kSaturday = 6;
+
+// In 64 bits, where hour x 100 + minute of any two ints cannot overflow.
+qint64 TimeOfDay(qint64 hour, qint64 minute)
+{
+    return hour * 100 + minute;
+}
 } // namespace
 
 bool DayMatches(int dayCode, int dayOfWeek)
@@ -25,8 +31,8 @@ bool DayMatches(int dayCode, int dayOfWeek)
 
 bool InWindow(int startHour, int startMinute, int endHour, int endMinute, int hour, int minute)
 {
-    const int now = hour * 100 + minute;
-    return startHour * 100 + startMinute <= now && now < endHour * 100 + endMinute;
+    const qint64 now = TimeOfDay(hour, minute);
+    return TimeOfDay(startHour, startMinute) <= now && now < TimeOfDay(endHour, endMinute);
 }
 
 bool Matches(int dayCode, int startHour, int startMinute, int endHour, int endMinute, const QDateTime& when)

@@ -76,12 +76,6 @@ void TransferRaw(CArchive& ar, void* data, qint64 size)
         ar.Read(data, size);
 }
 
-void Transfer(CArchive& ar, SCHEDULE_ENTRY& entry)
-{
-    SCHEDULE_ENTRY* const entries[] = {&entry};
-    TransferEntries(ar, entries);
-}
-
 void TransferEntries(CArchive& ar, std::span<SCHEDULE_ENTRY* const> entries)
 {
     uint8_t stored[kEntryChunk * kStoredEntryBytes];

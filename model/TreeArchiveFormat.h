@@ -79,9 +79,8 @@ void Transfer(CArchive& ar, Ints&... values)
     }
 }
 
-// The five stored bytes of a schedule entry; the reserved bytes stay as they are.
-void Transfer(CArchive& ar, SCHEDULE_ENTRY& entry);
-// Entries that follow one another in the file, in one piece.
+// Schedule entries that follow one another in the file, in one piece: the
+// five stored bytes of each; the reserved bytes stay as they are.
 void TransferEntries(CArchive& ar, std::span<SCHEDULE_ENTRY* const> entries);
 
 // An int count of elements of at least minBytes each. Reading checks it

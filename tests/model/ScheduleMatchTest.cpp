@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 // The week schedules of a camera (arming, sounds) cover a moment when one
 // entry's day code and window do; off entries never do.
 
@@ -26,6 +28,28 @@ TEST(ScheduleMatch, WeekScheduleIsActiveWhenOneEntryCoversTheMoment)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScheduleMatch::AnyMatches(c.entries, saturdayNoon), c.active);
+}
+
+// The windows of cruise routes are ints read from the device tree file:
+// any value compares as its plain hour x 100 + minute, without wrapping.
+TEST(ScheduleMatch, WindowsOfAnyStoredIntsCompareWithoutWrapping)
+{
+    const QDateTime noon(QDate(2026, 12, 19), QTime(12, 0));
+    const struct {
+        int startHour, startMinute, endHour, endMinute;
+        bool active;
+    } cases[] = {
+        {INT_MAX, 0, 23, 59, false},      // starts after every moment of the day
+        {1, INT_MAX, 23, 59, false},
+        {0, 0, INT_MAX, 0, true},         // ends after every moment of the day
+        {0, 0, 23, INT_MAX, true},
+        {INT_MIN, INT_MIN, 12, 0, false}, // starts before the day, ends at noon
+        {INT_MIN, 0, INT_MIN, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.startHour << ":" << c.startMinute << "-" << c.endHour << ":" << c.endMinute);
+        EXPECT_EQ(ScheduleMatch::Matches(9, c.startHour, c.startMinute, c.endHour, c.endMinute, noon), c.active);
+    }
 }
 
 } // namespace
