@@ -3,10 +3,8 @@
 #include <chrono>
 
 void CJobEvent::Set() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_signalled = true;
-    }
+    std::lock_guard lock(m_mutex); // held while notifying: a waiter may destroy the event once woken
+    m_signalled = true;
     m_set.notify_one();
 }
 

@@ -76,7 +76,10 @@ void MarrowelClose(int handle) {
 }
 
 int MarrowelGetNetParam(int handle, DECODER_NET_PARAM* record) {
-    return WithRecord(handle, record, [&](CSimDecoder& decoder) { return *record = decoder.NetParam(), true; });
+    return WithRecord(handle, record, [&](CSimDecoder& decoder) {
+        *record = decoder.NetParam();
+        return !decoder.ParamReadsFail();
+    });
 }
 
 int MarrowelSetNetParam(int handle, const DECODER_NET_PARAM* record) {

@@ -134,6 +134,16 @@ bool CSimDecoder::Reachable() const {
     return !m_unreachable;
 }
 
+void CSimDecoder::FailParamReads(bool fail) {
+    std::lock_guard lock(m_mutex);
+    m_failReads = fail;
+}
+
+bool CSimDecoder::ParamReadsFail() const {
+    std::lock_guard lock(m_mutex);
+    return m_failReads;
+}
+
 void CSimDecoder::DropLink() {
     std::lock_guard lock(m_mutex);
     for (ISimListener* listener : m_listeners)

@@ -41,6 +41,9 @@ public:
     // The decoder does not answer: connects run into the connect time (control).
     void SetUnreachable(bool unreachable);
     bool Reachable() const;
+    // Parameter reads fail (control).
+    void FailParamReads(bool fail);
+    bool ParamReadsFail() const;
     // Every connection loses its link (control; also a reboot does this).
     void DropLink();
     void AddListener(ISimListener* listener);
@@ -130,6 +133,7 @@ private:
     SimDecoderConfig m_config;
     bool m_refuse = false;
     bool m_unreachable = false;
+    bool m_failReads = false;
     int m_saveCount = 0;
     DECODER_NET_PARAM m_net{};
     DECODER_SERIAL_PARAM m_serial{};
