@@ -10,6 +10,8 @@
 #include "tvwall/TermDecChan.h"
 #include "tvwall/TermDecVOut.h"
 
+#include <QObject>
+
 IMPLEMENT_SERIAL(CTermDecoder, 0)
 
 namespace {
@@ -35,6 +37,8 @@ CTermDecoder::CTermDecoder()
 CTermDecoder::~CTermDecoder()
 {
     m_listChannels.clear(); // they stop decoding through this decoder's handle
+    if (m_nHandle != -1)
+        MarrowelClose(m_nHandle);
 }
 
 QString CTermDecoder::FormatMac(const uint8_t* mac)
@@ -203,7 +207,7 @@ void CTermDecoder::Connect(bool open, QObject* window)
         m_nHandle = -1;
         m_nState = kClosed;
         m_pNotifyWnd = nullptr;
-        ShowStateOnWindows(); // the other windows of the decoder reconnect
+        ShowStateToOthers(window); // they reconnect the shared connection
         return;
     }
     if (m_nHandle != -1)
@@ -230,6 +234,15 @@ void CTermDecoder::ShowStateOnWindows()
     for (const auto& output : m_listOutputs) {
         if (output->m_pRunWnd)
             output->m_pRunWnd->ShowConnectState(m_nState);
+    }
+}
+
+void CTermDecoder::ShowStateToOthers(const QObject* closing)
+{
+    for (const auto& output : m_listOutputs) {
+        IDecoderOutputWindow* other = output->m_pRunWnd;
+        if (other && dynamic_cast<const QObject*>(other) != closing)
+            other->ShowConnectState(m_nState);
     }
 }
 

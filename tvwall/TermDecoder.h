@@ -19,7 +19,8 @@ class QObject;
 // device, its decoding channels and video outputs, and the connection the
 // live wall's windows share. Interface thread only, no lock; the library's
 // connection news arrive as messages posted to the notify window, which
-// passes them to OnConnectState.
+// passes them to OnConnectState. Deleting a decoder stops its channels and
+// closes its connection.
 class CTermDecoder : public CObject {
     DECLARE_SERIAL(CTermDecoder)
 
@@ -123,4 +124,6 @@ private:
     void TransferSettings(CArchive& ar);
     void TransferLayouts(CArchive& ar);
     void SetOutputFields(CTermDecVOut& output, int index, bool rebuild) const;
+    // The state on the run-mode windows other than the one closing.
+    void ShowStateToOthers(const QObject* closing);
 };

@@ -237,6 +237,29 @@ TEST_F(DecoderConnectionTest, ConnectFailures)
     EXPECT_EQ(decoder->m_nHandle, -1);
 }
 
+// The windows of a decoder's outputs share one connection; the window that
+// opened it closes it, and the others are told so that they reconnect.
+TEST_F(DecoderConnectionTest, WindowsShareTheConnection)
+{
+    std::unique_ptr<CTermDecoder> decoder = ReadDecoder("10.1.0.51");
+    ASSERT_EQ(decoder->m_listOutputs.size(), 2u);
+    FakeWallWindow first(*decoder);
+    FakeWallWindow second(*decoder);
+    decoder->m_listOutputs[1]->m_pRunWnd = &second;
+    ConnectWall(*decoder, first);
+    const int handle = decoder->m_nHandle;
+    decoder->Connect(true, &second);
+    EXPECT_EQ(decoder->m_nHandle, handle);
+    EXPECT_EQ(Calls("MarrowelConnect"), 2); // the tip's and the wall's
+    EXPECT_EQ(second.states, (std::vector<int>{CTermDecoder::kConnected}));
+    decoder->Connect(false, &second);
+    EXPECT_EQ(decoder->m_nHandle, handle);
+    decoder->Connect(false, &first);
+    EXPECT_EQ(decoder->m_nHandle, -1);
+    EXPECT_EQ(first.states, (std::vector<int>{CTermDecoder::kConnected}));
+    EXPECT_EQ(second.states.back(), CTermDecoder::kClosed);
+}
+
 // Decoding rules: nothing starts unless connected, a stop is always sent; a
 // camera without live channel is refused with 713 unless quiet; a refused
 // request shows 268 and is logged.
