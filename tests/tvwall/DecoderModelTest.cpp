@@ -82,6 +82,29 @@ TEST_F(DecoderModelTest, GeneratedLayouts)
     EXPECT_EQ(five.m_listOutputs[1]->GetPaneChannel(1), nullptr); // channel 5 does not exist
 }
 
+// After a new layout was stored, channels that no pane shows any more, or
+// whose resolution code became 0, stop decoding; the others go on.
+TEST_F(DecoderModelTest, ChannelsOutsideTheNewLayoutStop)
+{
+    CTermDecoder decoder;
+    decoder.m_nChannelCount = 4;
+    decoder.m_nOutputCount = 1;
+    decoder.m_byChannelResolution = {3, 3, 3, 3};
+    decoder.m_layouts[0].byPaneMap = {0, 1, 2, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    decoder.RebuildLists();
+    for (const auto& channel : decoder.m_listChannels)
+        channel->m_bDecoding = 1;
+    decoder.m_layouts[0].byPaneMap[1] = 0xFF;  // channel 1 leaves the layout
+    decoder.m_byChannelResolution[2] = 0;      // channel 2 is no longer used
+    decoder.StopChannelsOutsideLayout();
+    std::vector<int> decoding;
+    for (const auto& channel : decoder.m_listChannels)
+        decoding.push_back(channel->m_bDecoding);
+    EXPECT_EQ(decoding, (std::vector<int>{1, 0, 0, 1}));
+    decoder.RebuildLists();
+    EXPECT_EQ(decoder.m_listOutputs[0]->GetPaneChannel(1), nullptr);
+}
+
 // Binding to the device tree: a renamed server unbinds the channel, which
 // keeps its ids and server name; a forced resolve binds it again.
 TEST_F(DecoderModelTest, ResolveFollowsTheServerName)
