@@ -7,6 +7,7 @@
 #include "platform/ravelink/Ravelink.h"
 #include "platform/sim/SimSite.h"
 #include "platform/sim/SiteFile.h"
+#include "tvwall/TvwallSerialClasses.h"
 
 #include <QApplication>
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     StaticInit::RegisterSerialClasses(kModelSerialClasses);
     StaticInit::RegisterSerialClasses(kEMapSerialClasses);
+    StaticInit::RegisterSerialClasses(kTvwallSerialClasses);
     RAVEL_ClientStartup();
 
     LoadedModel model;

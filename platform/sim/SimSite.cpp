@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/ProgramFolder.h"
 #include "platform/ravelink/Ravelink.h"
+#include "platform/sim/SimDecoder.h"
 #include "platform/sim/SimServer.h"
 
 #include <chrono>
@@ -50,6 +51,7 @@ void CSimSite::Unload() {
 
 void CSimSite::ReplaceSite(SimSiteSettings settings, bool loaded) {
     std::vector<std::shared_ptr<CSimServer>> old;
+    std::vector<std::shared_ptr<CSimDecoder>> oldDecoders;
     {
         std::lock_guard lock(m_mutex);
         ++m_generation;
@@ -57,6 +59,9 @@ void CSimSite::ReplaceSite(SimSiteSettings settings, bool loaded) {
         m_streamStartsFail = false;
         m_startMs = DefaultClock().MonotonicMs();
         old.swap(m_servers);
+        oldDecoders.swap(m_decoders);
+        for (const SimDecoderConfig& config : settings.decoders)
+            m_decoders.push_back(std::make_shared<CSimDecoder>(config));
         m_schedule.clear();
         for (const SimServerConfig& config : settings.servers)
             m_servers.push_back(std::make_shared<CSimServer>(config, m_startMs));
@@ -67,6 +72,31 @@ void CSimSite::ReplaceSite(SimSiteSettings settings, bool loaded) {
     m_changed.notify_all();
     for (const auto& server : old)
         server->Shutdown();
+    for (const auto& decoder : oldDecoders)
+        decoder->DropLink();
+}
+
+std::shared_ptr<CSimDecoder> CSimSite::Decoder(const QString& name) const {
+    std::lock_guard lock(m_mutex);
+    for (const auto& decoder : m_decoders) {
+        if (decoder->Name() == name)
+            return decoder;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CSimDecoder> CSimSite::FindDecoder(const QString& address, int port) const {
+    std::lock_guard lock(m_mutex);
+    for (const auto& decoder : m_decoders) {
+        if (decoder->Answers(address, port))
+            return decoder;
+    }
+    return nullptr;
+}
+
+QList<std::shared_ptr<CSimDecoder>> CSimSite::Decoders() const {
+    std::lock_guard lock(m_mutex);
+    return QList<std::shared_ptr<CSimDecoder>>(m_decoders.begin(), m_decoders.end());
 }
 
 void CSimSite::FailStreamStarts(bool fail) {

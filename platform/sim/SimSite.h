@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+class CSimDecoder;
 class CSimServer;
 
 // The simulated site that every vendor-library simulator talks to: the
@@ -44,6 +45,11 @@ public:
     std::shared_ptr<CSimServer> Server(const QString& name) const;
     std::shared_ptr<CSimServer> FindServer(const QString& address, int port) const;
     QList<std::shared_ptr<CSimServer>> Servers() const;
+
+    std::shared_ptr<CSimDecoder> Decoder(const QString& name) const;
+    // The decoder that answers at (address, port), else null.
+    std::shared_ptr<CSimDecoder> FindDecoder(const QString& address, int port) const;
+    QList<std::shared_ptr<CSimDecoder>> Decoders() const;
 
     // The reachable server at the address; when none answers, waits the
     // connect time and returns null.
@@ -83,6 +89,7 @@ private:
     int64_t m_startMs = 0;
     SimSiteSettings m_settings;
     std::vector<std::shared_ptr<CSimServer>> m_servers;
+    std::vector<std::shared_ptr<CSimDecoder>> m_decoders;
     std::vector<ScheduledEvent> m_schedule;
     CSimCallLog m_callLog;
     std::jthread m_scheduleThread; // last: stopped first

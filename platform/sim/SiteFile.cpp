@@ -128,6 +128,8 @@ SimSiteSettings CSiteFile::Read(const QString& path) {
     const QString storeFolder = ini.GetString(siteSection, QStringLiteral("StoreFolder"),
                                               QFileInfo(path).absolutePath() + QStringLiteral("/SimStore"));
     for (const QString& section : ini.Sections()) {
+        if (section.startsWith(QLatin1String("Decoder"), Qt::CaseInsensitive))
+            site.decoders.append(SimDecoderConfig::Read(ini, section));
         if (!section.startsWith(QLatin1String("Server"), Qt::CaseInsensitive))
             continue;
         SimServerConfig server = ReadServer(ini, section, frameRate);

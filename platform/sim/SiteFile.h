@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sim/SimDecoderConfig.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QRect>
@@ -62,6 +64,7 @@ struct SimSiteSettings {
     QString ddnsAddress;      // the domain server
     int ddnsPort = 0;
     QList<SimServerConfig> servers;
+    QList<SimDecoderConfig> decoders;
     QList<SimScheduleEntry> schedule;
 };
 
@@ -72,6 +75,7 @@ struct SimSiteSettings {
 //   [Server...] one section per server, keys named like the fields above
 //     (lists separated by ',', channel names by '|', sizes as 352x288,
 //     MeasureArea as left,top,width,height, Time as yyyy-MM-dd hh:mm:ss)
+//   [Decoder...] one section per hardware video decoder (SimDecoderConfig)
 //   [Events] any key = server, type, value, first second, period seconds
 //     [, hold seconds]; the type by number or name (motion, videoloss,
 //     input, outputs, state, cover, record, diskfull, diskerror, illegal,

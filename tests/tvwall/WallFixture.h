@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/StaticInit.h"
+#include "model/RecGroup.h"
+#include "model/TermServer.h"
+#include "tvwall/DeCoderGroup.h"
+#include "tvwall/DecoderNotice.h"
+#include "tvwall/TermDecChan.h"
+#include "tvwall/TermDecVOut.h"
+#include "tvwall/TermDecoder.h"
+#include "tvwall/TvwallSerialClasses.h"
+
+#include "support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+class IVideoChannel;
+
+// A device tree installed as the process tree: group "G" with the server
+// "Gate" (id 7, 10.1.0.5:5050, admin/secret) and its cameras "Door" (0)
+// and "Yard" (1). Each camera has a live channel of the given link state
+// (1 linked); tests may take a camera's channel away.
+class WallTree {
+public:
+    explicit WallTree(int linkState = 1);
+    ~WallTree();
+    WallTree(const WallTree&) = delete;
+    WallTree& operator=(const WallTree&) = delete;
+
+    CRecGroup& Tree() { return m_tree; }
+    CTermServer* Gate() const { return m_gate; }
+    CTermCamera* Camera(int channel) const { return m_tree.FindCamera(7, channel); }
+
+private:
+    CRecGroup m_tree;
+    CTermServer* m_gate = nullptr;
+};
+
+// Registers the classes, collects the model's notices and keeps a
+// temporary program folder.
+class WallTest : public ::testing::Test {
+protected:
+    WallTest() {
+        StaticInit::RegisterSerialClasses(kTvwallSerialClasses);
+        DecoderNotice::SetHandler([this](unsigned id) { m_notices.push_back(id); });
+    }
+    ~WallTest() override { DecoderNotice::SetHandler({}); }
+
+    TempProgramFolder m_folder;
+    std::vector<unsigned> m_notices;
+};

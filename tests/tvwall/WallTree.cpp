@@ -1,0 +1,50 @@
+#include "WallFixture.h"
+
+#include "model/IVideoChannel.h"
+#include "model/TermCamera.h"
+#include "model/TermData.h"
+
+namespace {
+
+class FixedChannel : public IVideoChannel {
+public:
+    explicit FixedChannel(int state) : m_state(state) {}
+    void OpenChannel(bool, bool) override {}
+    void ClearAlarm() override {}
+    void SetLocalRecord(bool, int, bool) override {}
+    void EnableAudio(bool) override {}
+    int LinkState() const override { return m_state; }
+
+private:
+    int m_state;
+};
+
+} // namespace
+
+WallTree::WallTree(int linkState)
+{
+    CTermData* group = m_tree.AddGroup(nullptr, QStringLiteral("G"));
+    auto server = std::make_unique<CTermServer>();
+    server->m_nId = 7;
+    server->m_strName = QStringLiteral("Gate");
+    server->m_strAddress = QStringLiteral("10.1.0.5");
+    server->m_wPort = 5050;
+    server->m_strUser = QStringLiteral("admin");
+    server->m_strPassword = QStringLiteral("secret");
+    server->m_pParent = group;
+    m_gate = group->m_listServers.emplace_back(std::move(server)).get();
+    for (int channel : {0, 1}) {
+        auto camera = std::make_unique<CTermCamera>();
+        camera->m_nChannel = channel;
+        camera->m_strName = channel == 0 ? QStringLiteral("Door") : QStringLiteral("Yard");
+        camera->m_pServer = m_gate;
+        camera->m_pChannel = std::make_unique<FixedChannel>(linkState);
+        m_gate->m_listCameras.push_back(std::move(camera));
+    }
+    CRecGroup::SetProcessTree(&m_tree);
+}
+
+WallTree::~WallTree()
+{
+    CRecGroup::SetProcessTree(nullptr);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+class CTermDecoder;
+
+// Fills a decoder from the device over a connected handle: network,
+// restart plan, serial and device records, and the output layout (or one
+// generated from the channel count when the device has none), then
+// rebuilds its channel and output lists. Counts from the device are bounded
+// to the 16 channels and outputs the model holds.
+namespace DecoderParamReader {
+
+// False, after notice 637, when the network record cannot be read.
+bool Read(int handle, CTermDecoder& decoder);
+// The layout of a decoder without layout support: four panes per output.
+void GenerateLayout(CTermDecoder& decoder, int channels);
+
+} // namespace DecoderParamReader
