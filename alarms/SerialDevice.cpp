@@ -53,6 +53,11 @@ void CSerialDevice::Purge() {
         tcflush(m_fd, TCIOFLUSH);
 }
 
+void CSerialDevice::DiscardInput() {
+    if (m_fd >= 0)
+        tcflush(m_fd, TCIFLUSH);
+}
+
 int CSerialDevice::Write(const char* data, size_t size, int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     if (m_fd < 0)

@@ -30,6 +30,8 @@ public:
     bool Configure(const SerialLineSettings& settings);
     // Discards pending input and output.
     void Purge();
+    // Discards pending input only (output already written stays on its way).
+    void DiscardInput();
 
     // Writes all bytes within timeoutMs; 0 on success, else the errno value
     // (ETIMEDOUT when the time ran out, EBADF when closed).

@@ -49,6 +49,7 @@ bool CSerialPort::StartCommThread() {
         return true;
     m_stopping = false;
     m_threadAlive = true;
+    m_device.Purge(); // before the thread starts: bytes that arrive later are read
     try {
         m_thread = std::thread(&CSerialPort::Run, this);
     } catch (const std::system_error&) {
@@ -88,7 +89,6 @@ void CSerialPort::StopThread() {
 }
 
 void CSerialPort::Run() {
-    m_device.Purge();
     const bool watchLine = (m_eventMask & kLineEvents) != 0;
     while (!m_stopping) {
         const int timeout = watchLine && !m_hungUp ? kLinePollMs : -1;
@@ -129,7 +129,7 @@ void CSerialPort::WritePending() {
     std::unique_lock lock(m_mutex);
     if (!m_writeRequested)
         return;
-    m_device.Purge(); // pending input is discarded before every write
+    m_device.DiscardInput(); // pending input is discarded before every write
     const int error = m_device.Write(m_writeBuffer.data(), m_bytesToWrite, WriteTimeoutMs(m_bytesToWrite));
     if (error != 0)
         Notify(WM_SERIAL_WRITE_ERROR, error == ETIMEDOUT ? -1 : error);
