@@ -3,6 +3,7 @@
 #include "alarms/ModemReply.h"
 #include "alarms/SmsPdu.h"
 #include "alarms/SmspduUser.h"
+#include "common/Lang.h"
 #include "common/MessageEvent.h"
 #include "common/TextCodec.h"
 #include "common/WorkerThread.h"
@@ -65,6 +66,13 @@ QString CAlarmSms::StatusText() const {
 
 QByteArray CAlarmSms::CentreNumber() const {
     return m_centre;
+}
+
+QStringList CAlarmSms::StartFailureTexts() const {
+    const unsigned cause = m_errorCode == PortFailed ? 860 : m_errorCode == ModemError ? 861 : 0;
+    if (cause == 0)
+        return {};
+    return {GetLangString(cause), GetLangString(859)};
 }
 
 bool CAlarmSms::IsRunning() const {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,10 @@ public:
     void CopySettings(const CSmspduUser& users);
 
     int ErrorCode() const { return m_errorCode; }
+    // What the operator is told after a failed start, in order: the port
+    // (text 860) or the modem (text 861), then text 859; nothing for other
+    // errors.
+    QStringList StartFailureTexts() const;
     QString StatusText() const;
     QByteArray CentreNumber() const;
 

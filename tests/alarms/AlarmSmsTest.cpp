@@ -110,12 +110,16 @@ TEST_F(AlarmSmsTest, OpenFailuresGiveTheirCodes) {
         EXPECT_LT(MsSince(start), 3000);
         EXPECT_EQ(rig.sms.ErrorCode(), c.code);
         EXPECT_FALSE(rig.sms.IsRunning());
+        EXPECT_EQ(rig.sms.StartFailureTexts(),
+                  QStringList({QStringLiteral("手机模块通信错误"), QStringLiteral("在手机短信基本设置中点应用后重试")}));
     }
     CIniFile(folder.File("serial.ini")).WriteString("SERIAL", "COM9", folder.File("no-such-tty"));
     CAlarmSms sms;
     sms.m_nComPort = 9;
     EXPECT_FALSE(sms.Start(true));
     EXPECT_EQ(sms.ErrorCode(), CAlarmSms::PortFailed);
+    EXPECT_EQ(sms.StartFailureTexts(),
+              QStringList({QStringLiteral("手机短信报警启动串口失败"), QStringLiteral("在手机短信基本设置中点应用后重试")}));
 }
 
 // Rule: each step of the send dialogue fails with its own code and status
@@ -200,6 +204,7 @@ TEST_F(AlarmSmsTest, QueuingWhileStoppedIsRefused) {
     sms.SetOwner(&owner, WM_SMS_STATUS);
     EXPECT_FALSE(sms.AddMessage("AB", kPhone));
     EXPECT_EQ(sms.ErrorCode(), CAlarmSms::NotRunning);
+    EXPECT_TRUE(sms.StartFailureTexts().isEmpty()) << "only port and modem failures are told";
     EXPECT_EQ(sms.StatusText(), QStringLiteral("加入短信发送链表11122233344"));
     ASSERT_TRUE(PumpStatus(1));
     EXPECT_EQ(owner.Of(WM_SMS_STATUS)[0].wParam, 1);
