@@ -124,7 +124,7 @@ TEST_F(AlarmSmsTest, OpenFailuresGiveTheirCodes) {
 
 // Rule: each step of the send dialogue fails with its own code and status
 // text: 1 for ERROR (or an answer that overruns its buffer), 2 for silence.
-TEST_F(AlarmSmsTest, SendFailuresGiveThePartsTexts) {
+TEST_F(AlarmSmsTest, SendFailuresGiveTheirStatusTexts) {
     const struct {
         QByteArray key;
         Reply reply;
