@@ -1,0 +1,130 @@
+#include "alarms/SmspduUser.h"
+
+#include "common/Archive.h"
+#include "common/ProgramFolder.h"
+#include "common/SafeFile.h"
+#include "common/TextCodec.h"
+
+#include <QIODevice>
+#include <cstring>
+
+CSmspduUser* g_pSmsUsers = nullptr;
+
+namespace {
+
+void CopyField(const QByteArray& text, char* field, int size) {
+    const QByteArray cut = TextCodec::CutToBytes(text, size - 1);
+    std::memset(field, 0, size);
+    std::memcpy(field, cut.constData(), cut.size());
+}
+
+} // namespace
+
+CSmspduUser::CSmspduUser() = default;
+
+CSmspduUser::~CSmspduUser() = default;
+
+QString CSmspduUser::DefaultPath(const QString& path) {
+    return path.isEmpty() ? CProgramFolder::File(QStringLiteral("PhoneUser.dat")) : path;
+}
+
+void CSmspduUser::Load(const QString& path) {
+    const QString fileName = DefaultPath(path);
+    const auto result = SafeFile::Load(fileName, [this](QIODevice& file) {
+        try {
+            CArchive ar(&file, CArchive::load);
+            Serialize(ar);
+            return true;
+        } catch (const CArchiveException&) {
+            return false; // what was read before the damage stays
+        }
+    });
+    if (result == SafeFile::LoadResult::Damaged)
+        Save(fileName);
+}
+
+bool CSmspduUser::Save(const QString& path) const {
+    return SafeFile::Save(
+        DefaultPath(path),
+        [this](QIODevice& file) {
+            try {
+                CArchive ar(&file, CArchive::store);
+                StoreSettings(ar);
+                StoreUsers(ar);
+                ar.Flush();
+                return true;
+            } catch (const CArchiveException&) {
+                return false;
+            }
+        },
+        true);
+}
+
+void CSmspduUser::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        StoreSettings(ar);
+        StoreUsers(ar);
+    } else {
+        LoadSettings(ar);
+        LoadUsers(ar);
+    }
+}
+
+void CSmspduUser::StoreSettings(CArchive& ar) const {
+    ar << m_nResend << m_nSendInterval << m_nBaudRate << m_nStopBits << m_nDataBits << m_nParity << m_nComPort;
+}
+
+void CSmspduUser::LoadSettings(CArchive& ar) {
+    ar >> m_nResend >> m_nSendInterval >> m_nBaudRate >> m_nStopBits >> m_nDataBits >> m_nParity >> m_nComPort;
+}
+
+void CSmspduUser::StoreUsers(CArchive& ar) const {
+    std::lock_guard lock(m_lock);
+    ar << static_cast<int32_t>(m_users.size());
+    for (const SMS_PHONE_USER& user : m_users) {
+        ar.WriteStringBytes(QByteArray(user.name, qstrnlen(user.name, sizeof user.name)));
+        ar.WriteStringBytes(QByteArray(user.phone, qstrnlen(user.phone, sizeof user.phone)));
+        ar << user.id;
+    }
+}
+
+void CSmspduUser::LoadUsers(CArchive& ar) {
+    int32_t count = 0;
+    ar >> count;
+    if (count < 0)
+        throw CArchiveException("negative receiver count");
+    // Each receiver is appended as soon as it is read: a cut keeps those
+    // before it, and a count beyond the bytes ends at the cut.
+    for (int32_t i = 0; i < count; ++i) {
+        const QByteArray name = ar.ReadStringBytes();
+        const QByteArray phone = ar.ReadStringBytes();
+        int32_t id = 0;
+        ar >> id;
+        AddUser(id, name, phone);
+    }
+}
+
+bool CSmspduUser::GetUserById(int32_t id, SMS_PHONE_USER* user) const {
+    std::lock_guard lock(m_lock);
+    for (const SMS_PHONE_USER& candidate : m_users) {
+        if (candidate.id == id) {
+            *user = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CSmspduUser::AddUser(int32_t id, const QByteArray& name, const QByteArray& phone) {
+    SMS_PHONE_USER user{};
+    user.id = id;
+    CopyField(name, user.name, sizeof user.name);
+    CopyField(phone, user.phone, sizeof user.phone);
+    std::lock_guard lock(m_lock);
+    m_users.push_back(user);
+}
+
+int CSmspduUser::UserCount() const {
+    std::lock_guard lock(m_lock);
+    return static_cast<int>(m_users.size());
+}
