@@ -85,7 +85,7 @@ std::unique_ptr<ALARM_MAIL_ITEM> CMailSender::NextMessage()
 
 bool CMailSender::IsConfigured() const
 {
-    return !m_params.MAILSERVER.isEmpty() && !m_params.MAILTO.isEmpty() && !m_params.MAILUSER.isEmpty() &&
+    return !m_params.MAILSERVER.Get().isEmpty() && !m_params.MAILTO.Get().isEmpty() && !m_params.MAILUSER.Get().isEmpty() &&
            m_params.MAILPORT > 0;
 }
 
@@ -126,9 +126,9 @@ void CMailSender::Deliver(CSmtpConnection& connection, const ALARM_MAIL_ITEM& it
         return;
     CSmtpMessage message;
     message.SetSender(m_params.MAILUSER);
-    if (!m_params.MAILTO.isEmpty())
+    if (!m_params.MAILTO.Get().isEmpty())
         message.AddRecipients(m_params.MAILTO, CSmtpMessage::kTo);
-    if (!m_params.MAILCC.isEmpty())
+    if (!m_params.MAILCC.Get().isEmpty())
         message.AddRecipients(m_params.MAILCC, CSmtpMessage::kCc);
     message.SetSubject(m_params.MAILSUBJECT);
     message.SetBody(item.strText);

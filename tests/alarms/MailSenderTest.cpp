@@ -230,7 +230,7 @@ TEST_F(MailSenderTest, FailuresAreLoggedAndTheItemDropped)
         {"no recipients", TestSmtpServer::Mode::Accept,
          [](CSysParam& p, int port) {
              p.MAILPORT = uint16_t(port);
-             p.MAILTO.clear();
+             p.MAILTO = QString();
          },
          false, "", 1}, // the connection at the start only
     };
