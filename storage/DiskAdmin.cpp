@@ -57,13 +57,17 @@ CDiskAdmin& CDiskAdmin::Instance() {
 void CDiskAdmin::HandOver(const DISK_TABLE& table, QObject* target, int diskFullMode,
                           std::function<void()> purgeLog) {
     m_monitor.Stop();
-    m_table = table;
-    m_table.count = std::clamp<int32_t>(m_table.count, 0, DISK_TABLE::kMaxDisks);
-    m_monitor.SetCurrentDisk(0);
+    SetTable(table);
     m_target = target;
     m_monitor.SetMode(diskFullMode);
     m_purgeLog = std::move(purgeLog);
     StartMonitor();
+}
+
+void CDiskAdmin::SetTable(const DISK_TABLE& table) {
+    m_table = table;
+    m_table.count = std::clamp<int32_t>(m_table.count, 0, DISK_TABLE::kMaxDisks);
+    m_monitor.SetCurrentDisk(0);
 }
 
 void CDiskAdmin::StartMonitor(int intervalMs) {

@@ -51,6 +51,8 @@ public:
     // Takes the table (current disk 0), the receiver of WM_DISK_STATUS, the
     // disk-full mode and the system-log purge, and starts the monitor.
     void HandOver(const DISK_TABLE& table, QObject* target, int diskFullMode, std::function<void()> purgeLog);
+    // Takes the table (current disk 0); no monitor may run.
+    void SetTable(const DISK_TABLE& table);
     void StartMonitor(int intervalMs = CDiskMonitor::kIntervalMs);
     bool StopMonitor(int timeoutMs = CDiskMonitor::kStopWaitMs);
     CDiskMonitor& Monitor() { return m_monitor; }
