@@ -201,7 +201,8 @@ TEST(RecordFiles, DiskTableFileReadingRule) {
         } else {
             EXPECT_EQ(table.disks[c.count - 1].reserveMb, 100 + c.count - 1);
         }
-        if (c.count < DISK_TABLE::kMaxDisks)
+        if (c.count < DISK_TABLE::kMaxDisks) {
             EXPECT_EQ(table.disks[c.count].drive[0], 0);
+        }
     }
 }

@@ -123,6 +123,7 @@ public:
     // Registers a file in an index (the file itself is the caller's).
     static int64_t AddEntry(const QString& indexPath, const QString& name, int channel, int reasons, int64_t start,
                             int64_t end, int flags = 0) {
+        QDir().mkpath(QFileInfo(indexPath).path());
         RECORD_INDEX_ENTRY entry = CRecordIndex::NewEntry(
             name, name.endsWith(QStringLiteral(".jpg")) ? QString() : QString(name).replace(QRegularExpression(QStringLiteral("\\.[^.]*$")), QStringLiteral(".idx")),
             QStringLiteral("gate"), channel, reasons, start, end);
