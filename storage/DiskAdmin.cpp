@@ -56,7 +56,9 @@ CDiskAdmin& CDiskAdmin::Instance() {
 
 void CDiskAdmin::HandOver(const DISK_TABLE& table, QObject* target, int diskFullMode,
                           std::function<void()> purgeLog) {
-    m_monitor.Stop();
+    while (!m_monitor.Stop()) {
+        // the table must not change under a running monitor
+    }
     SetTable(table);
     m_target = target;
     m_monitor.SetMode(diskFullMode);

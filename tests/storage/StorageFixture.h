@@ -25,7 +25,6 @@ class FakeProbe : public IFreeSpaceProbe {
 public:
     std::optional<Space> Probe(const QString& drive) override {
         std::lock_guard lock(mutex);
-        ++probes;
         const auto found = spaces.find(drive);
         if (found == spaces.end() || !found->second)
             return std::nullopt;
@@ -39,7 +38,6 @@ public:
 
     std::mutex mutex;
     std::map<QString, std::optional<Space>> spaces;
-    int probes = 0;
 };
 
 struct FixtureFrame {
