@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -38,7 +39,7 @@ CDiskAdmin::CDiskAdmin(std::unique_ptr<IFreeSpaceProbe> probe, CRecordSearch::Se
                        CRecordCleanup::LogSink log)
     : m_probe(std::move(probe)),
       m_lookup(std::move(lookup)),
-      m_cleanup(m_recordIndexLock, std::move(log)),
+      m_cleanup(m_recordIndexLock, std::move(log), [this](const QString& folder) { return IsFolderRunning(folder); }),
       m_monitor(m_table, *m_probe,
                 {[this](int count) { return DeleteOldestFiles(true, count); },
                  [this] {
@@ -148,8 +149,29 @@ QString CDiskAdmin::RecordFolder(const QDateTime& now, const QString& serverName
 bool CDiskAdmin::CreateRecordFile(const QString& serverName, const QString& deviceText, int channel, int reasons,
                                   NewFile& file) {
     const QDateTime now = DefaultClock().LocalNow();
-    return CreateFile(now, RecordFolder(now, serverName, deviceText), QStringLiteral("indexrec"), m_recordIndexLock,
-                      serverName, channel, reasons, Extension(), true, nullptr, file);
+    const QString folder = RecordFolder(now, serverName, deviceText);
+    {
+        std::lock_guard lock(m_runningLock);
+        m_runningFolders.insert(folder);
+    }
+    if (CreateFile(now, folder, QStringLiteral("indexrec"), m_recordIndexLock, serverName, channel, reasons,
+                   Extension(), true, nullptr, file))
+        return true;
+    std::lock_guard lock(m_runningLock);
+    m_runningFolders.erase(m_runningFolders.find(folder));
+    return false;
+}
+
+void CDiskAdmin::CloseRecordFile(const QString& path) {
+    std::lock_guard lock(m_runningLock);
+    const auto found = m_runningFolders.find(QFileInfo(path).path());
+    if (found != m_runningFolders.end())
+        m_runningFolders.erase(found);
+}
+
+bool CDiskAdmin::IsFolderRunning(const QString& folder) const {
+    std::lock_guard lock(m_runningLock);
+    return m_runningFolders.count(folder) > 0;
 }
 
 bool CDiskAdmin::CreateJpegFile(const QString& serverName, const QString& deviceText, int channel,

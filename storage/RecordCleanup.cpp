@@ -56,8 +56,8 @@ bool RemoveIndexTree(const QString& folder) {
 
 } // namespace
 
-CRecordCleanup::CRecordCleanup(std::mutex& recordIndexLock, LogSink log)
-    : m_recordIndexLock(recordIndexLock), m_log(std::move(log)) {}
+CRecordCleanup::CRecordCleanup(std::mutex& recordIndexLock, LogSink log, RunningFolder running)
+    : m_recordIndexLock(recordIndexLock), m_log(std::move(log)), m_running(std::move(running)) {}
 
 int CRecordCleanup::DeleteOldestFiles(const QStringList& roots, bool logFailures, int count) {
     if (count < 0 || count > kMaxCount)
@@ -104,6 +104,8 @@ int CRecordCleanup::ScanDayFolder(const QString& dayFolder, int needed) {
 }
 
 bool CRecordCleanup::ScanServerFolder(const QString& folder, int needed) {
+    if (m_running && m_running(folder))
+        return true;
     const QString indexPath = folder + QStringLiteral("/indexrec");
     const bool keeps = QFileInfo::exists(indexPath) ? ScanIndexedFolder(folder, indexPath, needed)
                                                     : AddUnindexedFiles(folder, needed);
@@ -195,6 +197,10 @@ int CRecordCleanup::DeleteCandidates(bool logFailures, int count) {
     std::lock_guard lock(m_recordIndexLock);
     int deleted = 0;
     for (auto it = m_candidates.begin(); it != m_candidates.end() && deleted < count;) {
+        if (m_running && m_running(QFileInfo(it->path).path())) {
+            it = m_candidates.erase(it); // a recording began there since the scan
+            continue;
+        }
         if (!it->indexPath.isEmpty() && !QFileInfo(it->indexPath).isWritable()) {
             ++it; // its index cannot be opened: it stays for a later call
             continue;

@@ -13,7 +13,8 @@
 // deleted; entries marked to keep are never chosen. Files of a server
 // folder without "indexrec" are chosen by their age; a folder whose index
 // exists but cannot be read is left as it is; an open recording (end time 0)
-// is never chosen and keeps its folder. A folder is removed only when no
+// is never chosen and keeps its folder, and the folder of a recording still
+// being written is not touched at all. A folder is removed only when no
 // recording is left in it (its index files go with it).
 //
 // The candidate list survives between calls: a later call deletes the
@@ -30,7 +31,10 @@ public:
     // type, object name, text of a system-log record.
     using LogSink = std::function<void(int type, const QString& name, const QString& text)>;
 
-    CRecordCleanup(std::mutex& recordIndexLock, LogSink log);
+    // Whether a recording is being written in the server folder.
+    using RunningFolder = std::function<bool(const QString& folder)>;
+
+    CRecordCleanup(std::mutex& recordIndexLock, LogSink log, RunningFolder running);
 
     // Deletes up to count of the oldest recordings below the roots; the
     // number deleted. 0 at once for a count below 0 or above 50000.
@@ -52,5 +56,6 @@ private:
 
     std::mutex& m_recordIndexLock;
     LogSink m_log;
+    RunningFolder m_running;
     std::vector<Candidate> m_candidates;
 };

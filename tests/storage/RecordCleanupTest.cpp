@@ -125,3 +125,27 @@ TEST(RecordCleanup, FailedDeletionIsLoggedAndRetriedByLaterScans) {
     EXPECT_EQ(admin->DeleteOldestFiles(true, 1), 0);
     EXPECT_FALSE(QFileInfo::exists(folder + "/a.mp4"));
 }
+
+// The folder of a recording still being written is not touched, even when
+// the writer has already given the entry an end time; once the writer has
+// closed it the recording is an ordinary candidate.
+TEST(RecordCleanup, RunningRecordingsFolderIsLeftAlone) {
+    StorageFixture fixture;
+    fixture.clock.SetLocalTime(QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+    auto admin = fixture.MakeAdmin({CRecordDisk::Make(QStringLiteral("D:"), 500)});
+    CDiskAdmin::NewFile running;
+    ASSERT_TRUE(admin->CreateRecordFile(QStringLiteral("gate"), QStringLiteral("Xfront"), 0, 1, running));
+    ASSERT_TRUE(admin->UpdateRecordTimes(running.indexPath, running.entryOffset, 0, At(1, 9)));
+    StorageFixture::WriteFile(running.frameIndexPath, "index");
+    const QString old = QFileInfo(running.path).path() + QStringLiteral("/old.mp4");
+    Recording(QFileInfo(running.path).path(), QStringLiteral("old.mp4"), At(1, 1), At(1, 2));
+
+    EXPECT_EQ(admin->DeleteOldestFiles(true, 5), 0);
+    EXPECT_TRUE(QFileInfo::exists(running.path));
+    EXPECT_TRUE(QFileInfo::exists(old));
+    admin->CloseRecordFile(running.path);
+    EXPECT_EQ(admin->DeleteOldestFiles(true, 5), 2);
+    EXPECT_FALSE(QFileInfo::exists(running.path));
+    EXPECT_FALSE(QFileInfo::exists(running.frameIndexPath));
+    EXPECT_FALSE(QFileInfo::exists(old));
+}
