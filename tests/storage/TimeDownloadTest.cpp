@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 constexpr int kFrameBuffer = 4096;
@@ -144,6 +147,37 @@ TEST_F(Download, RegistryOpensAndClosesOnce) {
     EXPECT_EQ(times->Read(9, 0, nullptr, 0), -1);
     EXPECT_EQ(times->Read(7, 0, nullptr, 0), 1);
     EXPECT_EQ(times->Read(7, 0, nullptr, 0), -1);
+    EXPECT_EQ(times->Count(), 0);
+}
+
+// Races: downloads opened, read and closed from several threads at once,
+// and closes that meet reads of the same download; a read either finds the
+// download whole or gets -1.
+TEST_F(Download, RegistryTakesConcurrentCallers) {
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            std::vector<uint8_t> buffer(kFrameBuffer);
+            for (int round = 0; round < 30; ++round) {
+                const int id = t * 1000 + round;
+                if (times->Open(Range(kT0, kT0 + 60), id) != 0)
+                    ++failures;
+                std::thread closer([&] { times->Read(id, 0, nullptr, 0); });
+                const int header = times->Read(id, 1, buffer.data(), 256);
+                for (int n = 0; n < 5 && times->Read(id, 4, buffer.data(), kFrameBuffer) > 0; ++n) {
+                }
+                closer.join();
+                if (header != 256 && header != -1)
+                    ++failures;
+                if (times->Read(id, 0, nullptr, 0) != -1)
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
     EXPECT_EQ(times->Count(), 0);
 }
 
