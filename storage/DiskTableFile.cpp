@@ -42,6 +42,7 @@ bool CDiskTableFile::IsDrivePresent(char letter) {
     const QString configured =
         CIniFile(CProgramFolder::File(QStringLiteral("drives.ini"))).GetString(QStringLiteral("DRIVES"), key);
     if (!configured.isEmpty())
-        return QDir(QDir(CProgramFolder::Path()).absoluteFilePath(configured)).exists();
+        return QDir(QDir(CProgramFolder::Path()).absoluteFilePath(QString(configured).replace(QLatin1Char('\\'), QLatin1Char('/'))))
+            .exists();
     return QDir(CProgramFolder::Path() + QStringLiteral("/drives/") + key).exists();
 }

@@ -64,7 +64,7 @@ typedef int (*GARVISH_OPEN_BY_TIME)(_NETFILE_REQUEST* request, int downloadId);
 // (size bytes); any other type seeks to the time given as size.
 typedef int (*GARVISH_READ_DATA)(int downloadId, int type, uint8_t* buffer, int size);
 
-// ordinal 1
+// Called once at program start (no arguments).
 int GARVISH_Initialize();
 // ordinal 2: stops the service.
 int GARVISH_Cleanup();

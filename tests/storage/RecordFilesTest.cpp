@@ -206,3 +206,17 @@ TEST(RecordFiles, DiskTableFileReadingRule) {
         }
     }
 }
+
+// A drive is present when drives.ini maps it to an existing folder, or its
+// default folder exists.
+TEST(RecordFiles, DrivePresenceFollowsDrivesIni) {
+    TempProgramFolder program;
+    program.Write(QStringLiteral("drives.ini"), "[DRIVES]\r\nF=disks\\f\r\nG=/nonexistent/g\r\n");
+    QDir().mkpath(program.File(QStringLiteral("disks/f")));
+    QDir().mkpath(program.File(QStringLiteral("drives/H")));
+    const std::vector<std::pair<char, bool>> cases = {{'F', true}, {'G', false}, {'H', true}, {'J', false}};
+    for (const auto& [letter, present] : cases)
+        EXPECT_EQ(CDiskTableFile::IsDrivePresent(letter), present) << letter;
+    EXPECT_EQ(CRecordDisk::Drive(CDiskTableFile::Load(program.File(QStringLiteral("sysrecord.dat"))).disks[0]),
+              QStringLiteral("F:"));
+}
