@@ -56,7 +56,6 @@ public:
     void SetTable(const DISK_TABLE& table);
     void StartMonitor(int intervalMs = CDiskMonitor::kIntervalMs);
     bool StopMonitor(int timeoutMs = CDiskMonitor::kStopWaitMs);
-    CDiskMonitor& Monitor() { return m_monitor; }
 
     bool IsRecordingAllowed() const { return m_monitor.IsRecordingAllowed(); }
     int DiskCount() const { return m_table.count; }

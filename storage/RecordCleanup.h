@@ -39,7 +39,6 @@ public:
     // Deletes up to count of the oldest recordings below the roots; the
     // number deleted. 0 at once for a count below 0 or above 50000.
     int DeleteOldestFiles(const QStringList& roots, bool logFailures, int count);
-    const std::vector<Candidate>& Candidates() const { return m_candidates; }
 
 private:
     void CollectDiskCandidates(const QString& root, int needed);

@@ -38,7 +38,6 @@ public:
     CTimeClient& operator=(const CTimeClient&) = delete;
 
     int Id() const { return m_id; }
-    const _NETFILE_REQUEST& Request() const { return m_request; }
     const std::vector<Item>& Items() const { return m_items; }
 
     // Cuts the recording by the frame index for [start, end]; false when the

@@ -22,7 +22,6 @@ public:
     bool Connect(const QString& host, uint16_t port, const QByteArray& user, const QByteArray& password,
                  int timeoutMs = 10000);
     void Disconnect();
-    bool IsConnected() const { return m_fd >= 0; }
 
     bool Search(const _NETFILE_REQUEST& request, std::vector<_NETFILE_SEARCHITEM>& items);
     // The service's result (0 open); the download id in id.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/garvish/GarvishProtocol.h"
+
 #include <QtEndian>
 
 #include <cerrno>
@@ -59,6 +61,7 @@ bool CGarvishSocket::ReceiveAll(int fd, void* data, size_t size) {
 
 bool CGarvishSocket::SendFrame(int fd, uint32_t first, const void* payload, uint32_t length) {
     uint32_t head[3] = {qToLittleEndian(first), qToLittleEndian(length), 0};
+    static_assert(sizeof(head) == GarvishProtocol::kHeadSize);
     iovec parts[2] = {{head, sizeof(head)}, {const_cast<void*>(payload), length}};
     return SendVector(fd, parts, length > 0 ? 2 : 1);
 }
