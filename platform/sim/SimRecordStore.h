@@ -16,19 +16,11 @@
 //     the same name with .jpg                                       a picture
 //     indexrec, indexjpeg                                          their index files
 //
-// Index file: a 1024-byte header ("PLENVAROSTEAD" NUL-padded to 16 bytes,
-// int32 version 1, zeros), then 788-byte entries: file name [256], frame
-// index name [256], server name [256] (code page, NUL-terminated), int32
-// channel, record-reason bits, start time, end time (seconds since 1970; end
-// 0 while a recording is open), state flags 0. A name already taken gets
-// the next millisecond (999 wraps to 0). Folder names are cleaned of path
-// characters. Times are the server's clock. Thread-safe.
+// Index files as CRecordIndex writes them, names as CRecordNames gives them
+// (all with .mp4 here); folder names are cleaned of path characters.
+// Times are the server's clock. Thread-safe.
 class CSimRecordStore {
 public:
-    static constexpr int kIndexHeaderSize = 1024;
-    static constexpr int kIndexEntrySize = 788;
-    static constexpr int kEntryEndTimeAt = 780;
-
     struct NewRecording {
         QString path;
         QString frameIndexPath;
@@ -47,14 +39,8 @@ public:
     // Stores a picture; its path, or empty.
     QString StoreJpeg(int channel, const QByteArray& jpeg, const QDateTime& time);
 
-    // The 16-byte magic of index and frame index files.
-    static QByteArray Magic();
-
 private:
     QString Folder(const QDateTime& time) const;
-    QString UniqueName(const QString& folder, int channel, const QDateTime& time, const QString& extension) const;
-    int64_t AppendEntry(const QString& indexPath, const QString& name, const QString& frameIndexName, int channel,
-                        int reasons, int64_t start, int64_t end);
 
     const QString m_root;
     const QString m_serverName;

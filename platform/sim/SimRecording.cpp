@@ -1,20 +1,9 @@
 #include "platform/sim/SimRecording.h"
 
-#include <QtEndian>
+#include "common/FrameIndex.h"
+#include "common/RecordIndex.h"
 
-namespace {
-
-void PutInt32(QByteArray& bytes, int offset, int64_t value) {
-    qToLittleEndian(static_cast<int32_t>(value), bytes.data() + offset);
-}
-
-void PutInt16(QByteArray& bytes, int offset, int value) {
-    qToLittleEndian(static_cast<int16_t>(value), bytes.data() + offset);
-}
-
-constexpr int kEndTimeAt = 44;
-
-} // namespace
+#include <cstring>
 
 CSimRecording::CSimRecording(CSimRecordStore& store, int channel, int reasons, const Stream& stream)
     : m_store(store),
@@ -39,17 +28,17 @@ bool CSimRecording::Open(const QDateTime& time) {
 }
 
 bool CSimRecording::WriteFrameIndexHeader(int64_t start) {
-    QByteArray header(kFrameIndexHeaderSize, 0);
-    header.replace(0, 16, CSimRecordStore::Magic());
-    PutInt32(header, 16, 1);
-    PutInt32(header, 20, kCodec);
-    PutInt32(header, 24, m_stream.frameRate & 0xFFFF);
-    PutInt16(header, 28, m_stream.size.width());
-    PutInt16(header, 30, m_stream.size.height());
-    PutInt32(header, 32, m_stream.audio ? 1 : 0);
-    PutInt32(header, 40, start);
-    PutInt32(header, 48, m_reasons);
-    return m_frameIndex.write(header) == header.size();
+    FRAME_INDEX_HEADER header{};
+    std::memcpy(header.magic, CRecordIndex::Magic(), sizeof(header.magic));
+    header.version = 1;
+    header.codec = kCodec;
+    header.frameRate = m_stream.frameRate & 0xFFFF;
+    header.width = static_cast<int16_t>(m_stream.size.width());
+    header.height = static_cast<int16_t>(m_stream.size.height());
+    header.audio = m_stream.audio ? 1 : 0;
+    header.startTime = static_cast<int32_t>(start);
+    header.reasons = m_reasons;
+    return m_frameIndex.write(reinterpret_cast<const char*>(&header), sizeof(header)) == sizeof(header);
 }
 
 bool CSimRecording::WriteFrame(const QImage& frame, const QDateTime& time) {
@@ -64,15 +53,12 @@ bool CSimRecording::WriteFrame(const QImage& frame, const QDateTime& time) {
 void CSimRecording::AppendFrameIndexEntry(const CRavelinkRecorder::FrameWritten& written) {
     if (!m_frameIndex.isOpen())
         return;
-    QByteArray end(4, 0);
-    PutInt32(end, 0, written.time);
-    QByteArray entry(kFrameIndexEntrySize, 0);
-    PutInt32(entry, 0, ++m_frames);
-    PutInt32(entry, 4, written.key ? 1 : 0);
-    PutInt32(entry, 8, written.time);
-    PutInt32(entry, 12, written.offset);
-    if (!m_frameIndex.seek(kEndTimeAt) || m_frameIndex.write(end) != end.size() ||
-        !m_frameIndex.seek(m_frameIndex.size()) || m_frameIndex.write(entry) != entry.size() ||
+    const auto time = static_cast<int32_t>(written.time);
+    const FRAME_INDEX_ENTRY entry{++m_frames, written.key ? 1 : 0, time, static_cast<int32_t>(written.offset)};
+    if (!m_frameIndex.seek(offsetof(FRAME_INDEX_HEADER, endTime)) ||
+        m_frameIndex.write(reinterpret_cast<const char*>(&time), sizeof(time)) != sizeof(time) ||
+        !m_frameIndex.seek(m_frameIndex.size()) ||
+        m_frameIndex.write(reinterpret_cast<const char*>(&entry), sizeof(entry)) != sizeof(entry) ||
         !m_frameIndex.flush())
         m_frameIndex.close();
 }

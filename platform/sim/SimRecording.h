@@ -11,16 +11,10 @@
 // (B2 frames), its frame index and its index entry, whose end time follows
 // every frame.
 //
-// Frame index: a 1024-byte header ("PLENVAROSTEAD" NUL-padded to 16 bytes;
-// int32 version 1 at 16; the stream's codec at 20, frame rate at 24, width
-// and height as int16 at 28 and 30, audio at 32; int32 start time at 40,
-// end time at 44, record-reason bits at 48; zeros), then one 16-byte entry
-// per frame: int32 sequence number from 1, 1 for a key frame else 0, time
-// (seconds since 1970), byte offset of the frame in the recording.
+// Frame index: FRAME_INDEX_HEADER (codec kCodec), then one FRAME_INDEX_ENTRY
+// per frame.
 class CSimRecording {
 public:
-    static constexpr int kFrameIndexHeaderSize = 1024;
-    static constexpr int kFrameIndexEntrySize = 16;
     static constexpr int kCodec = 0x1C;
 
     struct Stream {

@@ -1,5 +1,6 @@
 #include "SimSiteFixture.h"
 
+#include "common/RecordIndex.h"
 #include "common/TextCodec.h"
 #include "platform/ravelink/RavelinkFrame.h"
 #include "platform/sim/SimRecordStore.h"
@@ -41,15 +42,15 @@ struct IndexEntry {
 std::vector<IndexEntry> ReadIndex(const QString& path) {
     const QByteArray bytes = ReadAll(path);
     std::vector<IndexEntry> entries;
-    EXPECT_GE(bytes.size(), CSimRecordStore::kIndexHeaderSize) << qPrintable(path);
-    if (bytes.size() < CSimRecordStore::kIndexHeaderSize)
+    EXPECT_GE(bytes.size(), CRecordIndex::kHeaderSize) << qPrintable(path);
+    if (bytes.size() < CRecordIndex::kHeaderSize)
         return entries;
     EXPECT_EQ(bytes.left(16), QByteArray("PLENVAROSTEAD\0\0\0", 16));
     EXPECT_EQ(Int32At(bytes, 16), 1);
     EXPECT_EQ(bytes.mid(20, 1004), QByteArray(1004, 0));
-    EXPECT_EQ((bytes.size() - CSimRecordStore::kIndexHeaderSize) % CSimRecordStore::kIndexEntrySize, 0);
-    for (qsizetype at = CSimRecordStore::kIndexHeaderSize; at + CSimRecordStore::kIndexEntrySize <= bytes.size();
-         at += CSimRecordStore::kIndexEntrySize) {
+    EXPECT_EQ((bytes.size() - CRecordIndex::kHeaderSize) % CRecordIndex::kEntrySize, 0);
+    for (qsizetype at = CRecordIndex::kHeaderSize; at + CRecordIndex::kEntrySize <= bytes.size();
+         at += CRecordIndex::kEntrySize) {
         IndexEntry entry;
         entry.name = TextCodec::DecodeField(bytes.constData() + at, 256);
         entry.frameIndexName = TextCodec::DecodeField(bytes.constData() + at + 256, 256);

@@ -1,0 +1,172 @@
+// Timed download over loopback: the file service's raw reads (type 3, 1 MB
+// buffer) of a 64 MB recording, beside a plain TCP copy of the same bytes
+// from the same file. Prints both rates and their ratio (goal: >= 70 %).
+#include "common/FrameIndex.h"
+#include "common/ProgramFolder.h"
+#include "common/RecordIndex.h"
+#include "platform/garvish/Garvish.h"
+#include "platform/garvish/GarvishClient.h"
+#include "platform/ravelink/RavelinkFrame.h"
+#include "storage/DiskAdmin.h"
+#include "storage/TimeAdmin.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFrames = 1024;
+constexpr int kPayload = 64 * 1024;
+constexpr int kBuffer = 1024 * 1024;
+const int64_t kT0 = QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::LocalTime).toSecsSinceEpoch();
+
+class RoomyProbe : public IFreeSpaceProbe {
+public:
+    std::optional<Space> Probe(const QString&) override { return Space{uint64_t(1) << 40, uint64_t(1) << 41}; }
+};
+
+CTimeAdmin* g_times = nullptr;
+
+// One recording of kFrames frames, one a second, with its frame index and entry.
+QString WriteRecording(const QString& root) {
+    const QString folder = root + QStringLiteral("/20240305/Pfront_gate");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/gate_01_20240305_100000_000.mp4");
+    QFile file(path);
+    QFile index(folder + QStringLiteral("/gate_01_20240305_100000_000.idx"));
+    file.open(QIODevice::WriteOnly);
+    index.open(QIODevice::WriteOnly);
+    file.write(CRavelinkFrame::FileHeader(CRavelinkFrame::Kind::B2, 640, 480, 25, 0));
+    FRAME_INDEX_HEADER header{};
+    std::memcpy(header.magic, CRecordIndex::Magic(), 16);
+    header.endTime = int32_t(kT0 + kFrames - 1);
+    index.write(reinterpret_cast<const char*>(&header), sizeof(header));
+    const QByteArray payload(kPayload, 'v');
+    for (int i = 0; i < kFrames; ++i) {
+        const FRAME_INDEX_ENTRY entry{i + 1, i % 25 == 0, int32_t(kT0 + i), int32_t(file.pos())};
+        index.write(reinterpret_cast<const char*>(&entry), sizeof(entry));
+        file.write(CRavelinkFrame::FrameHeader(CRavelinkFrame::Kind::B2, uint32_t(kT0 + i), 0, i % 25 == 0, kPayload));
+        file.write(payload);
+    }
+    CRecordIndex::Append(folder + QStringLiteral("/indexrec"),
+                         CRecordIndex::NewEntry(QFileInfo(path).fileName(), QFileInfo(index.fileName()).fileName(),
+                                                QStringLiteral("gate"), 0, 1, kT0, kT0 + kFrames - 1));
+    return path;
+}
+
+_NETFILE_REQUEST WholeRange() {
+    _NETFILE_REQUEST request{};
+    std::strcpy(request.server, "gate");
+    request.byTime = 1;
+    const QDateTime from = QDateTime::fromSecsSinceEpoch(kT0 - 10, Qt::LocalTime);
+    const QDateTime to = QDateTime::fromSecsSinceEpoch(kT0 + kFrames + 10, Qt::LocalTime);
+    request.startYear = from.date().year();
+    request.startMonth = uint8_t(from.date().month());
+    request.startDay = uint8_t(from.date().day());
+    request.startHour = uint8_t(from.time().hour());
+    request.startMinute = uint8_t(from.time().minute());
+    request.startSecond = uint8_t(from.time().second());
+    request.endYear = to.date().year();
+    request.endMonth = uint8_t(to.date().month());
+    request.endDay = uint8_t(to.date().day());
+    request.endHour = uint8_t(to.time().hour());
+    request.endMinute = uint8_t(to.time().minute());
+    request.endSecond = uint8_t(to.time().second());
+    return request;
+}
+
+// Bytes per second of one whole download through the service.
+double ServiceRate(uint16_t port) {
+    CGarvishClient client;
+    int id = 0;
+    if (!client.Connect(QStringLiteral("127.0.0.1"), port, "op", "pw") || client.OpenByTime(WholeRange(), id) != 0) {
+        std::fprintf(stderr, "the download did not open\n");
+        return 0;
+    }
+    std::vector<char> buffer(kBuffer);
+    QElapsedTimer timer;
+    timer.start();
+    int64_t total = client.Read(id, 1, buffer.data(), CRavelinkFrame::kFileHeaderSize);
+    for (int n; (n = client.Read(id, 3, buffer.data(), kBuffer)) > 0;)
+        total += n;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    client.Close(id);
+    return total / seconds;
+}
+
+// Bytes per second of the same file sent over a plain TCP connection.
+double RawRate(const QString& path) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    listen(listener, 1);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::thread sender([&] {
+        const int fd = accept(listener, nullptr, nullptr);
+        std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
+        std::vector<char> buffer(kBuffer);
+        for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;)
+            for (size_t sent = 0; sent < n;)
+                sent += size_t(std::max<ssize_t>(0, send(fd, buffer.data() + sent, n - sent, MSG_NOSIGNAL)));
+        std::fclose(file);
+        close(fd);
+    });
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    std::vector<char> buffer(kBuffer);
+    QElapsedTimer timer;
+    timer.start();
+    int64_t total = 0;
+    for (ssize_t n; (n = recv(fd, buffer.data(), buffer.size(), 0)) > 0;)
+        total += n;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    sender.join();
+    close(fd);
+    close(listener);
+    return total / seconds;
+}
+
+} // namespace
+
+int main() {
+    QTemporaryDir dir;
+    CProgramFolder::SetPath(dir.path());
+    const QString path = WriteRecording(dir.filePath(QStringLiteral("rec")));
+    CDiskAdmin disks(std::make_unique<RoomyProbe>(), [](const QString&) { return std::optional(QStringLiteral("Xfront")); },
+                     nullptr);
+    DISK_TABLE table{};
+    table.disks[table.count++] = CRecordDisk::Make(QStringLiteral("D:"), 500, dir.filePath(QStringLiteral("rec")));
+    disks.SetTable(table);
+    CTimeAdmin times(disks);
+    g_times = &times;
+    GARVISH_SetLoginCheck([](const char*, const char*, const char*) { return 0; });
+    GARVISH_SetOpenByTime([](_NETFILE_REQUEST* request, int id) { return g_times->Open(*request, id); });
+    GARVISH_SetReadData([](int id, int type, uint8_t* buffer, int size) { return g_times->Read(id, type, buffer, size); });
+    if (!GARVISH_StartService(0, 0))
+        return 1;
+    double service = 0;
+    double raw = 0;
+    for (int round = 0; round < 5; ++round) {
+        service = std::max(service, ServiceRate(GARVISH_ServicePort()));
+        raw = std::max(raw, RawRate(path));
+    }
+    GARVISH_StopService();
+    std::printf("download over loopback: %.0f MB/s\n", service / 1e6);
+    std::printf("raw TCP copy (baseline): %.0f MB/s\n", raw / 1e6);
+    std::printf("ratio: %.0f %%\n", 100 * service / raw);
+    return service > 0 ? 0 : 1;
+}

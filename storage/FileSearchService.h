@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/garvish/Garvish.h"
+#include "storage/RecordSearchCond.h"
+
+#include <functional>
+
+class CDiskAdmin;
+
+// Answers the file service's remote searches from the recording disks.
+class CFileSearchService {
+public:
+    // The search callback registered with Garvish: searches the process's
+    // disks and sends each file to the client; 0.
+    static int FileSearchCallback(_NETFILE_REQUEST* request, int handle);
+
+    // Searches the disks of admin and hands each file found as a search item.
+    static void Search(const CDiskAdmin& admin, const _NETFILE_REQUEST& request,
+                       const std::function<void(const _NETFILE_SEARCHITEM&)>& result);
+
+    // The condition of a request: server, channel, type and reason mask as
+    // they stand; byTime and, when set, its start and end.
+    static RECORD_SEARCH_COND Condition(const _NETFILE_REQUEST& request);
+    // The request's start and end as time values (local time).
+    static int64_t StartTime(const _NETFILE_REQUEST& request);
+    static int64_t EndTime(const _NETFILE_REQUEST& request);
+    static _NETFILE_SEARCHITEM Item(const RecordFound& found);
+};

@@ -1,0 +1,222 @@
+#include "StorageFixture.h"
+
+#include "common/PathMapper.h"
+#include "common/RecordNames.h"
+#include "storage/DiskTableFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int32_t Int32At(const QByteArray& bytes, qsizetype at) {
+    return qFromLittleEndian<int32_t>(bytes.constData() + at);
+}
+
+QByteArray Field(const char* text, int size) {
+    QByteArray field(text);
+    field.resize(size, '\0');
+    return field;
+}
+
+} // namespace
+
+// A new recording: its name, an empty file, and an index of a 1024-byte
+// header and one 788-byte entry laid out field by field.
+TEST(RecordFiles, RecordingIsNamedAndRegisteredByteExact) {
+    StorageFixture fixture;
+    auto admin = fixture.MakeAdmin({CRecordDisk::Make(QStringLiteral("D:"), 500)});
+    CDiskAdmin::NewFile file;
+    ASSERT_TRUE(admin->CreateRecordFile(QStringLiteral("gate"), QStringLiteral("Xfront"), 2, 5, file));
+
+    const QString folder = fixture.D() + QStringLiteral("/20240305/Pfront_gate");
+    EXPECT_EQ(file.path, folder + QStringLiteral("/gate_03_20240305_143015_250.mp4"));
+    EXPECT_EQ(file.frameIndexPath, folder + QStringLiteral("/gate_03_20240305_143015_250.idx"));
+    EXPECT_EQ(file.indexPath, folder + QStringLiteral("/indexrec"));
+    EXPECT_EQ(file.entryOffset, 1024);
+    EXPECT_TRUE(QFileInfo(file.path).isFile());
+    EXPECT_EQ(QFileInfo(file.path).size(), 0);
+
+    const QByteArray index = StorageFixture::ReadFile(file.indexPath);
+    ASSERT_EQ(index.size(), 1024 + 788);
+    QByteArray header(1024, 0);
+    header.replace(0, 13, "PLENVAROSTEAD");
+    header[16] = 1;
+    EXPECT_EQ(index.left(1024), header);
+    const QByteArray entry = index.mid(1024);
+    EXPECT_EQ(entry.mid(0, 256), Field("gate_03_20240305_143015_250.mp4", 256));
+    EXPECT_EQ(entry.mid(256, 256), Field("gate_03_20240305_143015_250.idx", 256));
+    EXPECT_EQ(entry.mid(512, 256), Field("gate", 256));
+    EXPECT_EQ(Int32At(entry, 768), 2);
+    EXPECT_EQ(Int32At(entry, 772), 5);
+    EXPECT_EQ(Int32At(entry, 776), fixture.clock.LocalNow().toSecsSinceEpoch());
+    EXPECT_EQ(Int32At(entry, 780), 0);
+    EXPECT_EQ(Int32At(entry, 784), 0);
+}
+
+// Names taken already move to the next millisecond; 999 wraps to 000 of the
+// same second. The file type picks the extension; an empty device text
+// gives the server folder "P_<name>".
+TEST(RecordFiles, NamesFollowTypeMillisecondAndDeviceText) {
+    struct Case {
+        int fileType;
+        int millisecond;
+        QString deviceText;
+        QStringList expected; // three recordings in a row
+    };
+    const std::vector<Case> cases = {
+        {0, 250, QStringLiteral("Xfront"),
+         {QStringLiteral("Pfront_gate/gate_01_20240305_143015_250.mp4"),
+          QStringLiteral("Pfront_gate/gate_01_20240305_143015_251.mp4"),
+          QStringLiteral("Pfront_gate/gate_01_20240305_143015_252.mp4")}},
+        {1, 998, QString(),
+         {QStringLiteral("P_gate/gate_01_20240305_143015_998.asf"),
+          QStringLiteral("P_gate/gate_01_20240305_143015_999.asf"),
+          QStringLiteral("P_gate/gate_01_20240305_143015_000.asf")}},
+        {2, 0, QStringLiteral("Y"),
+         {QStringLiteral("P_gate/gate_01_20240305_143015_000.264"),
+          QStringLiteral("P_gate/gate_01_20240305_143015_001.264"),
+          QStringLiteral("P_gate/gate_01_20240305_143015_002.264")}},
+        {7, 5, QStringLiteral("Xa/../b"),
+         {QStringLiteral("Pa/../b_gate/gate_01_20240305_143015_005.mp4"),
+          QStringLiteral("Pa/../b_gate/gate_01_20240305_143015_006.mp4"),
+          QStringLiteral("Pa/../b_gate/gate_01_20240305_143015_007.mp4")}},
+    };
+    for (const Case& c : cases) {
+        StorageFixture fixture;
+        fixture.clock.SetLocalTime(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15, c.millisecond)));
+        auto admin = fixture.MakeAdmin({CRecordDisk::Make(QStringLiteral("D:"), 500)});
+        admin->SetFileType(c.fileType);
+        for (int i = 0; i < 3; ++i) {
+            CDiskAdmin::NewFile file;
+            ASSERT_TRUE(admin->CreateRecordFile(QStringLiteral("gate"), c.deviceText, 0, 1, file));
+            const QString relative = file.path.mid(fixture.D().size() + QStringLiteral("/20240305/").size());
+            // A device text with path characters stays one folder.
+            const QString expected = c.expected[i];
+            const int slash = expected.lastIndexOf(QLatin1Char('/'));
+            EXPECT_EQ(relative, CPathMapper::CleanComponent(expected.left(slash)) + expected.mid(slash)) << c.fileType;
+            EXPECT_EQ(QFileInfo(file.path).dir().dirName(), CPathMapper::CleanComponent(expected.left(slash)));
+            EXPECT_EQ(file.entryOffset, 1024 + 788 * i);
+        }
+    }
+}
+
+// Snapshots: JPEG beside the recordings in "indexjpeg" with its bytes, BMP
+// below <root>/<server>/<day> in "indexbmp"; both with start = end = now and
+// no frame index.
+TEST(RecordFiles, SnapshotsAreRegisteredInTheirIndexes) {
+    StorageFixture fixture;
+    auto admin = fixture.MakeAdmin({CRecordDisk::Make(QStringLiteral("E:"), 500, QStringLiteral("E:\\Record"))});
+    const QString root = fixture.program.File(QStringLiteral("e/Record"));
+    QString jpeg;
+    ASSERT_TRUE(admin->CreateJpegFile(QStringLiteral("gate"), QStringLiteral("Xfront"), 0, "JPEGDATA", jpeg));
+    EXPECT_EQ(jpeg, root + QStringLiteral("/20240305/Pfront_gate/gate_01_20240305_143015_250.jpg"));
+    EXPECT_EQ(StorageFixture::ReadFile(jpeg), QByteArray("JPEGDATA"));
+    QString bmp;
+    ASSERT_TRUE(admin->CreateBmpFile(QStringLiteral("gate"), 3, bmp));
+    EXPECT_EQ(bmp, root + QStringLiteral("/gate/20240305/gate_04_20240305_143015_250.bmp"));
+    EXPECT_FALSE(QFileInfo::exists(bmp));
+
+    const int64_t now = fixture.clock.LocalNow().toSecsSinceEpoch();
+    for (const QString& index : {root + QStringLiteral("/20240305/Pfront_gate/indexjpeg"),
+                                 root + QStringLiteral("/gate/20240305/indexbmp")}) {
+        const QByteArray bytes = StorageFixture::ReadFile(index);
+        ASSERT_EQ(bytes.size(), 1024 + 788) << qPrintable(index);
+        EXPECT_EQ(bytes.mid(1024 + 256, 256), QByteArray(256, 0));
+        EXPECT_EQ(Int32At(bytes, 1024 + 772), 0);
+        EXPECT_EQ(Int32At(bytes, 1024 + 776), now);
+        EXPECT_EQ(Int32At(bytes, 1024 + 780), now);
+    }
+}
+
+// Rewriting an entry's times: an offset inside the header or past the end
+// fails and writes nothing; a zero time leaves that field.
+TEST(RecordFiles, UpdateRecordTimesRewritesOnlyGivenTimes) {
+    struct Case {
+        int64_t offset;
+        int64_t start;
+        int64_t end;
+        bool result;
+        int32_t startAfter;
+        int32_t endAfter;
+    };
+    const std::vector<Case> cases = {
+        {1023, 5, 6, false, 100, 0},   {1024, 0, 900, true, 100, 900}, {1024, 50, 0, true, 50, 0},
+        {1024, 50, 60, true, 50, 60},  {1024 + 788, 1, 1, false, 100, 0},
+    };
+    for (const Case& c : cases) {
+        StorageFixture fixture;
+        auto admin = fixture.MakeAdmin({CRecordDisk::Make(QStringLiteral("D:"), 500)});
+        const QString index = fixture.D() + QStringLiteral("/indexrec");
+        StorageFixture::AddEntry(index, QStringLiteral("a.mp4"), 0, 1, 100, 0);
+        const QByteArray before = StorageFixture::ReadFile(index);
+        EXPECT_EQ(admin->UpdateRecordTimes(index, c.offset, c.start, c.end), c.result) << c.offset;
+        const QByteArray after = StorageFixture::ReadFile(index);
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(Int32At(after, 1024 + 776), c.startAfter);
+        EXPECT_EQ(Int32At(after, 1024 + 780), c.endAfter);
+        EXPECT_EQ(after.left(1024 + 776), before.left(1024 + 776));
+    }
+    EXPECT_FALSE(CDiskAdmin().UpdateRecordTimes(QString(), 1024, 1, 1));
+}
+
+// sysrecord.dat: whole records up to 40, a short tail ignored; an empty or
+// missing file gives one default disk (D: when present, else the first
+// present drive, else C:) that is not written back.
+TEST(RecordFiles, DiskTableFileReadingRule) {
+    struct Case {
+        int records;
+        int tailBytes;
+        QString present;
+        int count;
+        QString firstDrive;
+    };
+    const std::vector<Case> cases = {
+        {-1, 0, QStringLiteral("D"), 1, QStringLiteral("D:")},  // missing file
+        {0, 0, QStringLiteral("FG"), 1, QStringLiteral("F:")},
+        {0, 100, QString(), 1, QStringLiteral("C:")},          // only a short record
+        {0, 0, QStringLiteral("CD"), 1, QStringLiteral("D:")},
+        {2, 0, QString(), 2, QStringLiteral("M:")},
+        {41, 0, QString(), 40, QStringLiteral("M:")},
+        {3, 275, QString(), 3, QStringLiteral("M:")},
+    };
+    for (const Case& c : cases) {
+        TempProgramFolder program;
+        const QString path = program.File(QStringLiteral("sysrecord.dat"));
+        QByteArray bytes;
+        for (int i = 0; i < c.records; ++i) {
+            const RECORD_DISK disk = CRecordDisk::Make(QStringLiteral("M:"), 100 + i, QStringLiteral("M:\\rec%1").arg(i));
+            bytes.append(reinterpret_cast<const char*>(&disk), sizeof(disk));
+        }
+        bytes.append(QByteArray(c.tailBytes, 'x'));
+        if (c.records >= 0)
+            program.Write(QStringLiteral("sysrecord.dat"), bytes);
+        const DISK_TABLE table =
+            CDiskTableFile::Load(path, [&](char letter) { return c.present.contains(QLatin1Char(letter)); });
+        EXPECT_EQ(table.count, c.count) << c.records;
+        EXPECT_EQ(CRecordDisk::Drive(table.disks[0]), c.firstDrive) << c.records;
+        EXPECT_EQ(QFileInfo(path).size(), qMax(0, int(bytes.size()))) << "the file is never written";
+        if (c.records <= 0) {
+            EXPECT_EQ(table.disks[0].reserveMb, 500);
+            EXPECT_EQ(table.disks[0].path[0], 0);
+        } else {
+            EXPECT_EQ(table.disks[c.count - 1].reserveMb, 100 + c.count - 1);
+        }
+        if (c.count < DISK_TABLE::kMaxDisks) {
+            EXPECT_EQ(table.disks[c.count].drive[0], 0);
+        }
+    }
+}
+
+// A drive is present when drives.ini maps it to an existing folder, or its
+// default folder exists.
+TEST(RecordFiles, DrivePresenceFollowsDrivesIni) {
+    TempProgramFolder program;
+    program.Write(QStringLiteral("drives.ini"), "[DRIVES]\r\nF=disks\\f\r\nG=/nonexistent/g\r\n");
+    QDir().mkpath(program.File(QStringLiteral("disks/f")));
+    QDir().mkpath(program.File(QStringLiteral("drives/H")));
+    const std::vector<std::pair<char, bool>> cases = {{'F', true}, {'G', false}, {'H', true}, {'J', false}};
+    for (const auto& [letter, present] : cases)
+        EXPECT_EQ(CDiskTableFile::IsDrivePresent(letter), present) << letter;
+    EXPECT_EQ(CRecordDisk::Drive(CDiskTableFile::Load(program.File(QStringLiteral("sysrecord.dat"))).disks[0]),
+              QStringLiteral("F:"));
+}
