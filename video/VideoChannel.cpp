@@ -81,7 +81,9 @@ struct CVideoChannel::EventContext {
     int smsBits = 0;
 };
 
-CVideoChannel::CVideoChannel(IChannelHost& host, CTermCamera* camera) : m_host(host), m_camera(camera) {}
+CVideoChannel::CVideoChannel(IChannelHost& host, CTermCamera* camera) : m_host(host), m_camera(camera) {
+    ClearMailTicks();
+}
 
 CVideoChannel::~CVideoChannel() {
     Close(false);
@@ -234,9 +236,7 @@ void CVideoChannel::ResetAfterLoss() {
         std::memset(m_outputState, 0, sizeof m_outputState);
         std::memset(m_inputState, 0, sizeof m_inputState);
         std::memset(m_inputTick, 0, sizeof m_inputTick);
-        std::memset(m_mailTick, 0, sizeof m_mailTick);
-        std::memset(m_inputMailTick, 0, sizeof m_inputMailTick);
-        std::memset(m_boxMailTick, 0, sizeof m_boxMailTick);
+        ClearMailTicks();
         m_serverRecording = false;
         m_serverRecordFlags = 0;
         m_alarmPending = 0;
@@ -857,20 +857,27 @@ void CVideoChannel::List(const EventContext& /*ctx*/, const QString& source, con
     PostMessage(list, WM_ALARM_LIST_ADD, 0, 0, std::move(item));
 }
 
-// A tick of 0 means no mail yet: the first mail of a source is never held back.
-bool CVideoChannel::MailDue(const uint32_t& tick, bool enabled) const {
+// The first mail of a source is never held back.
+bool CVideoChannel::MailDue(const int64_t& tick, bool enabled) const {
     if (!g_pSysParam || !g_pSysParam->MAILENABLE || !enabled)
         return false;
     std::lock_guard lock(m_stateMutex);
-    return tick == 0 || TickMs() - tick >= static_cast<uint32_t>(g_pSysParam->MAILINTERVAL) * 60000u;
+    return tick < 0 || DefaultClock().MonotonicMs() - tick >= int64_t(g_pSysParam->MAILINTERVAL) * 60000;
 }
 
-void CVideoChannel::Mail(EventContext& ctx, uint32_t& tick, bool enabled, const QString& text, bool attach) {
+// The caller holds m_stateMutex, or the channel is not shared yet.
+void CVideoChannel::ClearMailTicks() {
+    std::fill(std::begin(m_mailTick), std::end(m_mailTick), -1);
+    std::fill(std::begin(m_inputMailTick), std::end(m_inputMailTick), -1);
+    std::fill(std::begin(m_boxMailTick), std::end(m_boxMailTick), -1);
+}
+
+void CVideoChannel::Mail(EventContext& ctx, int64_t& tick, bool enabled, const QString& text, bool attach) {
     if (!MailDue(tick, enabled))
         return;
     {
         std::lock_guard lock(m_stateMutex);
-        tick = std::max<uint32_t>(TickMs(), 1);
+        tick = DefaultClock().MonotonicMs();
     }
     auto item = std::make_unique<ALARM_MAIL_ITEM>();
     item->text = ctx.s.cameraFullName + QStringLiteral(", ") + text;

@@ -138,8 +138,9 @@ private:
     void RaiseAlarmBits(int bit);
     void Log(const EventContext& ctx, const QString& object, const QString& text) const;
     void List(const EventContext& ctx, const QString& source, const QString& text);
-    void Mail(EventContext& ctx, uint32_t& tick, bool enabled, const QString& text, bool attach);
-    bool MailDue(const uint32_t& tick, bool enabled) const;
+    void Mail(EventContext& ctx, int64_t& tick, bool enabled, const QString& text, bool attach);
+    bool MailDue(const int64_t& tick, bool enabled) const;
+    void ClearMailTicks();
     void Outputs(const EventContext& ctx, int kind);
     void Snapshot(int input);
     void Record(int reasonBit);
@@ -186,9 +187,10 @@ private:
     uint8_t m_outputState[4] = {};
     uint8_t m_inputState[kInputs] = {};
     uint32_t m_inputTick[kInputs] = {};
-    uint32_t m_mailTick[3] = {};
-    uint32_t m_inputMailTick[kInputs] = {};
-    uint32_t m_boxMailTick[kInputs] = {};
+    // Monotonic milliseconds of the last mail per source; -1 none yet.
+    int64_t m_mailTick[3] = {-1, -1, -1};
+    int64_t m_inputMailTick[kInputs];
+    int64_t m_boxMailTick[kInputs];
     uint64_t m_lastPopupTime = 0; // 100-ns units, as a FILETIME value
     Countdown m_noPerson;
     QPointer<QObject> m_cellWindow; // receiver of WM_CELL_ALARM
