@@ -5,8 +5,9 @@ class QObject;
 class VideoSurface;
 
 // A preview cell as a channel sees it (a main-screen or an assistant-screen
-// cell). Called on the GUI thread, except Window(), which is read once at
-// attach time and only posted to.
+// cell). Called on the GUI thread. Window() is read when the channel is
+// attached and only posted to. A cell that goes away before its channel
+// first detaches it (ShowInWnd or ShowInWndAssist with false and null).
 class ICellView {
 public:
     virtual ~ICellView() = default;

@@ -24,12 +24,15 @@
 #include "model/TermCamera.h"
 #include "model/TermServer.h"
 #include "platform/ravelink/Ravelink.h"
+#include "platform/surface/VideoSurface.h"
 #include "platform/tindrel/Tindrel.h"
 
 #include <QDir>
+#include <QRect>
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -322,15 +325,7 @@ void CVideoChannel::OnLinked() {
         m_flipped = false;
     }
     ApplyStreamSettings(true);
-    {
-        std::lock_guard lock(m_stateMutex);
-        if (m_camera->VIDEOMOVEALARM)
-            m_noPerson = {true, 0, m_camera->NOBODYALARM};
-        else
-            m_noPerson = {};
-    }
-    if (m_camera->VIDEOMOVEALARM)
-        ClearAlarm();
+    ApplyMotionAlarmMode();
     if (m_onLinkState)
         m_onLinkState(true);
 }
@@ -499,6 +494,66 @@ void CVideoChannel::EnableAudio(bool on) {
     cell->ShowAudioIcon(m_audioState);
 }
 
+void CVideoChannel::EnablePreview(bool on) {
+    ICellView* cell = AttachedCell();
+    if (on && cell) {
+        RAVEL_ClientAttach(m_stream, cell->Surface());
+        if (RAVEL_ClientStartVideo(m_stream)) {
+            StartAudio();
+            RAVEL_ClientSetDrawMode(m_stream, 1);
+            m_showOnLink = true;
+            m_audioWanted = true;
+        }
+    } else {
+        HideStream();
+        m_showOnLink = false;
+    }
+    if (cell)
+        cell->ShowAudioIcon(m_audioState);
+    if (m_wnd)
+        m_wnd->ResetTitle(on);
+}
+
+void CVideoChannel::ApplyDecodeQuality() {
+    if (m_stream != -1)
+        RAVEL_ClientSetDecodeQuality(m_stream, m_camera->IMAGEQUALITY);
+}
+
+void CVideoChannel::ApplyPlayFluency() {
+    if (m_stream != -1)
+        RAVEL_ClientSetPlayFluency(m_stream, m_camera->IMAGESMOOTH);
+}
+
+void CVideoChannel::ApplyForwardFluency() {
+    if (m_stream != -1)
+        RAVEL_ClientSetForwardFluency(m_stream, m_camera->TRANSMITSMOOTH);
+}
+
+void CVideoChannel::ApplyAntiTearing() {
+    if (m_stream != -1 && m_linkState == 1)
+        RAVEL_ClientSetAntiTearing(m_stream, m_camera->PREVENTIMAGESPLIT);
+}
+
+void CVideoChannel::ApplySharpen() {
+    if (m_stream != -1 && m_linkState == 1)
+        RAVEL_ClientSetSharpen(m_stream, m_camera->IMAGESHARP == 1 ? m_camera->STREN : -1);
+}
+
+void CVideoChannel::ApplyMotionAlarmMode() {
+    if (m_stream == -1 || m_linkState != 1)
+        return;
+    if (m_camera->VIDEOMOVEALARM)
+        ClearAlarm();
+    std::lock_guard lock(m_stateMutex);
+    m_noPerson = m_camera->VIDEOMOVEALARM ? Countdown{true, 0, m_camera->NOBODYALARM} : Countdown{};
+}
+
+void CVideoChannel::ToggleFlip() {
+    if (m_stream != -1)
+        RAVEL_ClientFlipVideo(m_stream);
+    m_flipped = !m_flipped;
+}
+
 void CVideoChannel::SetLocalRecord(bool set, int reasonBit, bool showIcon) {
     m_recordReasons = set ? (m_recordReasons | reasonBit) : (m_recordReasons & ~reasonBit);
     if (m_recorder)
@@ -590,6 +645,41 @@ void CVideoChannel::PtzControl(int command, int param, int speed) {
     const int length = TINDREL_BuildCommand(m_ptzProtocol, command, bytes, m_camera->m_nMatrixMonitor, speed, param);
     if (length > 0)
         RAVEL_ClientSendPTZData(m_stream, 0, bytes, length);
+}
+
+void CVideoChannel::ZoomRectMouse(int phase, int x, int y) {
+    const QPoint point(x, y);
+    if (phase == 1) {
+        m_zoomDrag = true;
+        m_zoomStart = m_zoomEnd = point;
+    } else if (phase == 2 && m_zoomDrag) {
+        m_zoomEnd = point;
+    } else if (phase == 0 && m_zoomDrag) {
+        if (QRect(m_zoomStart, m_zoomEnd).normalized().contains(point))
+            ZoomToRect();
+        m_zoomDrag = false;
+    }
+}
+
+void CVideoChannel::SetZoomRectMode(bool on) {
+    m_zoomMode = on;
+    if (!on)
+        m_zoomDrag = false;
+}
+
+// Width in percent of the view, centre x and y in percent of the half view.
+void CVideoChannel::ZoomToRect() {
+    const ICellView* cell = m_wnd;
+    const QSize size = cell ? m_wnd->Surface()->SurfaceSize() : QSize();
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    const double w = size.width();
+    const double h = size.height();
+    const double x1 = m_zoomStart.x(), x2 = m_zoomEnd.x(), y1 = m_zoomStart.y(), y2 = m_zoomEnd.y();
+    const int32_t data[3] = {static_cast<int32_t>(std::abs(x1 - x2) * 100 / w),
+                             static_cast<int32_t>(((x1 + x2) / w - 1) * 100),
+                             static_cast<int32_t>(((y1 + y2) / h - 1) * 100)};
+    RAVEL_ClientPTZControl(m_stream, 120, 5, 0, data, sizeof data);
 }
 
 int CVideoChannel::GetPtzAddress() {

@@ -2,6 +2,7 @@
 
 #include "model/IVideoChannel.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -70,6 +71,16 @@ public:
     // ---- display ----
     void ShowInWnd(bool show, ICellView* cell, bool reopen);
     void ShowInWndAssist(bool show, ICellView* cell, bool reopen);
+    // Starts or stops decoding and display in the cell already attached.
+    void EnablePreview(bool on);
+    // Re-apply one camera setting to the open stream after it changed.
+    void ApplyDecodeQuality();
+    void ApplyPlayFluency();
+    void ApplyForwardFluency();
+    void ApplyAntiTearing();
+    void ApplySharpen();
+    void ApplyMotionAlarmMode();
+    void ToggleFlip();
 
     // ---- alarms ----
     void OnDeviceEvent(int type, int value);
@@ -82,6 +93,13 @@ public:
 
     // ---- PTZ ----
     void PtzControl(int command, int param, int speed);
+    // Zoom to a rectangle dragged over the cell: phase 1 starts, 2 moves,
+    // 0 ends the drag (zooming when the point lies in the rectangle).
+    void ZoomRectMouse(int phase, int x, int y);
+    void SetZoomRectMode(bool on);
+    bool IsZoomDragging() const { return m_zoomDrag; }
+    bool IsZoomRectMode() const { return m_zoomMode; }
+    void ZoomToRect();
     int GetPtzAddress();
     int SetPtzAddress(int address);
     bool ReadServerPtzDelay();
@@ -167,6 +185,10 @@ private:
     int m_audioState = 0;
     int m_streamType = 0;
     bool m_flipped = false;
+    bool m_zoomDrag = false;
+    bool m_zoomMode = false;
+    QPoint m_zoomStart;
+    QPoint m_zoomEnd;
     int m_recordReasons = 0;
     Countdown m_reconnect;
     Countdown m_schedule;

@@ -59,7 +59,7 @@ private:
 // The main window's services, recording what the channels asked of them.
 class FakeHost : public IChannelHost {
 public:
-    QObject* MainWindow() override { return &main; }
+    QObject* MainWindow() override { return hasMainWindow ? &main : nullptr; }
     QObject* AlarmListWindow() override { return hasAlarmList ? &alarmList : nullptr; }
     void PostMail(std::unique_ptr<ALARM_MAIL_ITEM> item) override;
     void AppendLinkInfo(const QString& text) override;
@@ -81,6 +81,7 @@ public:
 
     MessageLogWindow main{true};
     MessageLogWindow alarmList;
+    bool hasMainWindow = true;
     bool hasAlarmList = true;
     bool phoneAlarm = true;
     int outputPort = 0;

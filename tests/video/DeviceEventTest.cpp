@@ -234,6 +234,15 @@ TEST_F(DeviceEventTest, PopupRecordCarriesTheAlarm) {
     EXPECT_EQ(after[1].As<ALARM_POPUP_MSG>()->pChannel, bay);
 }
 
+// Without a main window the pop-up record is freed at once, exactly once.
+TEST_F(DeviceEventTest, PopupWithoutMainWindowIsFreed) {
+    m_host.hasMainWindow = false;
+    Event(2, 2);
+    m_host.hasMainWindow = true;
+    EXPECT_EQ(Popups(), 0u);
+    EXPECT_EQ(LogTexts(1).size(), 1);
+}
+
 // The alarm-list item names the camera, or the camera and the input.
 TEST_F(DeviceEventTest, ListItemsNameTheirSource) {
     Event(2, 2);
