@@ -278,7 +278,11 @@ void CVideoChannel::MessageCallback(int /*handle*/, int type, int value, void* u
     PostMessage(main, WM_CHANNEL_LINK_EVENT, reinterpret_cast<intptr_t>(channel), value);
 }
 
+// A result that was on its way while the channel closed belongs to no
+// stream and is dropped.
 void CVideoChannel::OnLinkEvent(int result) {
+    if (m_stream == -1)
+        return;
     m_reconnect = {};
     m_schedule = {};
     ShowLinkStatus(result);

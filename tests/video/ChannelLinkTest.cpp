@@ -63,13 +63,23 @@ INSTANTIATE_TEST_SUITE_P(
 // retried; result 3 (lost) is retried even for a channel that never linked.
 TEST_F(ChannelTest, ClosedResultIsSilentAndLostResultIsRetried) {
     CVideoChannel* channel = Channel(QStringLiteral("Gate"), 0);
+    ASSERT_TRUE(OpenAndWait(channel));
+    const QStringList linked = LogTexts(0);
     channel->OnLinkEvent(RAVEL_LINK_CLOSED);
-    EXPECT_TRUE(LogTexts(0).isEmpty());
+    EXPECT_EQ(LogTexts(0), linked);
     EXPECT_TRUE(m_host.LinkInfo().isEmpty());
     EXPECT_FALSE(channel->ReconnectCountdown().on);
-    channel->OnLinkEvent(RAVEL_LINK_LOST);
-    EXPECT_EQ(LogTexts(0), QStringList{GetLangString(269)});
-    EXPECT_TRUE(channel->ReconnectCountdown().on);
+    EXPECT_EQ(channel->StreamHandle(), -1);
+
+    CVideoChannel* other = Channel(QStringLiteral("Gate"), 1);
+    Sim("Gate")->RefuseLogin(RAVEL_ERR_LOGIN);
+    other->OpenChannel(true, false);
+    other->OnLinkEvent(RAVEL_LINK_LOST);
+    EXPECT_EQ(LogTexts(0), linked + QStringList{GetLangString(269)});
+    EXPECT_TRUE(other->ReconnectCountdown().on);
+    // The stream is closed: its own refusal never arrives.
+    EXPECT_FALSE(WaitFor([&] { return m_host.main.Seen(WM_CHANNEL_LINK_EVENT).size() > 1; }, 500));
+    EXPECT_EQ(other->LinkState(), 3);
 }
 
 // A lost link is retried on the sixth tick with a quiet open, which keeps the
@@ -132,4 +142,15 @@ TEST_F(ChannelTest, LinkResumesTheRecordingOfTheRestartList) {
     ASSERT_TRUE(OpenAndWait(Channel(QStringLiteral("Gate"), 1)));
     EXPECT_EQ(m_recorder.Calls(), std::vector<int>{6});
     EXPECT_EQ(m_host.restartList, (QStringList{QStringLiteral("110.2.0.5+1+2"), QStringLiteral("10.2.0.5+1+8")}));
+}
+
+// A link result on its way while the channel closes is dropped: the closed
+// channel is not reported linked.
+TEST_F(ChannelTest, LinkResultAfterCloseIsDropped) {
+    CVideoChannel* channel = Channel(QStringLiteral("Gate"), 0);
+    channel->OpenChannel(true, false);
+    channel->OpenChannel(false, false);
+    channel->OnLinkEvent(RAVEL_LINK_OK);
+    EXPECT_EQ(channel->LinkState(), 3);
+    EXPECT_FALSE(channel->HasLinked());
 }
