@@ -120,6 +120,7 @@ TEST_F(PtzTest, OutputsOfTheServerAndLocalOutputs) {
         written.append(bytes, n);
     }
     EXPECT_EQ(written.toHex(), QByteArray("a00201a3a00601a7"));
+    EXPECT_TRUE(WaitFor([&] { return m_host.Relays().size() >= 2; }));
     EXPECT_EQ(m_host.Relays(), (std::vector<int>{2, 6}));
     TINDREL_CloseAlarmPort(m_host.outputPort);
     ::close(master);
