@@ -107,8 +107,12 @@ TEST_F(PtzTest, OutputsOfTheServerAndLocalOutputs) {
     m_host.outputPort = TINDREL_OpenAlarmPort(ptsname(master), 9600);
     ASSERT_NE(m_host.outputPort, 0);
     CTermCamera* camera = Camera(QStringLiteral("Gate"), 0);
-    camera->m_outputs[CTermCamera::kMotionKind][2] = 1;
-    camera->m_outputs[CTermCamera::kMotionKind][6] = 1;
+    {
+        // The stream is open: the camera changes under the tree lock.
+        std::lock_guard lock(CRecGroup::TreeLock());
+        camera->m_outputs[CTermCamera::kMotionKind][2] = 1;
+        camera->m_outputs[CTermCamera::kMotionKind][6] = 1;
+    }
     Gate()->InjectEvent(RAVEL_EVENT_MOTION, 1);
     QByteArray written;
     pollfd waitFor{master, POLLIN, 0};
