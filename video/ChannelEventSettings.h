@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-class CTermCamera;
-
 // What the alarm handling of a channel reads of its camera and server,
 // copied under the tree lock so that an SDK thread never reads the tree
 // while the GUI thread edits it.

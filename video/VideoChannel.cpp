@@ -401,7 +401,7 @@ void CVideoChannel::ShowInWnd(bool show, ICellView* cell, bool reopen) {
     if (reopen && m_stream == -1)
         Open(false);
     else
-        ShowStream(cell, true);
+        ShowStream(cell);
     m_wnd->ResetTitle(true);
 }
 
@@ -426,11 +426,11 @@ void CVideoChannel::ShowInWndAssist(bool show, ICellView* cell, bool reopen) {
     if (reopen && m_stream == -1)
         Open(false);
     else
-        ShowStream(cell, false);
+        ShowStream(cell);
     cell->ResetTitle(true);
 }
 
-void CVideoChannel::ShowStream(ICellView* cell, bool /*withOverlay*/) {
+void CVideoChannel::ShowStream(ICellView* cell) {
     RAVEL_ClientAttach(m_stream, cell->Surface());
     if (!m_showOnLink)
         return;
@@ -812,7 +812,7 @@ void CVideoChannel::HandleMotion(EventContext& ctx, int value) {
     const QString text = GetLangString(263);
     RequestAlarmPopup(ctx, RAVEL_EVENT_MOTION, value, text);
     Log(ctx, ctx.s.cameraFullName, text);
-    List(ctx, ctx.s.cameraFullName, text);
+    List(ctx.s.cameraFullName, text);
     if (ctx.s.motionRecord)
         Record(4);
     if (ctx.s.motionSnap || MailDue(m_mailTick[0], ctx.s.motionMail))
@@ -837,7 +837,7 @@ void CVideoChannel::HandleLossOrCover(EventContext& ctx, int type, int value) {
     const QString text = GetLangString(loss ? 265 : 487);
     RequestAlarmPopup(ctx, type, value, text);
     Log(ctx, ctx.s.cameraFullName, text);
-    List(ctx, ctx.s.cameraFullName, text);
+    List(ctx.s.cameraFullName, text);
     Mail(ctx, m_mailTick[loss ? 1 : 2], loss ? ctx.s.lossMail : ctx.s.coverMail, text, false);
     RaiseAlarmBits(loss ? 1 : 2);
     if (loss ? ctx.s.lossSms : ctx.s.coverSms)
@@ -869,7 +869,7 @@ void CVideoChannel::HandleInput(EventContext& ctx, int i, int value) {
     const QString text = ctx.s.inputNames[i] + GetLangString(485);
     RequestAlarmPopup(ctx, RAVEL_EVENT_ALARM_INPUT, value, text);
     Log(ctx, object, text);
-    List(ctx, ctx.s.cameraFullName + QStringLiteral("->") + ctx.s.inputNames[i], text);
+    List(ctx.s.cameraFullName + QStringLiteral("->") + ctx.s.inputNames[i], text);
     if (ctx.s.inputRecord[i])
         Record(8);
     if (ctx.s.inputSnap[i] || MailDue(m_inputMailTick[i], ctx.s.inputMail[i]))
@@ -916,7 +916,7 @@ void CVideoChannel::HandleTextEvent(EventContext& ctx, int type, int value) {
     if (type == RAVEL_EVENT_PICTURE_TEMP)
         m_host.StartPictureTempSound();
     if (type >= RAVEL_EVENT_HIGH_TEMP)
-        List(ctx, ctx.s.cameraFullName, text);
+        List(ctx.s.cameraFullName, text);
 }
 
 QString CVideoChannel::RegionText(int value) {
@@ -941,7 +941,7 @@ void CVideoChannel::Log(const EventContext& ctx, const QString& object, const QS
         g_pSysLog->WriteLog(kLogAlarm, object, static_cast<uint8_t>(ctx.s.channel), text);
 }
 
-void CVideoChannel::List(const EventContext& /*ctx*/, const QString& source, const QString& text) {
+void CVideoChannel::List(const QString& source, const QString& text) {
     QObject* list = g_pSysParam && g_pSysParam->OPENALARMWND ? m_host.AlarmListWindow() : nullptr;
     if (!list)
         return;
@@ -1100,7 +1100,7 @@ void CVideoChannel::OnAlarmBoxInput(int input) {
     const QString text = FormatLangString(307, input + 1);
     const QString object = ctx.s.cameraFullName + QStringLiteral("->") + ctx.s.boxInputNames[input];
     Log(ctx, object, text);
-    List(ctx, object, text);
+    List(object, text);
     RaiseAlarmBits(kBoxInputBit + input);
     if (m_stream == -1 || m_linkState != 1)
         return;

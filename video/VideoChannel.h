@@ -17,7 +17,6 @@ class IChannelHost;
 class IChannelRecorder;
 struct ALARM_POPUP_MSG;
 struct ChannelEventSettings;
-struct SYSTEMTIME;
 
 // The live connection of one camera of a video server through the camera
 // SDK: the stream, its link results and reconnection, the device events and
@@ -140,13 +139,12 @@ private:
     void Arm(Countdown& countdown, int limit);
     ICellView* AttachedCell() const;
     void HideStream();
-    void ShowStream(ICellView* cell, bool withOverlay);
+    void ShowStream(ICellView* cell);
     void StartAudio();
 
     // alarms
     bool PassesSchedule(const EventContext& ctx, int kind) const;
     bool HasOwnChannelBit(const EventContext& ctx, int value) const;
-    void HandleChannelAlarm(EventContext& ctx, int type, int value);
     void HandleMotion(EventContext& ctx, int value);
     void HandleLossOrCover(EventContext& ctx, int type, int value);
     bool HandleInputs(EventContext& ctx, int value);
@@ -155,7 +153,7 @@ private:
     void HandleTextEvent(EventContext& ctx, int type, int value);
     void RaiseAlarmBits(int bit);
     void Log(const EventContext& ctx, const QString& object, const QString& text) const;
-    void List(const EventContext& ctx, const QString& source, const QString& text);
+    void List(const QString& source, const QString& text);
     void Mail(EventContext& ctx, int64_t& tick, bool enabled, const QString& text, bool attach);
     bool MailDue(const int64_t& tick, bool enabled) const;
     void ClearMailTicks();

@@ -37,23 +37,23 @@ TEST_F(StreamSettingsTest, SettingsReachTheOpenStream) {
     m_camera->STREN = 7;
     struct Case {
         const char* function;
-        void (CVideoChannel::*apply)();
+        std::function<void(CVideoChannel&)> apply;
         int value;
     };
     const Case cases[] = {
-        {"RAVEL_ClientSetDecodeQuality", &CVideoChannel::ApplyDecodeQuality, 2},
-        {"RAVEL_ClientSetPlayFluency", &CVideoChannel::ApplyPlayFluency, 20},
-        {"RAVEL_ClientSetForwardFluency", &CVideoChannel::ApplyForwardFluency, 50},
-        {"RAVEL_ClientSetAntiTearing", &CVideoChannel::ApplyAntiTearing, 1},
-        {"RAVEL_ClientSetSharpen", &CVideoChannel::ApplySharpen, -1},
+        {"RAVEL_ClientSetDecodeQuality", [](CVideoChannel& c) { c.ApplyDecodeQuality(); }, 2},
+        {"RAVEL_ClientSetPlayFluency", [](CVideoChannel& c) { c.ApplyPlayFluency(); }, 20},
+        {"RAVEL_ClientSetForwardFluency", [](CVideoChannel& c) { c.ApplyForwardFluency(); }, 50},
+        {"RAVEL_ClientSetAntiTearing", [](CVideoChannel& c) { c.ApplyAntiTearing(); }, 1},
+        {"RAVEL_ClientSetSharpen", [](CVideoChannel& c) { c.ApplySharpen(); }, -1},
     };
     for (const Case& c : cases)
-        (m_channel->*c.apply)();
+        c.apply(*m_channel);
     EXPECT_TRUE(CSimSite::Instance().CallLog().Entries().isEmpty());
     ASSERT_TRUE(OpenAndWait(m_channel));
     for (const Case& c : cases) {
         CSimSite::Instance().CallLog().Clear();
-        (m_channel->*c.apply)();
+        c.apply(*m_channel);
         EXPECT_EQ(CallValues(c.function), (QList<QList<int>>{{m_channel->StreamHandle(), c.value}})) << c.function;
     }
     m_camera->IMAGESHARP = 1;
