@@ -83,10 +83,13 @@ TEST_F(ChannelTest, ClosedResultIsSilentAndLostResultIsRetried) {
 }
 
 // A lost link is retried on the sixth tick with a quiet open, which keeps the
-// channel's linked mark, so it links again once the server is back.
+// channel's linked mark, so it links again once the server is back. The
+// link-state callback hears every link and loss.
 TEST_F(ChannelTest, LostLinkReconnectsOnTheSixthTick) {
     FakeCell& cell = m_cell;
     CVideoChannel* channel = Channel(QStringLiteral("Gate"), 0);
+    std::vector<bool> states;
+    channel->SetLinkStateCallback([&](bool linked) { states.push_back(linked); });
     channel->ShowInWnd(true, &cell, true);
     ASSERT_TRUE(WaitFor([&] { return channel->LinkState() == 1; }));
     Sim("Gate")->DropLink();
@@ -104,6 +107,8 @@ TEST_F(ChannelTest, LostLinkReconnectsOnTheSixthTick) {
     EXPECT_TRUE(channel->HasLinked());
     ASSERT_TRUE(WaitFor([&] { return channel->LinkState() == 1; }));
     EXPECT_TRUE(cell.surface.WaitForFrames(cell.surface.FrameCount() + 1, 3000));
+    EXPECT_EQ(states, (std::vector<bool>{true, false, true}));
+    channel->SetLinkStateCallback(nullptr);
 }
 
 // A failed start is reported once in the link information and retried;
