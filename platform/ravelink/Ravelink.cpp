@@ -500,8 +500,13 @@ int RAVEL_ClientPTZControl(int stream, int command, int param, int reserved, con
 }
 
 int RAVEL_ClientSendPTZData(int stream, int reserved, const void* data, int length) {
-    auto open = StreamCall("RAVEL_ClientSendPTZData", stream, {reserved, length}, Bytes(data, length));
-    return open && open->IsLinked() && length > 0 ? 1 : 0;
+    const QByteArray bytes = Bytes(data, length);
+    auto open = StreamCall("RAVEL_ClientSendPTZData", stream, {reserved, length}, bytes);
+    auto server = open && open->IsLinked() && length > 0 ? open->Server() : nullptr;
+    if (!server)
+        return 0;
+    server->PtzBytes(open->Channel(), bytes);
+    return 1;
 }
 
 int RAVEL_ClientGetPTZRecord(const char* /*name*/, const char* address, uint8_t channel, const char* user,

@@ -5,6 +5,7 @@
 #include "platform/ravelink/Ravelink.h"
 #include "platform/sim/SimAlarmBox.h"
 #include "platform/sim/SimListener.h"
+#include "platform/sim/SimPtzDecoder.h"
 #include "platform/sim/SimRecordStore.h"
 #include "platform/sim/SimServerRecorder.h"
 #include "platform/sim/ThermalScene.h"
@@ -13,6 +14,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 constexpr int kSerialAnswerDelayMs = 20;
@@ -445,6 +447,17 @@ bool CSimServer::PtzControl(int channel, int code, int param, const QByteArray& 
         return false;
     std::lock_guard lock(m_mutex);
     return m_ptz[channel].Command(code, param, data, SceneMs());
+}
+
+void CSimServer::PtzBytes(int channel, const QByteArray& bytes) {
+    const QByteArray record = PtzRecord(channel);
+    if (record.size() != sizeof(RAVEL_PTZ_RECORD))
+        return;
+    const int address = static_cast<unsigned char>(record[offsetof(RAVEL_PTZ_RECORD, address)]);
+    for (const SimPtzFrame& frame : SimPtzDecoder::Decode(bytes)) {
+        if (frame.address == address)
+            PtzControl(channel, frame.code, SimPtzDecoder::HeadParam(frame), QByteArray());
+    }
 }
 
 SimPtzState CSimServer::PtzState(int channel) const {

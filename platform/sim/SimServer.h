@@ -140,6 +140,9 @@ public:
     // A PTZ command (ordinal 20) to the channel's head; false when unknown.
     // The picture of a thermal channel does not follow its head.
     bool PtzControl(int channel, int code, int param, const QByteArray& data);
+    // Bytes on the channel's PTZ port (ordinal 26): the head obeys the frames
+    // of SimPtzDecoder addressed to the address of its PTZ record.
+    void PtzBytes(int channel, const QByteArray& bytes);
     SimPtzState PtzState(int channel) const;                 // control
     SimVideoFault VideoFault(int channel) const;            // control
     int RecordReasons(int channel) const;                   // control

@@ -1,0 +1,27 @@
+#pragma once
+
+class CVideoChannel;
+class QObject;
+class VideoSurface;
+
+// A preview cell as a channel sees it (a main-screen or an assistant-screen
+// cell). Called on the GUI thread. Window() is read when the channel is
+// attached and only posted to. A cell that goes away before its channel
+// first detaches it (ShowInWnd or ShowInWndAssist with false and null).
+class ICellView {
+public:
+    virtual ~ICellView() = default;
+
+    // Receiver of WM_CELL_ALARM.
+    virtual QObject* Window() = 0;
+    virtual VideoSurface* Surface() = 0;
+    // The channel the cell shows (null: none).
+    virtual void SetShownChannel(CVideoChannel* channel) = 0;
+    virtual CVideoChannel* ShownChannel() const = 0;
+    virtual void OnChannelClosed(bool quiet) = 0;
+    virtual void OnChannelLink(int result) = 0;
+    virtual void ResetTitle(bool show) = 0;
+    virtual void ShowAudioIcon(int state) = 0;
+    virtual void StartAlarmIcon() = 0;
+    virtual void ClearAlarmIcon() = 0;
+};

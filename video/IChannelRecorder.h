@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Local recording and snapshots of a channel, as its link and alarm
+// handling use them. Called on the GUI thread and, for the alarm steps,
+// on the SDK thread of the stream's events.
+class IChannelRecorder {
+public:
+    virtual ~IChannelRecorder() = default;
+
+    // Reason bits: 1 manual, 2 schedule, 4 motion, 8 input.
+    virtual void SetLocalRecord(bool set, int reasonBit, bool showIcon) = 0;
+    virtual void StopLocalRecord() = 0;
+    virtual void CheckScheduleRecord() = 0;
+    // The stream linked: the frame index of local recording follows it.
+    virtual void OnLinked(int stream) = 0;
+    // An alarm snapshot (input -1 for motion): starts the JPEG capture when
+    // none runs and stores one picture. Never shows a message box.
+    virtual void SaveAlarmSnapshot(int input) = 0;
+    // Waits up to timeoutMs for a stored JPEG; false when none came.
+    virtual bool WaitJpegStored(int timeoutMs) = 0;
+    virtual QString LastJpeg() const = 0;
+    virtual void StopJpegCapture() = 0;
+};

@@ -1,0 +1,217 @@
+#pragma once
+
+#include "model/IVideoChannel.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+class CTermCamera;
+class ICellView;
+class IChannelHost;
+class IChannelRecorder;
+struct ALARM_POPUP_MSG;
+struct ChannelEventSettings;
+
+// The live connection of one camera of a video server through the camera
+// SDK: the stream, its link results and reconnection, the device events and
+// the alarm records they raise, PTZ and the server's alarm outputs.
+//
+// Threads: open, close, link events, display and PTZ run on the GUI thread.
+// MessageCallback and OnDeviceEvent run on the SDK's thread of the stream;
+// the alarm state they share with the GUI thread is under m_stateMutex, and
+// what they read of the camera is copied under the tree lock after checking
+// that the camera is still in the tree. Closing the stream waits for its
+// callbacks, so after OpenChannel(false) no SDK thread touches the channel.
+// Alarm-list items and pop-up records are posted with their ownership; no
+// SDK thread waits for the GUI thread.
+class CVideoChannel : public IVideoChannel {
+public:
+    static constexpr int kInputs = 16;
+
+    struct Countdown {
+        bool on = false;
+        int count = 0;
+        int limit = 0;
+    };
+
+    CVideoChannel(IChannelHost& host, CTermCamera* camera);
+    ~CVideoChannel() override;
+    CVideoChannel(const CVideoChannel&) = delete;
+    CVideoChannel& operator=(const CVideoChannel&) = delete;
+
+    // Local recording and snapshots (null: none).
+    void SetRecorder(IChannelRecorder* recorder) { m_recorder = recorder; }
+
+    // ---- IVideoChannel ----
+    void OpenChannel(bool open, bool quiet) override;
+    void ClearAlarm() override;
+    void SetLocalRecord(bool set, int reasonBit, bool showIcon) override;
+    void EnableAudio(bool on) override;
+    int LinkState() const override { return m_linkState; }
+
+    // ---- stream and link ----
+    void OpenPtzProtocol();
+    bool LoadPtzProtocol(const QString& path);
+    void Reconnect();
+    // One second of the main window's timer: the reconnect countdown.
+    void TickReconnect();
+    static void MessageCallback(int handle, int type, int value, void* user);
+    // GUI thread, on WM_CHANNEL_LINK_EVENT.
+    void OnLinkEvent(int result);
+    void ShowLinkStatus(int result);
+    void SetLinkStateCallback(std::function<void(bool)> callback) { m_onLinkState = std::move(callback); }
+
+    // ---- display ----
+    void ShowInWnd(bool show, ICellView* cell, bool reopen);
+    void ShowInWndAssist(bool show, ICellView* cell, bool reopen);
+    // Starts or stops decoding and display in the cell already attached.
+    void EnablePreview(bool on);
+    // Re-apply one camera setting to the open stream after it changed.
+    void ApplyDecodeQuality();
+    void ApplyPlayFluency();
+    void ApplyForwardFluency();
+    void ApplyAntiTearing();
+    void ApplySharpen();
+    void ApplyMotionAlarmMode();
+    void ToggleFlip();
+
+    // ---- alarms ----
+    void OnDeviceEvent(int type, int value);
+    // GUI thread: an input of the server's alarm box (-1: show the camera).
+    void OnAlarmBoxInput(int input);
+    void Arm() { m_armed = true; }
+    void Disarm() { m_armed = false; }
+    void SetAlarmOutput(int output, int on);
+    bool ReadAlarmOutputs();
+
+    // ---- PTZ ----
+    void PtzControl(int command, int param, int speed);
+    // Zoom to a rectangle dragged over the cell: phase 1 starts, 2 moves,
+    // 0 ends the drag (zooming when the point lies in the rectangle).
+    void ZoomRectMouse(int phase, int x, int y);
+    void SetZoomRectMode(bool on);
+    bool IsZoomDragging() const { return m_zoomDrag; }
+    bool IsZoomRectMode() const { return m_zoomMode; }
+    void ZoomToRect();
+    int GetPtzAddress();
+    int SetPtzAddress(int address);
+    bool ReadServerPtzDelay();
+
+    // ---- state read by the other windows ----
+    int StreamHandle() const { return m_stream; }
+    bool HasLinked() const { return m_hasLinked; }
+    Countdown ReconnectCountdown() const { return m_reconnect; }
+    Countdown NoPersonCountdown() const;
+    uint64_t LatchedAlarms() const;
+    uint64_t PendingAlarms() const;
+    int ServerState() const;
+    int ServerRecordFlags() const;
+    bool InputActive(int input) const;
+    uint8_t OutputState(int output) const;
+    int PtzDelay() const { return m_ptzDelay; }
+    int ServerPtzDelay() const { return m_serverPtzDelay; }
+    int PtzProtocol() const { return m_ptzProtocol; }
+    CTermCamera* Camera() const { return m_camera; }
+    int AudioState() const { return m_audioState; }
+
+    // The "delay" value of a protocol or PTZ text, 0 when it has none.
+    static int ParseDelay(const QByteArray& text);
+
+private:
+    struct EventContext;
+
+    // open and close
+    void Open(bool quiet);
+    void Close(bool quiet);
+    int StartStream();
+    void ApplyStreamSettings(bool linked);
+    void ResetAfterLoss();
+    void OnLinked();
+    void OnLinkFailed(int result);
+    void ResumeRestartRecording();
+    bool ShouldRetry(int result) const;
+    void Arm(Countdown& countdown, int limit);
+    ICellView* AttachedCell() const;
+    void HideStream();
+    void ShowStream(ICellView* cell);
+    void StartAudio();
+
+    // alarms
+    bool PassesSchedule(const EventContext& ctx, int kind) const;
+    bool HasOwnChannelBit(const EventContext& ctx, int value) const;
+    void HandleMotion(EventContext& ctx, int value);
+    void HandleLossOrCover(EventContext& ctx, int type, int value);
+    bool HandleInputs(EventContext& ctx, int value);
+    void HandleInput(EventContext& ctx, int input, int value);
+    void HandleStateEvent(int type, int value);
+    void HandleTextEvent(EventContext& ctx, int type, int value);
+    void RaiseAlarmBits(int bit);
+    void Log(const EventContext& ctx, const QString& object, const QString& text) const;
+    void List(const QString& source, const QString& text);
+    void Mail(EventContext& ctx, int64_t& tick, bool enabled, const QString& text, bool attach);
+    bool MailDue(const int64_t& tick, bool enabled) const;
+    void ClearMailTicks();
+    void Outputs(const EventContext& ctx, int kind);
+    void Snapshot(int input);
+    void Record(int reasonBit);
+    void Tail(const EventContext& ctx, int type, int value);
+    void SendAlarmSms(const EventContext& ctx, int smsBits);
+    void RequestAlarmPopup(const EventContext& ctx, int type, int value, const QString& text);
+    void FillAlarmPopup(ALARM_POPUP_MSG& msg, const EventContext& ctx, int type, int value, const QString& text);
+    bool CaptureAlarmPictures(std::unique_ptr<ALARM_POPUP_MSG> msg, const EventContext& ctx);
+    bool CapturePicture(int stream, const EventContext& ctx, int channel, QString& path);
+    static QString RegionText(int value);
+
+    IChannelHost& m_host;
+    CTermCamera* const m_camera;
+    IChannelRecorder* m_recorder = nullptr;
+
+    // GUI thread; the handle and link state are also read by SDK threads.
+    std::atomic<int> m_stream{-1};
+    std::atomic<int> m_linkState{3};
+    std::atomic<bool> m_armed{true};
+    bool m_hasLinked = false;
+    bool m_showOnLink = true;
+    bool m_audioWanted = false;
+    bool m_audioOn = false;
+    int m_audioState = 0;
+    int m_streamType = 0;
+    bool m_flipped = false;
+    bool m_zoomDrag = false;
+    bool m_zoomMode = false;
+    QPoint m_zoomStart;
+    QPoint m_zoomEnd;
+    int m_recordReasons = 0;
+    Countdown m_reconnect;
+    Countdown m_schedule;
+    ICellView* m_wnd = nullptr;
+    ICellView* m_wndAssist = nullptr;
+    int m_ptzProtocol = 0;
+    int m_ptzDelay = 0;
+    int m_serverPtzDelay = 0;
+    std::function<void(bool)> m_onLinkState;
+
+    // Shared with the SDK thread of the stream.
+    mutable std::mutex m_stateMutex;
+    uint64_t m_alarmLatched = 0;
+    uint64_t m_alarmPending = 0;
+    int m_serverState = 0;
+    int m_serverRecordFlags = 0;
+    bool m_serverRecording = false;
+    uint8_t m_outputState[4] = {};
+    uint8_t m_inputState[kInputs] = {};
+    uint32_t m_inputTick[kInputs] = {};
+    // Monotonic milliseconds of the last mail per source; -1 none yet.
+    int64_t m_mailTick[3] = {-1, -1, -1};
+    int64_t m_inputMailTick[kInputs];
+    int64_t m_boxMailTick[kInputs];
+    uint64_t m_lastPopupTime = 0; // 100-ns units, as a FILETIME value
+    Countdown m_noPerson;
+    QPointer<QObject> m_cellWindow; // receiver of WM_CELL_ALARM
+};
