@@ -63,7 +63,8 @@ TEST_F(ChannelRaceTest, LinksFlapAndEventsArriveWhileChannelsOpenAndClose) {
     QElapsedTimer timer;
     timer.start();
     int rounds = 0;
-    while (timer.elapsed() < 3000) {
+    // Three seconds, and enough rounds however slow the machine is.
+    while (timer.elapsed() < 3000 || rounds < 100) {
         const size_t i = random() % channels.size();
         switch (random() % 6) {
         case 0: channels[i]->OpenChannel(false, false); break;
@@ -95,6 +96,5 @@ TEST_F(ChannelRaceTest, LinksFlapAndEventsArriveWhileChannelsOpenAndClose) {
     injector.join();
     flapper.join();
     QCoreApplication::sendPostedEvents();
-    EXPECT_GT(rounds, 100);
     EXPECT_FALSE(m_host.alarmList.Seen(1339).empty());
 }
