@@ -256,6 +256,17 @@ void ProbeRecord(int, int, int, int, void* user) {
     Probe::Heard(user);
 }
 
+// Polls until the condition holds or ten seconds have gone.
+bool WaitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
 // A connection the server tells its news first and that takes its time
 // over it: a handle opened after it is closed while the server is still on
 // its way to it.
@@ -335,7 +346,8 @@ TEST_F(RavelinkContractsTest, NoCallbackRunsAfterItsHandleClosed) {
          [&](Probe* p) {
              const int h = openStream(p, false);
              RAVEL_ClientSetRecordCallback(h, &ProbeRecord, p);
-             RAVEL_ClientStartRecord(h, recordPath.constData());
+             // a recording starts once the stream is linked, which a busy machine delays
+             EXPECT_TRUE(WaitUntil([&] { return RAVEL_ClientStartRecord(h, recordPath.constData()) == 1; }));
              return h;
          },
          [](int) {}, [](int h) { RAVEL_ClientStopRecord(h); },
@@ -352,8 +364,8 @@ TEST_F(RavelinkContractsTest, NoCallbackRunsAfterItsHandleClosed) {
             ASSERT_GT(handle, 0);
             g_underWay = false;
             std::thread provoker([&] { kind.provoke(handle); });
-            while (!g_underWay) // the server has the handle on its list and is busy, or a frame is recorded
-                std::this_thread::yield();
+            // the server has the handle on its list and is busy, or a frame is recorded
+            EXPECT_TRUE(WaitUntil([] { return g_underWay.load(); }));
             kind.close(handle);
             probe.closed = true;
             provoker.join();
