@@ -76,6 +76,9 @@ public:
     bool GetSmsUser(int, SMS_PHONE_USER*) override { return false; }
     void AddSmsMessage(const QString&, const QString&) override {}
     QString CreateBmpFile(const QString&, const QString&, int) override { return QString(); }
+    bool TalkWithAudioDevice() override { return false; }
+    void ShowLangMessage(unsigned) override {}
+    void ShowCameraSetup(CTermCamera*) override {}
 
     class Main : public CMessageReceiver<QObject> {
     protected:
@@ -103,6 +106,10 @@ public:
     void ShowAudioIcon(int) override {}
     void StartAlarmIcon() override {}
     void ClearAlarmIcon() override {}
+    void Repaint() override {}
+    bool TalkIsPlain() const override { return true; }
+    void ResetTalkState() override {}
+    void ClearScreenTalking() override {}
 
     CImageVideoSurface surface{QSize(352, 288)};
     CVideoChannel* shown = nullptr;

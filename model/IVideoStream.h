@@ -7,4 +7,6 @@ public:
 
     // Stops playing; keepCell leaves the stream attached to its cell.
     virtual void Stop(bool keepCell) = 0;
+    // Stores the current picture; showResult tells the operator the outcome.
+    virtual void TakeSnapshot(bool showResult) = 0;
 };

@@ -24,4 +24,12 @@ public:
     virtual void ShowAudioIcon(int state) = 0;
     virtual void StartAlarmIcon() = 0;
     virtual void ClearAlarmIcon() = 0;
+    virtual void Repaint() = 0;
+
+    // The talk of the cell's screen (the main window's or the assistant
+    // screen's): whether it was opened the plain way, without an audio
+    // device; forgetting the talking cell; clearing the screen's talking flag.
+    virtual bool TalkIsPlain() const = 0;
+    virtual void ResetTalkState() = 0;
+    virtual void ClearScreenTalking() = 0;
 };

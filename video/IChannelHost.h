@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CTermCamera;
 class QObject;
 
 // The services of the main window (and of the alarm subsystem behind it)
@@ -41,4 +42,10 @@ public:
     // manager's naming); the texts are already cleaned for a path. Empty
     // when none can be made.
     virtual QString CreateBmpFile(const QString& serverName, const QString& deviceText, int channel) = 0;
+    // The main window's talk was opened with an audio device (GUI thread).
+    virtual bool TalkWithAudioDevice() = 0;
+    // The language text in a message box (GUI thread).
+    virtual void ShowLangMessage(unsigned textId) = 0;
+    // The camera settings sheet for the camera, modal (GUI thread).
+    virtual void ShowCameraSetup(CTermCamera* camera) = 0;
 };

@@ -7,10 +7,13 @@
 #include "video/ChannelMessages.h"
 #include "video/ICellView.h"
 #include "video/IChannelHost.h"
+#include "video/IChannelLinkage.h"
 #include "video/IChannelRecorder.h"
+#include "video/IEMapMarks.h"
 #include "video/LinkStatusText.h"
 
 #include "common/Clock.h"
+#include "common/GlobalHelpers.h"
 #include "common/Lang.h"
 #include "common/MessageEvent.h"
 #include "common/PathMapper.h"
@@ -70,6 +73,15 @@ QByteArray Field(const QString& text) {
     return TextCodec::EncodeFixed(text, kNameBuffer);
 }
 
+// The dotted address with its last number increased by one ("10.2.0.10" ->
+// "10.2.0.11"); empty when the text has no dot or its last part is no number.
+QString NeighbourAddress(const QString& address) {
+    const qsizetype dot = address.lastIndexOf(QLatin1Char('.'));
+    bool ok = false;
+    const int last = dot < 0 ? 0 : address.mid(dot + 1).toInt(&ok);
+    return ok ? address.left(dot + 1) + QString::number(last + 1) : QString();
+}
+
 bool LogOn() {
     return g_pSysParam && g_pSysParam->LOGSAVE && g_pSysLog;
 }
@@ -89,9 +101,15 @@ CVideoChannel::CVideoChannel(IChannelHost& host, CTermCamera* camera) : m_host(h
 }
 
 CVideoChannel::~CVideoChannel() {
+    if (m_talk > 0 && m_host.TalkWithAudioDevice()) {
+        RAVEL_ClientStopTalkEx(m_talk);
+        m_talk = -1;
+    }
     Close(false);
     if (m_ptzProtocol)
         TINDREL_CloseProtocol(m_ptzProtocol);
+    if (m_linkage)
+        m_linkage->ClearTvWallQueue(this);
 }
 
 // ---- PTZ protocol -------------------------------------------------------------
@@ -213,6 +231,7 @@ void CVideoChannel::Close(bool quiet) {
         RAVEL_ClientStop(m_stream);
         m_stream = -1;
     }
+    StopPlainTalk();
     ResetAfterLoss();
     {
         std::lock_guard lock(m_stateMutex);
@@ -222,10 +241,30 @@ void CVideoChannel::Close(bool quiet) {
     if (!quiet)
         m_hasLinked = false;
     m_recordReasons = 0;
-    if (m_wnd)
-        m_wnd->OnChannelClosed(quiet);
-    else if (m_wndAssist)
-        m_wndAssist->OnChannelClosed(quiet);
+    MarkDeviceAndInputs(0);
+    MarkOutputs({});
+    if (m_linkage)
+        m_linkage->StopCruise(this);
+    DetachCell(quiet);
+}
+
+// A talk opened with an audio device keeps running until the channel ends.
+void CVideoChannel::StopPlainTalk() {
+    ICellView* cell = AttachedCell();
+    if (m_talk <= 0 || !cell || !cell->TalkIsPlain())
+        return;
+    RAVEL_ClientStopTalk(m_talk);
+    m_talk = -1;
+    cell->ResetTalkState();
+}
+
+void CVideoChannel::DetachCell(bool quiet) {
+    ICellView* cell = AttachedCell();
+    if (!cell)
+        return;
+    if (cell->TalkIsPlain())
+        cell->ClearScreenTalking();
+    cell->OnChannelClosed(quiet);
 }
 
 // The state a closed or lost stream leaves: outputs, inputs, mail ticks,
@@ -349,6 +388,8 @@ void CVideoChannel::ResumeRestartRecording() {
 }
 
 void CVideoChannel::OnLinkFailed(int result) {
+    if (m_wnd)
+        m_wnd->Repaint();
     if (m_recorder)
         m_recorder->StopLocalRecord();
     if (m_stream != -1) {
@@ -356,6 +397,7 @@ void CVideoChannel::OnLinkFailed(int result) {
         m_stream = -1;
     }
     ResetAfterLoss();
+    MarkOutputs({});
     if (m_wnd)
         m_wnd->OnChannelLink(result);
     if (m_onLinkState)
@@ -564,6 +606,48 @@ void CVideoChannel::SetLocalRecord(bool set, int reasonBit, bool showIcon) {
         m_recorder->SetLocalRecord(set, reasonBit, showIcon);
 }
 
+// ---- device-tree menu commands ---------------------------------------------------------
+
+namespace {
+constexpr int kRightLocalRecord = 9;
+constexpr int kRightCameraSetup = 11;
+constexpr unsigned kTextNoRight = 319;
+} // namespace
+
+bool CVideoChannel::HasRight(int right) {
+    if (GetUserRight(right))
+        return true;
+    m_host.ShowLangMessage(kTextNoRight);
+    return false;
+}
+
+void CVideoChannel::CmdDisconnect() {
+    OpenChannel(false, false);
+}
+
+void CVideoChannel::CmdStartPreview() {
+    EnablePreview(true);
+}
+
+void CVideoChannel::CmdStopPreview() {
+    EnablePreview(false);
+}
+
+void CVideoChannel::CmdStartLocalRecord() {
+    if (HasRight(kRightLocalRecord))
+        SetLocalRecord(true, 1, true);
+}
+
+void CVideoChannel::CmdStopLocalRecord() {
+    if (HasRight(kRightLocalRecord))
+        SetLocalRecord(false, 1, true);
+}
+
+void CVideoChannel::CmdCameraSetup() {
+    if (HasRight(kRightCameraSetup))
+        m_host.ShowCameraSetup(m_camera);
+}
+
 // ---- alarm state --------------------------------------------------------------------------
 
 void CVideoChannel::ClearAlarm() {
@@ -571,9 +655,32 @@ void CVideoChannel::ClearAlarm() {
         RAVEL_ClientClearAlarm(m_stream);
     if (ICellView* cell = AttachedCell())
         cell->ClearAlarmIcon();
-    std::lock_guard lock(m_stateMutex);
-    m_alarmLatched = 0;
-    m_alarmPending = 0;
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_alarmLatched = 0;
+        m_alarmPending = 0;
+    }
+    MarkDeviceAndInputs(0);
+}
+
+void CVideoChannel::MarkDeviceAndInputs(int value) {
+    if (!m_emap)
+        return;
+    if (m_camera->m_pEMapItem)
+        m_emap->SetMark(m_camera->m_pEMapItem, value);
+    for (CVexoEMapDev* item : m_camera->m_pEMapInputs) {
+        if (item)
+            m_emap->SetMark(item, value);
+    }
+}
+
+void CVideoChannel::MarkOutputs(const uint8_t (&state)[4]) {
+    if (!m_emap)
+        return;
+    for (int j = 0; j < CTermCamera::kEMapOutputs; ++j) {
+        if (m_camera->m_pEMapOutputs[j])
+            m_emap->SetMark(m_camera->m_pEMapOutputs[j], state[j]);
+    }
 }
 
 void CVideoChannel::SetAlarmOutput(int output, int on) {
@@ -592,8 +699,17 @@ bool CVideoChannel::ReadAlarmOutputs() {
                                      Field(server->m_strUser).constData(), Field(server->m_strPassword).constData(),
                                      state, static_cast<uint16_t>(port)))
         return false;
-    std::lock_guard lock(m_stateMutex);
-    std::memcpy(m_outputState, state, sizeof m_outputState);
+    {
+        std::lock_guard lock(m_stateMutex);
+        std::memcpy(m_outputState, state, sizeof m_outputState);
+    }
+    bool inTree = false;
+    {
+        std::lock_guard lock(CRecGroup::TreeLock());
+        inTree = CRecGroup::IsCameraInTree(m_camera);
+    }
+    if (inTree)
+        MarkOutputs(state);
     return true;
 }
 
@@ -1058,6 +1174,8 @@ bool CVideoChannel::CaptureAlarmPictures(std::unique_ptr<ALARM_POPUP_MSG> msg, c
         return false;
     if (msg->nPictures == 2 && ctx.s.channel != 1)
         return false;
+    if (msg->nPictures == 1)
+        SnapshotNeighbourStream(ctx.s.serverAddress);
     CapturePicture(m_stream, ctx, ctx.s.channel, msg->pictures[0].path);
     msg->pictures[0].final = true;
     if (msg->nPictures == 2) {
@@ -1073,6 +1191,20 @@ bool CVideoChannel::CaptureAlarmPictures(std::unique_ptr<ALARM_POPUP_MSG> msg, c
         msg->pictures[1].final = true;
     }
     return PostMessage(m_host.MainWindow(), WM_ALARM_POPUP, 0, 0, std::move(msg));
+}
+
+// The URL stream at the next address takes its own picture of the alarm.
+// The tree lock keeps the stream alive while it does.
+void CVideoChannel::SnapshotNeighbourStream(const QString& serverAddress) {
+    const QString neighbour = NeighbourAddress(serverAddress);
+    if (neighbour.isEmpty())
+        return;
+    std::lock_guard lock(CRecGroup::TreeLock());
+    if (!g_pRecGroup)
+        return;
+    const CTermCamera* camera = g_pRecGroup->FindCameraByAddress(neighbour, CTermServer::kUrlStream);
+    if (camera && camera->m_pStream)
+        camera->m_pStream->TakeSnapshot(false);
 }
 
 bool CVideoChannel::CapturePicture(int stream, const EventContext& ctx, int channel, QString& path) {

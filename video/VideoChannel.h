@@ -15,6 +15,8 @@ class CTermCamera;
 class ICellView;
 class IChannelHost;
 class IChannelRecorder;
+class IChannelLinkage;
+class IEMapMarks;
 struct ALARM_POPUP_MSG;
 struct ChannelEventSettings;
 
@@ -47,6 +49,10 @@ public:
 
     // Local recording and snapshots (null: none).
     void SetRecorder(IChannelRecorder* recorder) { m_recorder = recorder; }
+    // The e-map marks of the camera's items (null: none).
+    void SetEMapMarks(IEMapMarks* marks) { m_emap = marks; }
+    // The cruise and TV-wall links of the channel (null: none).
+    void SetLinkage(IChannelLinkage* linkage) { m_linkage = linkage; }
 
     // ---- IVideoChannel ----
     void OpenChannel(bool open, bool quiet) override;
@@ -103,6 +109,16 @@ public:
     int SetPtzAddress(int address);
     bool ReadServerPtzDelay();
 
+    // ---- device-tree menu commands (GUI thread) ----
+    // Each one that needs a right of the current user shows text 319 and
+    // does nothing without it.
+    void CmdDisconnect();
+    void CmdStartPreview();
+    void CmdStopPreview();
+    void CmdStartLocalRecord();
+    void CmdStopLocalRecord();
+    void CmdCameraSetup();
+
     // ---- state read by the other windows ----
     int StreamHandle() const { return m_stream; }
     bool HasLinked() const { return m_hasLinked; }
@@ -119,6 +135,9 @@ public:
     int PtzProtocol() const { return m_ptzProtocol; }
     CTermCamera* Camera() const { return m_camera; }
     int AudioState() const { return m_audioState; }
+    // The talk a talk thread of a screen opened for this channel (> 0).
+    void SetTalkHandle(int talk) { m_talk = talk; }
+    int TalkHandle() const { return m_talk; }
 
     // The "delay" value of a protocol or PTZ text, 0 when it has none.
     static int ParseDelay(const QByteArray& text);
@@ -137,10 +156,17 @@ private:
     void ResumeRestartRecording();
     bool ShouldRetry(int result) const;
     void Arm(Countdown& countdown, int limit);
+    // e-map marks of the camera's device and input items, and of its outputs
+    void MarkDeviceAndInputs(int value);
+    void MarkOutputs(const uint8_t (&state)[4]);
+    void StopPlainTalk();
+    void DetachCell(bool quiet);
     ICellView* AttachedCell() const;
     void HideStream();
     void ShowStream(ICellView* cell);
     void StartAudio();
+
+    bool HasRight(int right);
 
     // alarms
     bool PassesSchedule(const EventContext& ctx, int kind) const;
@@ -165,12 +191,15 @@ private:
     void RequestAlarmPopup(const EventContext& ctx, int type, int value, const QString& text);
     void FillAlarmPopup(ALARM_POPUP_MSG& msg, const EventContext& ctx, int type, int value, const QString& text);
     bool CaptureAlarmPictures(std::unique_ptr<ALARM_POPUP_MSG> msg, const EventContext& ctx);
+    static void SnapshotNeighbourStream(const QString& serverAddress);
     bool CapturePicture(int stream, const EventContext& ctx, int channel, QString& path);
     static QString RegionText(int value);
 
     IChannelHost& m_host;
     CTermCamera* const m_camera;
     IChannelRecorder* m_recorder = nullptr;
+    IEMapMarks* m_emap = nullptr;
+    IChannelLinkage* m_linkage = nullptr;
 
     // GUI thread; the handle and link state are also read by SDK threads.
     std::atomic<int> m_stream{-1};
@@ -181,6 +210,7 @@ private:
     bool m_audioWanted = false;
     bool m_audioOn = false;
     int m_audioState = 0;
+    int m_talk = -1;
     int m_streamType = 0;
     bool m_flipped = false;
     bool m_zoomDrag = false;

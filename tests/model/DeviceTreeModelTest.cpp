@@ -46,6 +46,7 @@ public:
     FakeStream(CallLog& log, std::string name) : m_log(log), m_name(std::move(name)) {}
     ~FakeStream() override { m_log.push_back(m_name + " deleted"); }
     void Stop(bool keepCell) override { m_log.push_back(m_name + " stop " + std::to_string(keepCell)); }
+    void TakeSnapshot(bool) override {}
 
 private:
     CallLog& m_log;

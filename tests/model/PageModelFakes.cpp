@@ -21,6 +21,7 @@ public:
 class IdleStream : public IVideoStream {
 public:
     void Stop(bool) override {}
+    void TakeSnapshot(bool) override {}
 };
 
 } // namespace

@@ -126,6 +126,11 @@ void FakeRecorder::Add(int call) {
     m_calls.push_back(call);
 }
 
+void FakeRecorder::Clear() {
+    std::lock_guard lock(m_mutex);
+    m_calls.clear();
+}
+
 std::vector<int> FakeRecorder::Calls() const {
     std::lock_guard lock(m_mutex);
     return m_calls;

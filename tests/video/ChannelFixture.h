@@ -71,6 +71,9 @@ public:
     bool GetSmsUser(int id, SMS_PHONE_USER* user) override;
     void AddSmsMessage(const QString& text, const QString& phone) override;
     QString CreateBmpFile(const QString& serverName, const QString& deviceText, int channel) override;
+    bool TalkWithAudioDevice() override { return talkWithDevice; }
+    void ShowLangMessage(unsigned textId) override { messages.push_back(textId); }
+    void ShowCameraSetup(CTermCamera* camera) override { setups.push_back(camera); }
 
     QStringList Mails() const;
     QStringList LinkInfo() const;
@@ -85,9 +88,12 @@ public:
     bool hasAlarmList = true;
     bool phoneAlarm = true;
     int outputPort = 0;
+    bool talkWithDevice = false;
     QString bmpFolder;
     QStringList restartList;
     std::vector<SMS_PHONE_USER> phoneBook; // id = index
+    std::vector<unsigned> messages;         // GUI thread only
+    std::vector<CTermCamera*> setups;
 
 private:
     mutable std::mutex m_mutex;
@@ -108,6 +114,7 @@ public:
     QString LastJpeg() const override { return QStringLiteral("last.jpg"); }
     void StopJpegCapture() override {}
     std::vector<int> Calls() const;
+    void Clear();
 
 private:
     void Add(int call);
@@ -127,6 +134,10 @@ public:
     void ShowAudioIcon(int state) override { audioIcon = state; }
     void StartAlarmIcon() override { ++alarmIcons; }
     void ClearAlarmIcon() override {}
+    void Repaint() override { ++repaints; }
+    bool TalkIsPlain() const override { return plainTalk; }
+    void ResetTalkState() override { ++talkResets; }
+    void ClearScreenTalking() override { ++talkFlagClears; }
 
     MessageLogWindow window;
     CImageVideoSurface surface{QSize(352, 288)};
@@ -134,6 +145,10 @@ public:
     int closed = 0;
     int alarmIcons = 0;
     int audioIcon = -1;
+    int repaints = 0;
+    bool plainTalk = true;
+    int talkResets = 0;
+    int talkFlagClears = 0;
     std::vector<int> linkResults;
 };
 

@@ -159,3 +159,15 @@ TEST_F(ChannelTest, LinkResultAfterCloseIsDropped) {
     EXPECT_EQ(channel->LinkState(), 3);
     EXPECT_FALSE(channel->HasLinked());
 }
+
+// A failed or lost link repaints the main cell before it shows the result;
+// a link does not.
+TEST_F(ChannelTest, LinkFailureRepaintsTheMainCell) {
+    CVideoChannel* channel = Channel(QStringLiteral("Gate"), 0);
+    channel->ShowInWnd(true, &m_cell, false);
+    ASSERT_TRUE(OpenAndWait(channel));
+    EXPECT_EQ(m_cell.repaints, 0);
+    channel->OnLinkEvent(RAVEL_LINK_LOST);
+    EXPECT_EQ(m_cell.repaints, 1);
+    EXPECT_EQ(m_cell.linkResults, std::vector<int>{RAVEL_LINK_LOST});
+}

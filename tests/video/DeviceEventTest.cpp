@@ -295,3 +295,59 @@ TEST_F(DeviceEventTest, CameraOutsideTheTreeHandlesNothing) {
     EXPECT_TRUE(LogTexts(1).isEmpty());
     EXPECT_TRUE(m_cell.window.Seen(WM_CELL_ALARM).empty());
 }
+
+namespace {
+class SnapshotStream : public IVideoStream {
+public:
+    explicit SnapshotStream(std::vector<bool>& shots) : m_shots(shots) {}
+    void Stop(bool) override {}
+    void TakeSnapshot(bool showResult) override { m_shots.push_back(showResult); }
+
+private:
+    std::vector<bool>& m_shots;
+};
+
+struct NeighbourCase {
+    const char* name;
+    const char* server;
+    int channel;
+    const char* urlAddress; // address of a URL-stream server in the tree
+    std::vector<bool> shots;
+};
+} // namespace
+
+class NeighbourSnapshotTest : public DeviceEventTest, public ::testing::WithParamInterface<NeighbourCase> {};
+
+// A one-picture pop-up also has the URL stream at the server's next address
+// take a silent snapshot; a two-picture pop-up and other addresses do not.
+TEST_P(NeighbourSnapshotTest, OnePicturePopupSnapsTheNextAddress) {
+    const NeighbourCase& c = GetParam();
+    std::vector<bool> shots;
+    {
+        std::lock_guard lock(CRecGroup::TreeLock());
+        CTermData* group = m_tree.AddGroup(nullptr, QStringLiteral("Url"));
+        auto server = std::make_unique<CTermServer>();
+        server->m_nKind = CTermServer::kUrlStream;
+        server->m_strName = QStringLiteral("Url");
+        server->m_strAddress = QString::fromLatin1(c.urlAddress);
+        server->m_strUrl = QStringLiteral("rtsp://%1/live").arg(server->m_strAddress);
+        auto camera = std::make_unique<CTermCamera>();
+        camera->m_pStream = std::make_unique<SnapshotStream>(shots);
+        server->m_listCameras.push_back(std::move(camera));
+        group->m_listServers.push_back(std::move(server));
+        m_tree.LinkParents(group);
+    }
+    const size_t before = Popups();
+    Channel(QString::fromLatin1(c.server), c.channel)->OnDeviceEvent(2, 1 << c.channel);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Popups(), before + 1);
+    EXPECT_EQ(shots, c.shots);
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, NeighbourSnapshotTest,
+                         ::testing::Values(NeighbourCase{"next_address", "Bay1", 4, "10.2.1.2", {false}},
+                                           NeighbourCase{"other_address", "Bay1", 4, "10.2.1.3", {}},
+                                           NeighbourCase{"two_pictures", "Gate", 1, "10.2.0.6", {}}),
+                         [](const ::testing::TestParamInfo<NeighbourCase>& info) {
+                             return std::string(info.param.name);
+                         });
