@@ -125,9 +125,12 @@ void CChannelRecorder::SetLocalRecord(bool set, int reasonBit, bool showIcon) {
         ShowIcon(reasons);
 }
 
+// The stream goes away: the recording ends with it.
 void CChannelRecorder::StopLocalRecord() {
     std::lock_guard lock(m_recordMutex);
     StopFile();
+    m_recordReasons = 0;
+    m_fileStartTick = 0;
 }
 
 bool CChannelRecorder::InRecordSchedule(int hhmm00, int weekday) const {
@@ -218,6 +221,7 @@ void CChannelRecorder::SwitchRecordDisk() {
 void CChannelRecorder::OnLinked(int stream) {
     std::lock_guard lock(m_recordMutex);
     m_recordStream = stream;
+    m_recordReasons = 0;
     RAVEL_ClientSetRecordCallback(stream, &CChannelRecorder::FrameIndexCallback, this);
 }
 

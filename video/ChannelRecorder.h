@@ -47,6 +47,8 @@ public:
     CChannelRecorder& operator=(const CChannelRecorder&) = delete;
 
     // ---- IChannelRecorder ----
+    // StopLocalRecord and OnLinked end the recording's reasons: the channel
+    // restarts a manual recording itself after a new link.
     void SetLocalRecord(bool set, int reasonBit, bool showIcon) override;
     void StopLocalRecord() override;
     void CheckScheduleRecord() override;

@@ -8,6 +8,8 @@
 #include "common/RecordIndex.h"
 #include "platform/ravelink/Ravelink.h"
 #include "platform/ravelink/RavelinkFrame.h"
+#include "platform/sim/SimServer.h"
+#include "platform/sim/SimSite.h"
 #include "storage/DiskAdmin.h"
 #include "storage/RecordDisk.h"
 
@@ -201,6 +203,25 @@ TEST_F(ChannelRecorderTest, ManualRecordingIsCutIntoIndexedFiles) {
         EXPECT_NE(entries[i].startTime, 0);
         EXPECT_EQ(entries[i].endTime, Read(indexes[i]).header.endTime);
     }
+}
+
+// A lost stream ends the recording; the next link restarts a manual one
+// in a new file.
+TEST_F(ChannelRecorderTest, ManualRecordingRestartsOnANewLink) {
+    m_channel->SetLocalRecord(true, 1, true);
+    ASSERT_TRUE(WaitFrames(1, 2));
+    const auto gate = CSimSite::Instance().Server(QStringLiteral("Gate"));
+    gate->DropLink();
+    ASSERT_TRUE(WaitFor([&] { return m_channel->LinkState() == 3; }));
+    EXPECT_EQ(m_recorder->RecordReasons(), 0);
+    gate->RestoreLink();
+    for (int tick = 0; tick < 6; ++tick)
+        m_channel->TickReconnect();
+    ASSERT_TRUE(WaitFor([&] { return m_channel->LinkState() == 1; }));
+    EXPECT_EQ(m_recorder->RecordReasons(), 1);
+    ASSERT_TRUE(WaitFrames(2, 2));
+    for (const QString& path : Files(QStringLiteral("*.idx")))
+        ExpectConsistent(Read(path), 1);
 }
 
 namespace {
