@@ -315,6 +315,8 @@ TEST_F(ChannelRecorderTest, RecordScheduleWindow) {
 // connection, registered in their folders' indexes and read back; an alarm
 // picture is named after its input.
 TEST_F(ChannelRecorderTest, SnapshotsAreStoredAsBmpAndJpeg) {
+    m_channel->ShowInWnd(true, &m_cell, false);
+    ASSERT_TRUE(m_cell.surface.WaitForFrames(1, 5000));
     m_recorder->CaptureLocalPicture();
     const QStringList bmps = Files(QStringLiteral("*.bmp"));
     ASSERT_EQ(bmps.size(), 1);
