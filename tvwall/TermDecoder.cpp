@@ -162,14 +162,13 @@ void CTermDecoder::SetOutputFields(CTermDecVOut& output, int index, bool rebuild
 void CTermDecoder::RebuildOutputs(int count)
 {
     const bool fresh = m_listOutputs.empty();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && i < kMaxOutputs; ++i) {
         if (size_t(i) >= m_listOutputs.size())
             m_listOutputs.push_back(std::make_unique<CTermDecVOut>());
         CTermDecVOut& output = *m_listOutputs[size_t(i)];
         output.m_pOwner = this;
         output.m_nOutput = i;
-        if (i < kMaxOutputs)
-            SetOutputFields(output, i, !fresh);
+        SetOutputFields(output, i, !fresh);
         const QString number = QString::number(i + 1);
         output.m_strName = GetLangString(kOutputNameText) + (fresh ? number : QLatin1Char(' ') + number);
     }
