@@ -2,9 +2,9 @@
 
 #include "common/Archive.h"
 #include "common/Lang.h"
+#include "common/OwnedListFormat.h"
 #include "common/TextCodec.h"
 #include "model/TreeArchiveFormat.h"
-#include "tvwall/DecoderListFormat.h"
 #include "tvwall/DecoderPassword.h"
 #include "tvwall/IDecoderOutputWindow.h"
 #include "tvwall/TermDecChan.h"
@@ -64,8 +64,8 @@ void CTermDecoder::Serialize(CArchive& ar)
 {
     TransferSettings(ar);
     TransferLayouts(ar);
-    DecoderListFormat::Transfer(ar, m_listChannels);
-    DecoderListFormat::Transfer(ar, m_listOutputs);
+    OwnedListFormat::Transfer(ar, m_listChannels);
+    OwnedListFormat::Transfer(ar, m_listOutputs);
     if (ar.IsLoading()) {
         for (auto& channel : m_listChannels)
             channel->m_pOwner = this;
