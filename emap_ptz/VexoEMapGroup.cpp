@@ -1,9 +1,9 @@
 #include "emap_ptz/VexoEMapGroup.h"
 
 #include "common/Archive.h"
+#include "common/OwnedListFormat.h"
 #include "common/ProgramFolder.h"
 #include "common/SafeFile.h"
-#include "emap_ptz/EMapListFormat.h"
 #include "model/RecGroup.h"
 #include "model/TreeArchiveFormat.h"
 
@@ -30,7 +30,7 @@ void CVexoEMapGroup::Serialize(CArchive& ar)
 {
     Transfer(ar, m_dwMagic);
     Transfer(ar, m_nVersion);
-    EMapListFormat::Transfer(ar, m_listMaps);
+    OwnedListFormat::Transfer(ar, m_listMaps);
 }
 
 QString CVexoEMapGroup::FileName(const QString& path)

@@ -1,6 +1,6 @@
 #include "emap_ptz/VexoEMapTerm.h"
 
-#include "emap_ptz/EMapListFormat.h"
+#include "common/OwnedListFormat.h"
 #include "model/TreeArchiveFormat.h"
 
 IMPLEMENT_SERIAL(CVexoEMapTerm, 0)
@@ -13,8 +13,8 @@ void CVexoEMapTerm::Serialize(CArchive& ar)
     Transfer(ar, m_nLinkY);
     Transfer(ar, m_nLinkWidth);
     Transfer(ar, m_nLinkHeight);
-    EMapListFormat::Transfer(ar, m_listDevices);
-    EMapListFormat::Transfer(ar, m_listSubMaps);
+    OwnedListFormat::Transfer(ar, m_listDevices);
+    OwnedListFormat::Transfer(ar, m_listSubMaps);
 }
 
 void CVexoEMapTerm::RemoveDevice(const CVexoEMapDev* item)

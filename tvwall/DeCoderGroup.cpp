@@ -2,10 +2,10 @@
 
 #include "common/Archive.h"
 #include "common/ArchiveException.h"
+#include "common/OwnedListFormat.h"
 #include "common/ProgramFolder.h"
 #include "common/SafeFile.h"
 #include "model/TreeArchiveFormat.h"
-#include "tvwall/DecoderListFormat.h"
 #include "tvwall/TermDecoder.h"
 
 #include <QDir>
@@ -39,7 +39,7 @@ void CDeCoderGroup::Serialize(CArchive& ar)
     Transfer(ar, m_nVScroll);
     Transfer(ar, m_nWallExtent);
     TransferRules(ar);
-    DecoderListFormat::Transfer(ar, m_listDecoders);
+    OwnedListFormat::Transfer(ar, m_listDecoders);
 }
 
 void CDeCoderGroup::TransferRules(CArchive& ar)

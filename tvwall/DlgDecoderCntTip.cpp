@@ -70,7 +70,8 @@ bool CDlgDecoderCntTip::OnMessage(CMessageEvent& message)
 {
     if (message.Message() != kConnectMessage)
         return false;
-    OnConnectState(message.WParam());
+    if (m_nHandle != -1) // news of a connection closed meanwhile is dropped
+        OnConnectState(message.WParam());
     return true;
 }
 

@@ -2,9 +2,9 @@
 
 #include "common/Archive.h"
 #include "common/Lang.h"
+#include "common/OwnedListFormat.h"
 #include "common/TextCodec.h"
 #include "model/TreeArchiveFormat.h"
-#include "tvwall/DecoderListFormat.h"
 #include "tvwall/DecoderPassword.h"
 #include "tvwall/IDecoderOutputWindow.h"
 #include "tvwall/TermDecChan.h"
@@ -64,8 +64,8 @@ void CTermDecoder::Serialize(CArchive& ar)
 {
     TransferSettings(ar);
     TransferLayouts(ar);
-    DecoderListFormat::Transfer(ar, m_listChannels);
-    DecoderListFormat::Transfer(ar, m_listOutputs);
+    OwnedListFormat::Transfer(ar, m_listChannels);
+    OwnedListFormat::Transfer(ar, m_listOutputs);
     if (ar.IsLoading()) {
         for (auto& channel : m_listChannels)
             channel->m_pOwner = this;
@@ -162,14 +162,13 @@ void CTermDecoder::SetOutputFields(CTermDecVOut& output, int index, bool rebuild
 void CTermDecoder::RebuildOutputs(int count)
 {
     const bool fresh = m_listOutputs.empty();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && i < kMaxOutputs; ++i) {
         if (size_t(i) >= m_listOutputs.size())
             m_listOutputs.push_back(std::make_unique<CTermDecVOut>());
         CTermDecVOut& output = *m_listOutputs[size_t(i)];
         output.m_pOwner = this;
         output.m_nOutput = i;
-        if (i < kMaxOutputs)
-            SetOutputFields(output, i, !fresh);
+        SetOutputFields(output, i, !fresh);
         const QString number = QString::number(i + 1);
         output.m_strName = GetLangString(kOutputNameText) + (fresh ? number : QLatin1Char(' ') + number);
     }

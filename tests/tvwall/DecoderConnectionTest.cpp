@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
+#include <QThread>
 #include <QTimer>
 
 #include <map>
@@ -172,6 +173,22 @@ TEST_F(DecoderConnectionTest, TipRefusedAndCancelled)
     QTimer::singleShot(100, &tip, [&tip] { tip.reject(); });
     EXPECT_EQ(tip.DoModal(), IDCANCEL);
     EXPECT_EQ(tip.ResultState(), CDlgDecoderCntTip::kClosed);
+
+    // Esc while the news of the connect is already on its way: the closed
+    // connection's news is not taken for the tip's any more.
+    Sim("WallA")->RefuseConnects(false);
+    decoder.m_strUser = QStringLiteral("admin");
+    decoder.m_strPassword = QStringLiteral("dec");
+    CDlgDecoderCntTip late;
+    late.SetDecoder(&decoder);
+    QTimer::singleShot(0, &late, [&late] {
+        QThread::msleep(CSimSite::Instance().LinkTimeMs() + 300);
+        late.reject();
+    });
+    EXPECT_EQ(late.DoModal(), IDCANCEL);
+    MessageRecorder::Pump(100);
+    EXPECT_EQ(late.ResultState(), CDlgDecoderCntTip::kConnecting);
+    EXPECT_TRUE(m_notices.empty());
 }
 
 // The wall's connection: connected, channels restored (a decoding channel

@@ -9,27 +9,27 @@
 namespace {
 
 // The values that tell the two decoders of the fixture apart.
-struct Spec {
+struct Sample {
     const char* name;
     const char* address;
     int seed; // added to the numeric fields
 };
 
-const Spec kSpecs[] = {{"Hall", "10.1.0.50", 0}, {"大厅", "10.1.0.51", 100}};
+const Sample kSamples[] = {{"Hall", "10.1.0.50", 0}, {"大厅", "10.1.0.51", 100}};
 
-std::unique_ptr<CTermDecoder> MakeDecoder(const Spec& spec)
+std::unique_ptr<CTermDecoder> MakeDecoder(const Sample& sample)
 {
     auto decoder = std::make_unique<CTermDecoder>();
     CTermDecoder& d = *decoder;
-    d.m_strName = QString::fromUtf8(spec.name);
-    d.m_strAddress = QString::fromLatin1(spec.address);
+    d.m_strName = QString::fromUtf8(sample.name);
+    d.m_strAddress = QString::fromLatin1(sample.address);
     d.m_strSubnetMask = QStringLiteral("255.255.255.0");
-    d.m_nPort = 3000 + spec.seed;
-    d.m_nSearchValue = 4 + spec.seed;
+    d.m_nPort = 3000 + sample.seed;
+    d.m_nSearchValue = 4 + sample.seed;
     d.m_nReserved1 = 11;
     d.m_nReserved2 = 12;
     d.m_strUser = QStringLiteral("admin");
-    d.m_strPassword = QStringLiteral("pw%1").arg(spec.seed);
+    d.m_strPassword = QStringLiteral("pw%1").arg(sample.seed);
     d.m_nVideoStandard = 0;
     d.m_nBaudRate = 9600;
     d.m_nStopBits = 1;
@@ -46,7 +46,7 @@ std::unique_ptr<CTermDecoder> MakeDecoder(const Spec& spec)
     d.m_nThirdPort = 3001;
     d.m_strGateway = QStringLiteral("10.1.0.1");
     d.m_strDeviceText = QStringLiteral("DEC");
-    d.m_nDecodingCapacity = 32 + spec.seed;
+    d.m_nDecodingCapacity = 32 + sample.seed;
     d.m_nDeviceValue2 = 5;
     d.m_nDisplayOutputs = 2;
     d.m_nDeviceValue4 = 6;
@@ -71,21 +71,21 @@ std::unique_ptr<CTermDecoder> MakeDecoder(const Spec& spec)
     d.m_listChannels[1]->m_strServerName = QStringLiteral("Gate");
     d.m_listChannels[1]->m_bListening[1] = 1;
     d.m_listOutputs[0]->m_bPlaced = 1;
-    d.m_listOutputs[0]->m_nX = 20 + spec.seed;
+    d.m_listOutputs[0]->m_nX = 20 + sample.seed;
     d.m_listOutputs[0]->m_nSelectedPane = 1;
     return decoder;
 }
 
-void AppendDecoder(DecoderBytes& b, const Spec& spec)
+void AppendDecoder(DecoderBytes& b, const Sample& sample)
 {
-    b.Str(QString::fromUtf8(spec.name)).Str(QString::fromLatin1(spec.address)).Str("255.255.255.0");
-    b.Int(3000 + spec.seed).Int(4 + spec.seed).Int(11).Int(12);
-    b.Str("admin").Str(DecoderPassword::Protect(QStringLiteral("pw%1").arg(spec.seed)));
+    b.Str(QString::fromUtf8(sample.name)).Str(QString::fromLatin1(sample.address)).Str("255.255.255.0");
+    b.Int(3000 + sample.seed).Int(4 + sample.seed).Int(11).Int(12);
+    b.Str("admin").Str(DecoderPassword::Protect(QStringLiteral("pw%1").arg(sample.seed)));
     b.Int(0).Int(1).Int(1).Int(1).Int(9600).Int(1).Int(8).Int(2);
     b.Str("10.1.0.2").Str("ddns").Int(3100).Str("00-1A-2B-3C-4D-5E");
     b.Int(1).Int(48);
     b.Str("st").Int(2001).Int(3001).Str("10.1.0.1").Str("DEC");
-    b.Int(32 + spec.seed).Int(5).Int(2).Int(6).Word(7).Word(4);
+    b.Int(32 + sample.seed).Int(5).Int(2).Int(6).Word(7).Word(4);
     for (int i = 0; i < 16; ++i)
         b.Byte(i < 3 ? 24 : 0).Int(i == 0 ? 0x3F : -1).Byte(i < 3 ? 3 : 0);
     b.Int(3).Int(2).Int(0);
@@ -130,8 +130,8 @@ void MakeGroup(CDeCoderGroup& group)
     rule->cameras.push_back(std::make_unique<DECODER_ALARM_LINK_CAMERA>(DECODER_ALARM_LINK_CAMERA{7, 0, 3}));
     rule->cameras.push_back(std::make_unique<DECODER_ALARM_LINK_CAMERA>(DECODER_ALARM_LINK_CAMERA{7, 1, 16}));
     group.m_vecAlarmLinks.push_back(std::move(rule));
-    for (const Spec& spec : kSpecs)
-        group.AddDecoder(MakeDecoder(spec));
+    for (const Sample& sample : kSamples)
+        group.AddDecoder(MakeDecoder(sample));
 }
 
 // Two decoders with three channels and two outputs each: the second decoder
@@ -144,7 +144,7 @@ QByteArray GroupBytes()
     b.Word(2);
     for (int d = 0; d < 2; ++d) {
         d == 0 ? b.NewClass("CTermDecoder") : b.ClassRef(1);
-        AppendDecoder(b, kSpecs[d]);
+        AppendDecoder(b, kSamples[d]);
         b.Word(3);
         for (int c = 0; c < 3; ++c) {
             d == 0 && c == 0 ? b.NewClass("CTermDecChan") : b.ClassRef(3);
@@ -153,7 +153,7 @@ QByteArray GroupBytes()
         b.Word(2);
         for (int o = 0; o < 2; ++o) {
             d == 0 && o == 0 ? b.NewClass("CTermDecVOut") : b.ClassRef(7);
-            AppendOutput(b, o, kSpecs[d].seed);
+            AppendOutput(b, o, kSamples[d].seed);
         }
     }
     return b.Data();

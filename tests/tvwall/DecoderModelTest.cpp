@@ -82,6 +82,23 @@ TEST_F(DecoderModelTest, GeneratedLayouts)
     EXPECT_EQ(five.m_listOutputs[1]->GetPaneChannel(1), nullptr); // channel 5 does not exist
 }
 
+// An output count beyond 16 (a damaged decoder.cfg keeps it through a
+// reconnect to a decoder without layout support) builds 16 outputs at most.
+TEST_F(DecoderModelTest, StoredOutputCountIsBounded)
+{
+    for (const int stored : {17, 20}) {
+        SCOPED_TRACE(stored);
+        CTermDecoder decoder;
+        decoder.m_nOutputCount = stored;
+        DecoderParamReader::GenerateLayout(decoder, 2);
+        decoder.RebuildLists();
+        EXPECT_EQ(decoder.m_listOutputs.size(), 16u);
+        decoder.RebuildOutputs(stored);
+        EXPECT_EQ(decoder.m_listOutputs.size(), 16u);
+        EXPECT_EQ(decoder.m_listOutputs[15]->m_strName, QStringLiteral("输出 16"));
+    }
+}
+
 // After a new layout was stored, channels that no pane shows any more, or
 // whose resolution code became 0, stop decoding; the others go on.
 TEST_F(DecoderModelTest, ChannelsOutsideTheNewLayoutStop)

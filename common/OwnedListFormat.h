@@ -7,9 +7,10 @@
 #include <memory>
 #include <vector>
 
-// The object lists of emaptree.cfg: only objects of the list's own class,
-// schema 0, never a null record or a reference to an object read before.
-namespace EMapListFormat {
+// Object lists of a file whose lists own their elements: only objects of the
+// list's own class, schema as registered, never a null record or a reference
+// to an object read before.
+namespace OwnedListFormat {
 
 template <typename T> void Transfer(CArchive& ar, std::vector<std::unique_ptr<T>>& list)
 {
@@ -19,8 +20,8 @@ template <typename T> void Transfer(CArchive& ar, std::vector<std::unique_ptr<T>
     }
     std::vector<std::unique_ptr<T>> read = ar.ReadObjectList<T>();
     if (std::ranges::any_of(read, [](const auto& element) { return !element; }))
-        throw CArchiveException("null object record in an e-map list");
+        throw CArchiveException("null object record in an object list");
     list = std::move(read);
 }
 
-} // namespace EMapListFormat
+} // namespace OwnedListFormat
