@@ -30,6 +30,7 @@ void CModemPort::Configure(int port, const SerialLineSettings& settings, Callbac
 bool CModemPort::Open() {
     Close();
     ClearReceived();
+    std::lock_guard lock(m_deviceMutex);
     if (!m_device.Open(CSerialDeviceMap::DevicePath(m_port)) || !m_device.Configure(m_settings)) {
         m_lastError = errno;
         m_device.Close();
@@ -53,11 +54,13 @@ void CModemPort::Close() {
         m_device.Wake();
         m_thread.join();
     }
+    std::lock_guard lock(m_deviceMutex); // a write in progress ends first
     m_device.Purge();
     m_device.Close();
 }
 
 int CModemPort::Write(const char* data, int size) {
+    std::lock_guard lock(m_deviceMutex);
     if (!m_open || size <= 0)
         return 0;
     const int error = m_device.Write(data, static_cast<size_t>(size), WriteTimeoutMs(size));

@@ -13,7 +13,8 @@
 // owner's callback after each arrival, on that thread.
 // Threads: Open and Close belong to one owner thread; Write, Read and
 // ClearReceived may be called from any thread. Close joins the read thread:
-// once it returns, the callback is not called again.
+// once it returns, the callback is not called again; a write that runs
+// beside Close ends before the device is closed.
 class CModemPort {
 public:
     // Called with 1 and the bytes held after each arrival.
@@ -49,6 +50,7 @@ private:
     SerialLineSettings m_settings;
     Callback m_callback;
     CSerialDevice m_device;
+    std::mutex m_deviceMutex; // between writers and Open/Close
     std::atomic<bool> m_open{false};
     std::atomic<int> m_lastError{0};
     std::mutex m_mutex; // guards the receive buffer

@@ -4,8 +4,8 @@
 #include <QString>
 
 // An SMS-SUBMIT PDU in hexadecimal text: service-centre part, first octet 11
-// (relative validity period), reference 00, a 13-digit international
-// destination, protocol 00, UCS-2 coding 08, validity 00, then the text as
+// (relative validity period), reference 00, an international destination,
+// protocol 00, UCS-2 coding 08, validity 00, then the text as
 // big-endian UTF-16 units.
 class CSmsPdu {
 public:
@@ -14,6 +14,12 @@ public:
     static QByteArray SemiOctets(const QByteArray& digits);
     // "%02X" octet count, "91", then the semi-octets of the centre number.
     static QByteArray ServiceCentre(const QByteArray& centre);
+    // "%02X" digit count, "91", then the semi-octets of the destination. A
+    // leading "+" marks a number that is international as it stands; any
+    // other gets "86" as SemiOctets does. The count is that of the digits
+    // written, so the modem neither cuts the last digit nor reads the next
+    // octet as one (11-digit mobile numbers: 0D).
+    static QByteArray Destination(const QByteArray& phone);
     // The user data length: 2 x units as "%X", with a "0" in front when that
     // has an odd number of digits.
     static QByteArray UserDataLength(int units);

@@ -33,12 +33,18 @@ void Append(Slist& list, const QByteArray& line)
     }
 }
 
+// Text that goes into a command or header line: its line breaks become
+// spaces, so it cannot end the line.
+QString OneLine(const QString& text)
+{
+    QString line = text;
+    return line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 // A header value on one line; non-ASCII text as an encoded word.
 QByteArray HeaderText(const QString& text)
 {
-    QString line = text;
-    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QByteArray utf8 = line.toUtf8();
+    const QByteArray utf8 = OneLine(text).toUtf8();
     for (const char c : utf8) {
         if (uchar(c) >= 0x80)
             return "=?UTF-8?B?" + utf8.toBase64() + "?=";
@@ -48,7 +54,7 @@ QByteArray HeaderText(const QString& text)
 
 QByteArray Bracketed(const QString& address)
 {
-    return '<' + address.trimmed().toUtf8() + '>';
+    return '<' + OneLine(address).trimmed().toUtf8() + '>';
 }
 
 void AddPart(curl_mime* mime, const QByteArray& data, const char* type, const QByteArray& fileName)
@@ -157,7 +163,7 @@ bool CSmtpConnection::Send(const CSmtpMessage& message)
     std::unique_ptr<curl_mime, MimeFree> mime(curl_mime_init(session.get()));
     AddPart(mime.get(), message.Body().toUtf8(), "text/plain; charset=UTF-8", {});
     for (const CSmtpAttachment& attachment : message.Attachments())
-        AddPart(mime.get(), attachment.Content(), "application/octet-stream", attachment.FileName().toUtf8());
+        AddPart(mime.get(), attachment.Content(), "application/octet-stream", OneLine(attachment.FileName()).toUtf8());
     curl_easy_setopt(session.get(), CURLOPT_MIMEPOST, mime.get());
     return Perform(session.get(), errorText);
 }

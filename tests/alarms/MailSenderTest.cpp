@@ -262,6 +262,30 @@ TEST_F(MailSenderTest, FailuresAreLoggedAndTheItemDropped)
     }
 }
 
+// Line breaks inside the address settings or the snapshot's file name stay
+// inside their field: they add no command, recipient or header to the mail.
+TEST_F(MailSenderTest, LineBreaksInAddressesAndFileNamesAddNothing)
+{
+    const QString picture = m_folder.File(QStringLiteral("shot\r\nX-Injected: 1.bmp"));
+    m_folder.Write(QStringLiteral("shot\r\nX-Injected: 1.bmp"), QByteArray("BM"));
+    TestSmtpServer server;
+    m_params.MAILPORT = uint16_t(server.Port());
+    m_params.MAILUSER = QStringLiteral("alarm@site.test\r\nBcc: spy@evil.test");
+    m_params.MAILTO = QStringLiteral("guard@site.test\r\nRCPT TO:<spy@evil.test>");
+    m_params.MAILCC = QStringLiteral("desk@site.test\nRCPT TO:<spy@evil.test>");
+    auto sender = StartSender();
+    ASSERT_TRUE(sender->Post(Item(QStringLiteral("Gate:CH1, motion"), picture)));
+    server.WaitForMails(1, 3s);
+    sender.reset();
+    ASSERT_FALSE(server.Sessions().empty());
+    for (const TestSmtpServer::Session& session : server.Sessions()) {
+        EXPECT_LE(session.recipients.size(), 2) << session.recipients.join(' ').constData();
+        EXPECT_FALSE(session.recipients.contains("spy@evil.test"));
+        EXPECT_FALSE(session.data.contains("\nBcc:"));
+        EXPECT_FALSE(session.data.contains("\nX-Injected:"));
+    }
+}
+
 // STARTTLS is asked for where the server offers it; a server that then
 // cannot start TLS still gets the mail in plain.
 TEST_F(MailSenderTest, AsksForStartTlsWhereOffered)

@@ -43,6 +43,15 @@ TEST(SmsPdu, BuildsTheSubmitPdu) {
         {QStringLiteral("体温 37.5"), "11186222333", true,
          "0891681121223303F011000D91681181262233F3000800" "0E" "4F536E29002000330037002E0035", 29},
         {QString(), "11122233344", true, "0891681121223303F011000D91681121223343F400080000", 15},
+        // The length field counts the digits written: none is cut off by
+        // the modem, none of the following octets is read as a digit.
+        {"AB", "013800138000", true, "0891681121223303F011000E91681083003108000008000400410042", 19},
+        {"AB", "1380013800", true, "0891681121223303F011000C916831081083000008000400410042", 18},
+        // A leading plus marks a number that is international already.
+        {"AB", "+8611122233344", true, "0891681121223303F011000D91681121223343F40008000400410042", 19},
+        {"AB", "+447911123456", true, "0891681121223303F011000C914497112143650008000400410042", 18},
+        {"AB", "+", false, "", 0},
+        {"AB", "86+11122233344", false, "", 0},
         {"AB", "1112223334x", false, "", 0},
         {"AB", "111\r\nAT+CMGD=1", false, "", 0},
         {"AB", "", false, "", 0},
