@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alarms/ModemPort.h"
-#include "alarms/SignalEvent.h"
+#include "common/AutoResetEvent.h"
 #include "alarms/SmsQueueItem.h"
 
 #include <QByteArray>
@@ -106,7 +106,7 @@ private:
     QString m_status;
 
     std::atomic<bool> m_running{false};
-    CSignalEvent m_received;
+    CAutoResetEvent m_received;
     CModemPort m_port;
     std::vector<SMS_QUEUE_ITEM> m_pending; // the sender's own list
     std::unique_ptr<CWorkerThread> m_sender;

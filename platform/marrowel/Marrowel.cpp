@@ -1,7 +1,7 @@
 #include "platform/marrowel/Marrowel.h"
 
 #include "common/TextCodec.h"
-#include "platform/marrowel/JobEvent.h"
+#include "common/AutoResetEvent.h"
 #include "platform/marrowel/MarrowelConnection.h"
 #include "platform/marrowel/MarrowelJobs.h"
 #include "platform/ravelink/RavelinkHandleTable.h"
@@ -298,19 +298,19 @@ int MarrowelSetAlarmOsdEx(int handle, int, const DECODER_ALARM_OSD_EX* record) {
 }
 
 int MarrowelUploadFirmware(const char* address, const char* user, const char* password, const char* file,
-                           CJobEvent* event, uint16_t port) {
+                           CAutoResetEvent* event, uint16_t port) {
     return Lib().jobs.Start(CMarrowelJobs::Kind::Firmware, {Text(address), port, Text(user), Text(password)},
                             Text(file), 0, event, Lib().thread);
 }
 
 int MarrowelUploadLogo(const char* address, const char* user, const char* password, const char* file,
-                       CJobEvent* event, uint16_t port) {
+                       CAutoResetEvent* event, uint16_t port) {
     return Lib().jobs.Start(CMarrowelJobs::Kind::Logo, {Text(address), port, Text(user), Text(password)},
                             Text(file), 0, event, Lib().thread);
 }
 
 int MarrowelUploadLoopFile(const char* address, const char* user, const char* password, const char* file, int mode,
-                           CJobEvent* event, uint16_t port) {
+                           CAutoResetEvent* event, uint16_t port) {
     return Lib().jobs.Start(CMarrowelJobs::Kind::LoopFile, {Text(address), port, Text(user), Text(password)},
                             Text(file), mode, event, Lib().thread);
 }

@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
-class CJobEvent;
+class CAutoResetEvent;
 class QObject;
 
 // wParam of the connection message.
@@ -314,12 +314,12 @@ int MarrowelSetAlarmOsdEx(int handle, int reserved, const DECODER_ALARM_OSD_EX* 
 // 17, 19: a job number, negative when the job did not start; event is set
 // when the job has ended (then MarrowelGetJobResult tells how).
 int MarrowelUploadFirmware(const char* address, const char* user, const char* password, const char* file,
-                           CJobEvent* event, uint16_t port);
+                           CAutoResetEvent* event, uint16_t port);
 int MarrowelUploadLogo(const char* address, const char* user, const char* password, const char* file,
-                       CJobEvent* event, uint16_t port);
+                       CAutoResetEvent* event, uint16_t port);
 // 53: mode 1 appends to the channel loops, 0 overwrites them.
 int MarrowelUploadLoopFile(const char* address, const char* user, const char* password, const char* file,
-                           int mode, CJobEvent* event, uint16_t port);
+                           int mode, CAutoResetEvent* event, uint16_t port);
 // 18: 0 success; -1 for a job that is unknown or still running.
 int MarrowelGetJobResult(int job);
 // 54: the first line of a loop file the decoder refused; 0 when none.

@@ -1,7 +1,7 @@
 #include "platform/marrowel/MarrowelJobs.h"
 
 #include "common/TextCodec.h"
-#include "platform/marrowel/JobEvent.h"
+#include "common/AutoResetEvent.h"
 #include "platform/marrowel/Marrowel.h"
 #include "platform/sim/SimDecoder.h"
 #include "platform/sim/SimSite.h"
@@ -45,7 +45,7 @@ bool ParseLoopLine(const QByteArray& line, DECODER_LOOP_ENTRY& entry, int channe
 
 } // namespace
 
-int CMarrowelJobs::Start(Kind kind, const Target& target, const QString& file, int mode, CJobEvent* event,
+int CMarrowelJobs::Start(Kind kind, const Target& target, const QString& file, int mode, CAutoResetEvent* event,
                          CSimTimerThread& thread) {
     if (!event)
         return -1;

@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-class CJobEvent;
+class CAutoResetEvent;
 class CSimDecoder;
 class CSimTimerThread;
 
@@ -30,7 +30,7 @@ public:
     enum : int { kSuccess = 0, kRunning = -1, kUnreachable = 1, kBadFile = 2 };
 
     // The job number; -1 without an event.
-    int Start(Kind kind, const Target& target, const QString& file, int mode, CJobEvent* event,
+    int Start(Kind kind, const Target& target, const QString& file, int mode, CAutoResetEvent* event,
               CSimTimerThread& thread);
     int Result(int job) const;
     uint16_t ErrorLine(int job) const;

@@ -1,6 +1,6 @@
 #include "DecoderSiteFixture.h"
 
-#include "platform/marrowel/JobEvent.h"
+#include "common/AutoResetEvent.h"
 #include "platform/sim/SiteFile.h"
 #include "platform/surface/ImageVideoSurface.h"
 
@@ -167,7 +167,7 @@ TEST_F(DecoderSiteTest, LoopsAndLoopFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
         m_folder.Write(QStringLiteral("loop.ini"), QByteArray(c.content));
-        CJobEvent event;
+        CAutoResetEvent event;
         const QByteArray path = m_folder.File(QStringLiteral("loop.ini")).toLocal8Bit();
         const int job = MarrowelUploadLoopFile("10.1.0.50", "admin", "dec", path.constData(), c.mode, &event, 3000);
         ASSERT_GE(job, 0);

@@ -1,19 +1,17 @@
-#include "alarms/SignalEvent.h"
+#include "common/AutoResetEvent.h"
 
-void CSignalEvent::Set() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_set = true;
-    }
+void CAutoResetEvent::Set() {
+    std::lock_guard lock(m_mutex); // held while notifying: a waiter may destroy the event once woken
+    m_set = true;
     m_changed.notify_one();
 }
 
-void CSignalEvent::Reset() {
+void CAutoResetEvent::Reset() {
     std::lock_guard lock(m_mutex);
     m_set = false;
 }
 
-bool CSignalEvent::Wait(int timeoutMs) {
+bool CAutoResetEvent::Wait(int timeoutMs) {
     std::unique_lock lock(m_mutex);
     if (!m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_set; }))
         return false;

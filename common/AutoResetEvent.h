@@ -6,11 +6,11 @@
 
 // An auto-reset event: Set() wakes one wait (or the next one), which
 // consumes the signal.
-class CSignalEvent {
+class CAutoResetEvent {
 public:
     void Set();
     void Reset();
-    // True when the event was set within timeoutMs.
+    // True when the event was set within timeoutMs (0: just look).
     bool Wait(int timeoutMs);
 
 private:
