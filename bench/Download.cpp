@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "common/RecordIndex.h"
 #include "platform/garvish/Garvish.h"
+#include "platform/garvish/NetFileRequestTimes.h"
 #include "platform/garvish/GarvishClient.h"
 #include "platform/ravelink/RavelinkFrame.h"
 #include "storage/DiskAdmin.h"
@@ -71,18 +72,7 @@ _NETFILE_REQUEST WholeRange() {
     request.byTime = 1;
     const QDateTime from = QDateTime::fromSecsSinceEpoch(kT0 - 10, Qt::LocalTime);
     const QDateTime to = QDateTime::fromSecsSinceEpoch(kT0 + kFrames + 10, Qt::LocalTime);
-    request.startYear = from.date().year();
-    request.startMonth = uint8_t(from.date().month());
-    request.startDay = uint8_t(from.date().day());
-    request.startHour = uint8_t(from.time().hour());
-    request.startMinute = uint8_t(from.time().minute());
-    request.startSecond = uint8_t(from.time().second());
-    request.endYear = to.date().year();
-    request.endMonth = uint8_t(to.date().month());
-    request.endDay = uint8_t(to.date().day());
-    request.endHour = uint8_t(to.time().hour());
-    request.endMinute = uint8_t(to.time().minute());
-    request.endSecond = uint8_t(to.time().second());
+    SetRequestTimes(request, from, to);
     return request;
 }
 

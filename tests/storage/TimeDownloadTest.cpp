@@ -1,6 +1,7 @@
 #include "StorageFixture.h"
 
 #include "platform/garvish/GarvishClient.h"
+#include "platform/garvish/NetFileRequestTimes.h"
 #include "storage/FileSearchService.h"
 #include "storage/TimeAdmin.h"
 
@@ -30,18 +31,7 @@ _NETFILE_REQUEST Range(int64_t start, int64_t end) {
     request.byTime = 1;
     const QDateTime from = QDateTime::fromSecsSinceEpoch(start, Qt::LocalTime);
     const QDateTime to = QDateTime::fromSecsSinceEpoch(end, Qt::LocalTime);
-    request.startYear = from.date().year();
-    request.startMonth = uint8_t(from.date().month());
-    request.startDay = uint8_t(from.date().day());
-    request.startHour = uint8_t(from.time().hour());
-    request.startMinute = uint8_t(from.time().minute());
-    request.startSecond = uint8_t(from.time().second());
-    request.endYear = to.date().year();
-    request.endMonth = uint8_t(to.date().month());
-    request.endDay = uint8_t(to.date().day());
-    request.endHour = uint8_t(to.time().hour());
-    request.endMinute = uint8_t(to.time().minute());
-    request.endSecond = uint8_t(to.time().second());
+    SetRequestTimes(request, from, to);
     return request;
 }
 
