@@ -4,6 +4,7 @@
 #include "common/ProgramFolder.h"
 #include "platform/ravelink/Ravelink.h"
 #include "platform/sim/SimDecoder.h"
+#include "platform/sim/SimRecorder.h"
 #include "platform/sim/SimServer.h"
 
 #include <chrono>
@@ -62,6 +63,9 @@ void CSimSite::ReplaceSite(SimSiteSettings settings, bool loaded) {
         oldDecoders.swap(m_decoders);
         for (const SimDecoderConfig& config : settings.decoders)
             m_decoders.push_back(std::make_shared<CSimDecoder>(config));
+        m_recorders.clear();
+        for (const SimRecorderConfig& config : settings.recorders)
+            m_recorders.push_back(std::make_shared<CSimRecorder>(config, m_startMs));
         m_schedule.clear();
         for (const SimServerConfig& config : settings.servers)
             m_servers.push_back(std::make_shared<CSimServer>(config, m_startMs));
@@ -97,6 +101,24 @@ std::shared_ptr<CSimDecoder> CSimSite::FindDecoder(const QString& address, int p
 QList<std::shared_ptr<CSimDecoder>> CSimSite::Decoders() const {
     std::lock_guard lock(m_mutex);
     return QList<std::shared_ptr<CSimDecoder>>(m_decoders.begin(), m_decoders.end());
+}
+
+std::shared_ptr<CSimRecorder> CSimSite::Recorder(const QString& name) const {
+    std::lock_guard lock(m_mutex);
+    for (const auto& recorder : m_recorders) {
+        if (recorder->Name() == name)
+            return recorder;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CSimRecorder> CSimSite::FindRecorder(const QString& address, int port) const {
+    std::lock_guard lock(m_mutex);
+    for (const auto& recorder : m_recorders) {
+        if (recorder->Answers(address, port))
+            return recorder;
+    }
+    return nullptr;
 }
 
 void CSimSite::FailStreamStarts(bool fail) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CSimDecoder;
+class CSimRecorder;
 class CSimServer;
 
 // The simulated site that every vendor-library simulator talks to: the
@@ -50,6 +51,10 @@ public:
     // The decoder that answers at (address, port), else null.
     std::shared_ptr<CSimDecoder> FindDecoder(const QString& address, int port) const;
     QList<std::shared_ptr<CSimDecoder>> Decoders() const;
+
+    std::shared_ptr<CSimRecorder> Recorder(const QString& name) const;
+    // The recorder that answers at (address, port), else null.
+    std::shared_ptr<CSimRecorder> FindRecorder(const QString& address, int port) const;
 
     // The reachable server at the address; when none answers, waits the
     // connect time and returns null.
@@ -90,6 +95,7 @@ private:
     SimSiteSettings m_settings;
     std::vector<std::shared_ptr<CSimServer>> m_servers;
     std::vector<std::shared_ptr<CSimDecoder>> m_decoders;
+    std::vector<std::shared_ptr<CSimRecorder>> m_recorders;
     std::vector<ScheduledEvent> m_schedule;
     CSimCallLog m_callLog;
     std::jthread m_scheduleThread; // last: stopped first

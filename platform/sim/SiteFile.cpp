@@ -130,6 +130,8 @@ SimSiteSettings CSiteFile::Read(const QString& path) {
     for (const QString& section : ini.Sections()) {
         if (section.startsWith(QLatin1String("Decoder"), Qt::CaseInsensitive))
             site.decoders.append(SimDecoderConfig::Read(ini, section));
+        if (section.startsWith(QLatin1String("Recorder"), Qt::CaseInsensitive))
+            site.recorders.append(SimRecorderConfig::Read(ini, section));
         if (!section.startsWith(QLatin1String("Server"), Qt::CaseInsensitive))
             continue;
         SimServerConfig server = ReadServer(ini, section, frameRate);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sim/SimDecoderConfig.h"
+#include "platform/sim/SimRecorderConfig.h"
 
 #include <QDateTime>
 #include <QList>
@@ -65,6 +66,7 @@ struct SimSiteSettings {
     int ddnsPort = 0;
     QList<SimServerConfig> servers;
     QList<SimDecoderConfig> decoders;
+    QList<SimRecorderConfig> recorders;
     QList<SimScheduleEntry> schedule;
 };
 
@@ -76,6 +78,7 @@ struct SimSiteSettings {
 //     (lists separated by ',', channel names by '|', sizes as 352x288,
 //     MeasureArea as left,top,width,height, Time as yyyy-MM-dd hh:mm:ss)
 //   [Decoder...] one section per hardware video decoder (SimDecoderConfig)
+//   [Recorder...] one section per network video recorder (SimRecorderConfig)
 //   [Events] any key = server, type, value, first second, period seconds
 //     [, hold seconds]; the type by number or name (motion, videoloss,
 //     input, outputs, state, cover, record, diskfull, diskerror, illegal,
