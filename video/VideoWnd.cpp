@@ -22,6 +22,7 @@
 #include "model/VexoPageGroup.h"
 #include "platform/ravelink/Ravelink.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -74,6 +75,18 @@ Qt::CursorShape ZoneCursor(int cursor) {
 enum AlarmType { Motion = 2, VideoLoss = 3, Inputs = 4, Outputs = 5, CameraSelect = 6, Cover = 7,
                  ServerRecord = 11, DiskFull = 23, DiskError = 24, IllegalAccess = 25, NoDisk = 29 };
 
+// The title font: "宋体" whose line (cell height, as the font's height is
+// given) is rounded(screen width x 12 / 1024) pixels.
+QFont TitleFont() {
+    QFont font(QStringLiteral("宋体"));
+    const int cellHeight = ScaledX(12);
+    int pixels = cellHeight;
+    do {
+        font.setPixelSize(pixels--);
+    } while (pixels > 1 && QFontMetrics(font).height() > cellHeight);
+    return font;
+}
+
 } // namespace
 
 CVideoWnd::CVideoWnd(CBackVideo& area, IVideoAreaHost& host, int index, QWidget* parent)
@@ -87,8 +100,7 @@ CVideoWnd::CVideoWnd(CBackVideo& area, IVideoAreaHost& host, int index, QWidget*
     m_stTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_stTitle->SetBkColor(kStripColor);
     m_stTitle->SetTextColor(Qt::white);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(ScaledX(12));
+    const QFont font = TitleFont();
     setFont(font);
     m_stTitle->setFont(font);
     for (auto*& icon : m_icons) {
