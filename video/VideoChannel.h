@@ -135,6 +135,8 @@ public:
     int PtzProtocol() const { return m_ptzProtocol; }
     CTermCamera* Camera() const { return m_camera; }
     int AudioState() const { return m_audioState; }
+    // The reasons of the local recording (bits; 0 when none).
+    int RecordReasons() const { return m_recordReasons; }
     // The talk a talk thread of a screen opened for this channel (> 0).
     void SetTalkHandle(int talk) { m_talk = talk; }
     int TalkHandle() const { return m_talk; }

@@ -1,0 +1,409 @@
+#include "ChannelFixture.h"
+
+#include "video/BackVideo.h"
+#include "video/CellMouseThread.h"
+#include "video/ChannelMessages.h"
+#include "video/IPointTemperature.h"
+#include "video/IVideoAreaHost.h"
+#include "video/VideoWnd.h"
+
+#include "common/CurrentUser.h"
+#include "common/ManualClock.h"
+#include "controls/MyBitmapStatic.h"
+#include "controls/StaticVideoWnd.h"
+#include "model/TermCamera.h"
+#include "model/VexoLoopGroup.h"
+#include "model/VexoPageGroup.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+
+namespace {
+
+class FakePointTemperature : public IPointTemperature {
+public:
+    bool HasTemperatureLink() const override { return true; }
+    bool PointQueriesOn() const override { return true; }
+    QSize VideoSize() const override { return QSize(384, 288); }
+    void SetQueryPoint(QPoint point) override {
+        std::lock_guard lock(m_mutex);
+        m_point = point;
+    }
+    void SetTempLabel(const QRect& label) override {
+        std::lock_guard lock(m_mutex);
+        m_label = label;
+        ++m_labels;
+    }
+    void QueryPointTemperature() override {
+        std::lock_guard lock(m_mutex);
+        ++m_queries;
+    }
+    int Queries() const { std::lock_guard lock(m_mutex); return m_queries; }
+    int Labels() const { std::lock_guard lock(m_mutex); return m_labels; }
+    QPoint Point() const { std::lock_guard lock(m_mutex); return m_point; }
+    QRect Label() const { std::lock_guard lock(m_mutex); return m_label; }
+
+private:
+    mutable std::mutex m_mutex;
+    QPoint m_point;
+    QRect m_label;
+    int m_labels = 0;
+    int m_queries = 0;
+};
+
+// The main window as the area sees it: full screen places the area over a
+// fixed rectangle, everything else is recorded.
+class FakeAreaHost : public IVideoAreaHost {
+public:
+    bool IsScreenLocked() const override { return locked; }
+    void SetFullScreen(bool full, int layout) override {
+        fullScreenCalls.push_back({full, layout});
+        area->SetFullScreen(full, full ? QRect(0, 0, 800, 600) : QRect(0, 0, 640, 480), layout);
+    }
+    void FocusMainWindow() override {}
+    void SelectTreeItemOf(const CTermCamera* camera) override { treeSelection = camera; }
+    void RefreshThumbnails() override {}
+    void ResetHeadCount() override { ++headCountResets; }
+    void ClearAssistantSelections() override {}
+    void SetMainAudioOn(bool) override {}
+    void PreTranslateKey(QKeyEvent*) override {}
+    void ShowPanelState(const PtzPanelState&) override {}
+    void SetAlarmInLamps(const uint8_t*) override { ++inputLamps; }
+    void SetAlarmOutStates(const uint8_t*) override {}
+    bool ReadSpeedBar(PtzSpeedBar& bar) const override {
+        bar = {50, 100, 1, 10};
+        return true;
+    }
+    void SetRepeatCommand(int code, int param) override { repeats.push_back({code, param}); }
+    bool DropOnAssistantScreen(CVideoWnd*, QPoint) override { return false; }
+    void ToggleTalk() override {}
+    void ToggleAudio() override {}
+    std::vector<CVexoPageGroup*> AssistantPageGroups() const override { return {}; }
+    bool IsShownOnAssistantScreen(const CVideoChannel*) const override { return false; }
+    std::unique_ptr<CVideoChannel> MakeLoopChannel(CTermCamera*) override { return nullptr; }
+    bool TalkIsPlain() const override { return true; }
+    void ResetTalkState() override {}
+    void ClearScreenTalking() override {}
+    IPointTemperature* PointTemperatureOf(CVideoChannel*) override { return &temperature; }
+
+    CBackVideo* area = nullptr;
+    bool locked = false;
+    const CTermCamera* treeSelection = nullptr;
+    int headCountResets = 0;
+    int inputLamps = 0;
+    std::vector<std::pair<bool, int>> fullScreenCalls;
+    std::vector<std::pair<int, int>> repeats;
+    FakePointTemperature temperature;
+};
+
+// Mouse events as the window system delivers them to a cell.
+void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, QPoint pos) {
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void Press(QWidget* w, Qt::MouseButton b, QPoint p) { SendMouse(w, QEvent::MouseButtonPress, b, p); }
+void Release(QWidget* w, Qt::MouseButton b, QPoint p) { SendMouse(w, QEvent::MouseButtonRelease, b, p); }
+void Click(QWidget* w, Qt::MouseButton b, QPoint p) {
+    Press(w, b, p);
+    Release(w, b, p);
+}
+void DoubleClick(QWidget* w, QPoint p) {
+    Click(w, Qt::LeftButton, p);
+    Press(w, Qt::LeftButton, p);
+    SendMouse(w, QEvent::MouseButtonDblClick, Qt::LeftButton, p);
+    Release(w, Qt::LeftButton, p);
+}
+void Wait(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+// A main window of 1000 x 700 holding the area at 640 x 480, one preview
+// page of 16 cells with the cameras of Bay1 in cells 0-9.
+class VideoAreaTest : public ChannelTest {
+protected:
+    void SetUp() override {
+        ChannelTest::SetUp();
+        g_CurUser.rights[12] = 1;
+        m_window.resize(1000, 700);
+        MakeArea(16);
+        CVexoPage* page = m_group.AddPage(16);
+        for (int cell = 0; cell < 10; ++cell)
+            page->SetCamera(cell, Cam(cell));
+        m_area->SyncScreenPages(false);
+        m_area->ShowPage(0, 0, false);
+        m_window.show();
+    }
+    void TearDown() override {
+        m_area.reset();
+        g_CurUser.rights[12] = 0;
+        ChannelTest::TearDown();
+    }
+    void MakeArea(int cells) {
+        m_area.reset();
+        m_area = std::make_unique<CBackVideo>(m_host2, cells, &m_window);
+        m_area->setGeometry(0, 0, 640, 480);
+        m_area->SetNormalRect(QRect(0, 0, 640, 480));
+        m_area->SetPageGroup(&m_group);
+        m_group.m_pView = m_area.get();
+        m_host2.area = m_area.get();
+    }
+    CTermCamera* Cam(int channel, const QString& server = QStringLiteral("Bay1")) {
+        Channel(server, channel);
+        return Camera(server, channel);
+    }
+    std::vector<int> VisibleCells() const {
+        std::vector<int> cells;
+        for (int i = 0; i < m_area->CellCount(); ++i) {
+            if (m_area->Cell(i)->isVisible())
+                cells.push_back(i);
+        }
+        return cells;
+    }
+    CVideoWnd* CellAt(int i) const { return m_area->Cell(i); }
+    // Press on one cell and release over another point of the window.
+    void Drag(int from, QPoint windowPoint) {
+        CVideoWnd* source = CellAt(from);
+        Press(source, Qt::LeftButton, source->rect().center());
+        Release(source, Qt::LeftButton, source->mapFrom(&m_window, windowPoint));
+    }
+    QPoint CentreOf(int cell) const { return CellAt(cell)->mapTo(&m_window, CellAt(cell)->rect().center()); }
+
+    QWidget m_window;
+    FakeAreaHost m_host2;
+    CVexoPageGroup m_group;
+    std::unique_ptr<CBackVideo> m_area;
+};
+
+// Double clicks go from 16 cells to one cell, to full screen, and back.
+TEST_F(VideoAreaTest, DoubleClickCyclesOneCellFullScreenAndBack) {
+    DoubleClick(CellAt(3), CellAt(3)->rect().center());
+    EXPECT_EQ(m_area->GetPageLayout(), 1);
+    EXPECT_EQ(VisibleCells(), std::vector<int>{3});
+    EXPECT_EQ(CellAt(3)->geometry(), QRect(0, 0, 640, 480));
+    EXPECT_EQ(m_area->SavedLayout(), 16);
+
+    DoubleClick(CellAt(3), CellAt(3)->rect().center());
+    EXPECT_TRUE(m_area->IsFullScreen());
+    EXPECT_EQ(m_area->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(VisibleCells(), std::vector<int>{3});
+
+    DoubleClick(CellAt(3), CellAt(3)->rect().center());
+    EXPECT_FALSE(m_area->IsFullScreen());
+    EXPECT_EQ(m_area->GetPageLayout(), 16);
+    EXPECT_EQ(VisibleCells().size(), 16u);
+    EXPECT_EQ(m_area->SavedLayout(), -1);
+    EXPECT_TRUE(CellAt(3)->IsSelected());
+}
+
+// Dragging camera A from cell 2 onto cell 5 (camera B) exchanges them and
+// selects cell 5.
+TEST_F(VideoAreaTest, DragExchangesTwoCellsCameras) {
+    CTermCamera* a = Cam(2);
+    CTermCamera* b = Cam(5);
+    Drag(2, CentreOf(5));
+    const SCREEN_PAGE* page = m_area->Page(0);
+    EXPECT_EQ(page->camera[2], b);
+    EXPECT_EQ(page->camera[5], a);
+    EXPECT_EQ(m_group.m_listPages[0]->m_pCameras[5], a);
+    EXPECT_EQ(CellAt(5)->Camera(), a);
+    EXPECT_EQ(CellAt(2)->Camera(), b);
+    EXPECT_TRUE(CellAt(5)->IsSelected());
+    EXPECT_FALSE(CellAt(2)->IsSelected());
+}
+
+// A release over no shown cell (outside the area, or over a cell of
+// another view) and a drag without the right change nothing.
+TEST_F(VideoAreaTest, DropsThatExchangeNothing) {
+    m_area->SetLayout(4, 2);
+    ASSERT_EQ(VisibleCells(), (std::vector<int>{0, 1, 2, 3}));
+    CTermCamera* before = m_area->Page(0)->camera[2];
+    Drag(2, QPoint(900, 650));
+    EXPECT_EQ(m_area->Page(0)->camera[2], before);
+
+    g_CurUser.rights[12] = 0;
+    Drag(2, CentreOf(1));
+    EXPECT_EQ(m_area->Page(0)->camera[2], before);
+    EXPECT_EQ(m_area->DragCell(), nullptr);
+}
+
+// With the screen locked no left click, double click or drop acts; a right
+// click still selects the cell, and starts no drag.
+TEST_F(VideoAreaTest, LockedScreenIgnoresAllButTheRightButton) {
+    m_host2.locked = true;
+    Click(CellAt(6), Qt::LeftButton, CellAt(6)->rect().center());
+    EXPECT_FALSE(CellAt(6)->IsSelected());
+    DoubleClick(CellAt(6), CellAt(6)->rect().center());
+    EXPECT_EQ(m_area->GetPageLayout(), 16);
+    CTermCamera* before = m_area->Page(0)->camera[6];
+    Drag(6, CentreOf(7));
+    EXPECT_EQ(m_area->Page(0)->camera[6], before);
+
+    Press(CellAt(6), Qt::RightButton, CellAt(6)->rect().center());
+    EXPECT_TRUE(CellAt(6)->IsSelected());
+    EXPECT_TRUE(m_area->IsActiveScreen());
+    EXPECT_EQ(m_area->DragCell(), nullptr);
+    EXPECT_EQ(m_host2.headCountResets, 0);
+    EXPECT_EQ(m_host2.treeSelection, Camera(QStringLiteral("Bay1"), 6));
+}
+
+TEST_F(VideoAreaTest, LayoutsBeyondTheCellCountAreRefused) {
+    m_area->SetLayout(25);
+    EXPECT_EQ(m_area->GetPageLayout(), 16);
+    m_area->SetActiveCell(9);
+    m_area->SetLayout(4);
+    EXPECT_EQ(VisibleCells(), (std::vector<int>{8, 9, 10, 11}));
+    // Selecting a cell of another view brings that view up.
+    m_area->SetActiveCell(1);
+    EXPECT_EQ(VisibleCells(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(CellAt(1)->IsSelected());
+    // Hidden cells are never hit: cell 9's old place now belongs to cell 1.
+    EXPECT_EQ(m_area->HitTestCell(CellAt(9)->mapToGlobal(QPoint(5, 5))), 1);
+    EXPECT_EQ(m_area->HitTestCell(m_window.mapToGlobal(QPoint(900, 650))), -1);
+}
+
+// PageNext at layout 1 steps through the cells with a live camera only.
+TEST_F(VideoAreaTest, PageNextSkipsCellsWithoutCamera) {
+    m_area->SetLayout(1, 8);
+    m_area->PageNext();
+    EXPECT_EQ(VisibleCells(), std::vector<int>{9});
+    m_area->PageNext();
+    EXPECT_EQ(VisibleCells(), std::vector<int>{0});
+    m_area->PagePrev();
+    EXPECT_EQ(VisibleCells(), std::vector<int>{9});
+}
+
+// The cell answers the channel's alarm notifications by type.
+TEST_F(VideoAreaTest, CellAlarmNotifications) {
+    CVideoWnd* cell = CellAt(3); // Bay1 channel 3
+    CVideoChannel* own = Channel(QStringLiteral("Bay1"), 3);
+    CVideoChannel* other = Channel(QStringLiteral("Bay1"), 4);
+    struct Case {
+        CVideoChannel* channel;
+        int type, flags;
+        bool alarm;
+    } cases[] = {
+        {other, 2, 1 << 3, false},   // another channel's message
+        {own, 2, 1 << 2, false},     // motion on another channel bit
+        {own, 2, 1 << 3, true},
+        {own, 3, 1 << 3, true},
+        {own, 4, 1 << 9, true},      // inputs alarm every camera without sensor contact
+        {own, 9001, 0, true},        // temperature alarms whatever the flags
+        {own, 12, 0xFFFF, false},
+    };
+    for (const Case& c : cases) {
+        cell->ClearAlarmIcon();
+        QCoreApplication::sendEvent(cell, new CMessageEvent(WM_CELL_ALARM, reinterpret_cast<intptr_t>(c.channel),
+                                                            (intptr_t(c.type) << 16) | c.flags));
+        EXPECT_EQ(cell->IsIconOn(CVideoWnd::AlarmIcon), c.alarm) << "type " << c.type << " flags " << c.flags;
+    }
+}
+
+// Mouse PTZ: after the cursor rested, a press on the right-middle zone
+// sends code 1 at the bar's speed and the release code 15.
+TEST_F(VideoAreaTest, MousePtzSendsTheZoneCodes) {
+    CVideoWnd* cell = CellAt(0);
+    const QPoint rightMiddle(cell->width() - 5, cell->height() / 2);
+    QCursor::setPos(cell->mapToGlobal(rightMiddle));
+    SendMouse(cell, QEvent::MouseMove, Qt::NoButton, rightMiddle);
+    Wait(6 * CVideoWnd::kPtzHoverMs + 200);
+    Press(cell, Qt::LeftButton, rightMiddle);
+    Release(cell, Qt::LeftButton, rightMiddle);
+    ASSERT_EQ(m_host2.repeats.size(), 2u);
+    EXPECT_EQ(m_host2.repeats[0], std::make_pair(1, 5));
+    EXPECT_EQ(m_host2.repeats[1], std::make_pair(15, 5));
+}
+
+// 64 cells show 64 live streams with their titles and skin icons; captions
+// disappear once linked.
+TEST_F(VideoAreaTest, SixtyFourCellsShowSixtyFourStreams) {
+    MakeArea(64);
+    m_group.m_listPages.clear();
+    CVexoPage* page = m_group.AddPage(64);
+    const QStringList bays{QStringLiteral("Bay1"), QStringLiteral("Bay2"), QStringLiteral("Bay3"), QStringLiteral("Bay4")};
+    for (int cell = 0; cell < 64; ++cell)
+        page->SetCamera(cell, Cam(cell % 16, bays[cell / 16]));
+    m_area->SyncScreenPages(false);
+    m_area->ShowPage(0, 0, true);
+    m_area->show();
+    for (int cell = 0; cell < 64; ++cell)
+        static_cast<CVideoChannel*>(page->m_pCameras[cell]->m_pChannel.get())->OpenChannel(true, false);
+    ASSERT_TRUE(WaitFor([&] {
+        for (int cell = 0; cell < 64; ++cell) {
+            if (!CellAt(cell)->IsShowingStream())
+                return false;
+        }
+        return true;
+    }, 10000));
+    Wait(500);
+    for (int cell = 0; cell < 64; ++cell) {
+        CVideoWnd* wnd = CellAt(cell);
+        EXPECT_EQ(wnd->Title(), QStringLiteral("%1-Cam%2").arg(bays[cell / 16]).arg(cell % 16));
+        EXPECT_TRUE(wnd->Caption().isEmpty()) << cell;
+        for (int icon = 0; icon < CVideoWnd::IconCount; ++icon)
+            EXPECT_GT(wnd->IconWidget(static_cast<CVideoWnd::Icon>(icon))->width(), 0) << cell;
+        const QImage shown = wnd->VideoWindow()->grab().toImage();
+        const QRgb centre = shown.pixel(shown.width() / 2, shown.height() / 2);
+        const bool black = qRed(centre) + qGreen(centre) + qBlue(centre) == 0;
+        EXPECT_FALSE(black && shown.pixel(shown.width() / 3, shown.height() / 3) == centre) << cell;
+    }
+}
+
+// The temperature label sits above and right of the point, moved clear of
+// the surface edges.
+TEST(CellMouseThreadTest, LabelPlacement) {
+    struct Case {
+        int px, py, cw;
+        QRect label;
+    } cases[] = {
+        {100, 100, 300, QRect(100, 80, 50, 20)},
+        {100, 10, 300, QRect(132, 0, 50, 20)},    // at the top: below the cursor's top, 32 to the right
+        {280, 100, 300, QRect(250, 80, 50, 20)},  // at the right edge: kept inside
+        {280, 5, 300, QRect(250, 32, 50, 20)},    // both: 32 right, then 32 back and down
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CCellMouseThread::LabelRect(c.px, c.py, c.cw), c.label) << c.px << "," << c.py;
+    EXPECT_EQ(CCellMouseThread::VideoPoint(100, 50, QSize(200, 100), QSize(384, 288)), QPoint(192, 144));
+}
+
+// Queries come at most every 40 ms, and never for a channel that left the
+// tree.
+TEST_F(VideoAreaTest, MouseThreadQueriesOnlyChannelsInTheTree) {
+    CManualClock clock;
+    IClock* previous = SetDefaultClock(&clock);
+    FakePointTemperature& temperature = m_host2.temperature;
+    {
+        CCellMouseThread thread(m_host2);
+        thread.SetChannel(Channel(QStringLiteral("Bay1"), 1));
+        const CCellMouseThread::PointSnapshot point{QPoint(60, 40), QRect(1, 1, 200, 100)};
+        thread.PostPoint(point);
+        ASSERT_TRUE(WaitFor([&] { return temperature.Labels() == 1; }));
+        EXPECT_EQ(temperature.Queries(), 0); // the first point has no predecessor
+        clock.Advance(50);
+        thread.PostPoint(point);
+        ASSERT_TRUE(WaitFor([&] { return temperature.Labels() == 2; }));
+        EXPECT_EQ(temperature.Queries(), 1);
+        EXPECT_EQ(temperature.Point(), QPoint(113, 112));
+        clock.Advance(30);
+        thread.PostPoint(point);
+        ASSERT_TRUE(WaitFor([&] { return temperature.Labels() == 3; }));
+        EXPECT_EQ(temperature.Queries(), 1);
+
+        CRecGroup::SetProcessTree(nullptr);
+        clock.Advance(100);
+        thread.PostPoint(point);
+        thread.PostPoint({QPoint(60, 150), QRect(1, 1, 200, 100)});
+    } // the destructor ends the thread after what was queued
+    EXPECT_EQ(temperature.Labels(), 3);
+    EXPECT_EQ(temperature.Queries(), 1);
+    CRecGroup::SetProcessTree(&m_tree);
+    SetDefaultClock(previous);
+}

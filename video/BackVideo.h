@@ -1,0 +1,138 @@
+#pragma once
+
+#include "model/IPageView.h"
+#include "model/ScreenPage.h"
+
+#include <QBasicTimer>
+#include <QRect>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CVexoLoopGroup;
+class CVexoPageGroup;
+class CVideoChannel;
+class CVideoWnd;
+class IVideoAreaHost;
+
+// The main video area: N preview cells (N fixed at creation, 1 to 64), the
+// screen page table that mirrors the main screen's preview pages, the
+// current page with its view and active cell, full screen, the audio of the
+// selected cell, the side panels of the selected cell, and the patrol view
+// that cycles the patrol pages. The layout maths are CScreenLayout's. GUI
+// thread only.
+class CBackVideo : public QWidget, public IPageView {
+public:
+    static constexpr int kMaxCells = SCREEN_PAGE::kCells;
+
+    CBackVideo(IVideoAreaHost& host, int cellCount, QWidget* parent = nullptr);
+    ~CBackVideo() override;
+
+    // The preview pages shown (the main page group) and the patrol pages.
+    void SetPageGroup(CVexoPageGroup* group) { m_pGroup = group; }
+    CVexoPageGroup* PageGroup() const { return m_pGroup; }
+    void SetLoopGroup(CVexoLoopGroup* group) { m_pLoopGroup = group; }
+
+    // ---- IPageView ----
+    int CellCount() const override { return m_nCells; }
+    void RebuildPages() override { SyncScreenPages(false); }
+    void ShowPage(int page, int activeCell = -1, bool force = false) override;
+    int CurrentPage() const override { return m_nCurPage; }
+    int FindCellOfCamera(const CTermCamera* camera) const override;
+    CTermCamera* CellCamera(int cell) const override;
+    void ShowCamera(CTermCamera* camera, int cell, bool reopen) override;
+    void HideCamera(CTermCamera* camera) override;
+    void ReleaseCell(int cell) override;
+    void SetActiveScreen() override { m_bActiveScreen = true; }
+    void ClearCellSelection() override;
+    bool IsTalkingWith(const CTermCamera* camera) const override;
+    bool IsAudioPlaying(const CTermCamera* camera) const override;
+    void ToggleTalk() override;
+    void ToggleAudio() override;
+    std::vector<CVexoPageGroup*> OtherScreenGroups() const override;
+
+    // Rebuilds the page table from the page group (and saves the group);
+    // show asks every camera with a channel to show itself again.
+    void SyncScreenPages(bool show);
+    int PageCount() const { return static_cast<int>(m_pages.size()); }
+    SCREEN_PAGE* Page(int page) const;
+    // The first page of the table that holds the camera; -1 when none.
+    int FindPageOfCamera(const CTermCamera* camera) const;
+
+    // ---- layout ----
+    void SetLayout(int layout, int active = -1);
+    void AdvanceView();
+    void SetActiveCell(int cell);
+    bool IsCellInView(int cell) const;
+    void PagePrev();
+    void PageNext();
+    void RefreshLayout();
+    void ResetPages();
+    // The first shown cell under the point (screen coordinates); -1.
+    int HitTestCell(QPoint global) const;
+    int GetActiveCellIndex() const;
+    int GetPageLayout() const;
+    void SetAudioCell(bool on);
+    void SetFullScreen(bool full, const QRect& rect, int layout);
+    void SetNormalRect(const QRect& rect) { m_rcNormal = rect; }
+
+    // ---- patrol view ----
+    bool EnableLoopView(bool on);
+    void ShowLoopPage(int page);
+    void LayoutLoopCells(int layout, bool selectFirst, bool reopen);
+    int LoopPage() const { return m_nLoopPage; }
+
+    // ---- state the cells share ----
+    CVideoWnd* Cell(int index) const;
+    CVideoWnd* SelectedCell() const { return m_pSelCell; }
+    void SetSelectedCell(CVideoWnd* cell) { m_pSelCell = cell; }
+    bool IsFullScreen() const { return m_bFullScreen; }
+    bool IsLoopView() const { return m_bLoopView; }
+    bool IsActiveScreen() const { return m_bActiveScreen; }
+    bool HasAudio() const { return m_bAudio; }
+    // The layout a double click left (-1: none).
+    int SavedLayout() const { return m_nSavedLayout; }
+    void SetSavedLayout(int layout) { m_nSavedLayout = layout; }
+    // The cell where a left-button drag started.
+    CVideoWnd* DragCell() const { return m_pDragCell; }
+    void SetDragCell(CVideoWnd* cell) { m_pDragCell = cell; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    SCREEN_PAGE* Current() const { return Page(m_nCurPage); }
+    void PlaceCell(int cell, const QRect& rect);
+    void TakeOffScreen(const SCREEN_PAGE& page);
+    void SelectOnly(int cell);
+    void RefreshSidePanels();
+    void SelectedAudio(bool on);
+    void LoopStep(int delta);
+    int LoopPageCount() const;
+    void StartDwell(int page);
+    void CloseLoopChannel(int cell);
+    void ReleaseForLoopEnd(int cell);
+
+    IVideoAreaHost& m_host;
+    const int m_nCells;
+    CVexoPageGroup* m_pGroup = nullptr;
+    CVexoLoopGroup* m_pLoopGroup = nullptr;
+    std::vector<std::unique_ptr<SCREEN_PAGE>> m_pages;
+    QRect m_rcNormal;
+    int m_nCurPage = -1;
+    bool m_bAudio = false;
+    bool m_bFullScreen = false;
+    CVideoWnd* m_pSelCell = nullptr;
+    std::array<CVideoWnd*, kMaxCells> m_pCells{};
+    // Temporary patrol channels (a camera busy on an assistant screen).
+    std::array<std::unique_ptr<CVideoChannel>, kMaxCells> m_loopChannels;
+    QBasicTimer m_loopTimer;
+    int m_nLoopPage = -1;
+    bool m_bLoopView = false;
+    bool m_bActiveScreen = false;
+    int m_nSavedLayout = -1;
+    CVideoWnd* m_pDragCell = nullptr;
+};

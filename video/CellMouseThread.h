@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/WorkerThread.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <atomic>
+#include <cstdint>
+
+class CVideoChannel;
+class IVideoAreaHost;
+
+// The mouse-temperature thread of a preview cell: turns a resting mouse
+// point into a video pixel, places the temperature label beside it and
+// asks the camera for the temperature there. It works on the channel the
+// cell shows only while it holds the tree lock and finds the channel still
+// in the tree, so a reload never deletes a channel under it. The
+// destructor ends the thread after what was queued.
+class CCellMouseThread {
+public:
+    // The cell's geometry at the moment of the point, in cell coordinates.
+    struct PointSnapshot {
+        QPoint point;
+        QRect surface; // the video surface's window rectangle
+    };
+
+    static constexpr int kLabelWidth = 50;
+    static constexpr int kLabelHeight = 20;
+    static constexpr int kMinQueryGapMs = 40;
+
+    explicit CCellMouseThread(IVideoAreaHost& host);
+
+    // GUI thread: the channel the cell shows now (null: none).
+    void SetChannel(CVideoChannel* channel) { m_channel = channel; }
+    // GUI thread: one resting point.
+    void PostPoint(const PointSnapshot& snapshot);
+
+    // The label above and to the right of (px, py) in a surface cw wide.
+    static QRect LabelRect(int px, int py, int cw);
+    // The video pixel under (px, py) of a cw x ch surface showing w x h video.
+    static QPoint VideoPoint(int px, int py, QSize surface, QSize video);
+
+private:
+    void Handle(const PointSnapshot& snapshot);
+
+    IVideoAreaHost& m_host;
+    std::atomic<CVideoChannel*> m_channel{nullptr};
+    bool m_firstPoint = true;
+    int64_t m_lastPointMs = 0;
+    CWorkerThread m_thread; // last: stops before the members above go
+};
