@@ -72,6 +72,7 @@ public:
     int AlarmOutputPort() override { return 0; }
     void SetLocalRelayState(int, int, bool) override {}
     void StartPictureTempSound() override {}
+    void DiskAlarmAtRecordStart(bool) override {}
     bool PhoneAlarmOn() override { return false; }
     bool GetSmsUser(int, SMS_PHONE_USER*) override { return false; }
     void AddSmsMessage(const QString&, const QString&) override {}
