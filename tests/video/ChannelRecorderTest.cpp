@@ -460,3 +460,36 @@ TEST_F(ChannelRecorderTest, RecordingStartRaisesTheDiskAlarm) {
     m_recorder->SetLocalRecord(true, 1, false);
     EXPECT_EQ(m_host.DiskAlarms().size(), 2u);
 }
+
+// A frame the library gives no time is listed with time 0, while the frame
+// index header's and the index entry's end time become the current time.
+TEST_F(ChannelRecorderTest, FrameWithoutTimeEndsTheRecordingNow) {
+    m_channel->SetLocalRecord(true, 1, true);
+    ASSERT_TRUE(WaitFrames(1, 1));
+    RAVEL_ClientSetRecordCallback(m_channel->StreamHandle(), nullptr, nullptr);
+    m_clock.Advance(5000);
+    CChannelRecorder::FrameIndexCallback(0, 0, 4096, 0, m_recorder.get());
+    const int32_t now = int32_t(kMonday0800.toSecsSinceEpoch() + 5);
+    const RecordingOnDisk rec = Read(Files(QStringLiteral("*.idx")).value(0));
+    ASSERT_FALSE(rec.entries.empty());
+    EXPECT_EQ(rec.entries.back().sequence, int(rec.entries.size()));
+    EXPECT_EQ(rec.entries.back().time, 0);
+    EXPECT_EQ(rec.entries.back().offset, 4096);
+    EXPECT_EQ(rec.header.endTime, now);
+    ASSERT_EQ(RecordIndexEntries().size(), 1u);
+    EXPECT_EQ(RecordIndexEntries()[0].endTime, now);
+    m_channel->SetLocalRecord(false, 1, true);
+}
+
+// A capture connection that reported its end is reopened by the next
+// picture request, which then stores its picture.
+TEST_F(ChannelRecorderTest, EndedJpegCaptureIsReopenedForTheNextPicture) {
+    ASSERT_EQ(m_recorder->StartJpegCapture(), 0);
+    CChannelRecorder::JpegDataCallback(0, -1, nullptr, 0, m_recorder.get());
+    CSimCallLog& calls = CSimSite::Instance().CallLog();
+    calls.Clear();
+    ASSERT_TRUE(m_recorder->SaveJpegToLocal());
+    EXPECT_EQ(calls.Calls(QStringLiteral("RAVEL_ClientStopCapture")).size(), 1);
+    EXPECT_EQ(calls.Calls(QStringLiteral("RAVEL_ClientStartCapture")).size(), 1);
+    EXPECT_EQ(Files(QStringLiteral("*.jpg")).size(), 1);
+}
