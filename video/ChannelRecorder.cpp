@@ -311,16 +311,25 @@ void CChannelRecorder::OnFrame(int value, int time, int offset, bool newFile) {
         m_disks.UpdateRecordTimes(m_indexFile, m_indexEntry, t, 0);
         OpenFrameIndex(time);
     }
-    if (!m_frameIndex.isOpen())
-        return;
+    if (m_frameIndex.isOpen() && WriteEndTime(t))
+        AppendFrame(value, time, offset);
+}
+
+// Under m_frameMutex. The index entry's and the frame index header's end
+// time follow the last frame; rewriting the time they already hold would
+// leave the same bytes, so that is skipped.
+bool CChannelRecorder::WriteEndTime(int64_t t) {
+    if (t == m_frameEndTime)
+        return true;
     m_disks.UpdateRecordTimes(m_indexFile, m_indexEntry, 0, t);
     FRAME_INDEX_HEADER header;
     if (!m_frameIndex.seek(0) || m_frameIndex.read(reinterpret_cast<char*>(&header), sizeof header) != sizeof header)
-        return;
+        return false;
     header.endTime = int32_t(t);
     if (!m_frameIndex.seek(0) || m_frameIndex.write(reinterpret_cast<const char*>(&header), sizeof header) != sizeof header)
-        return;
-    AppendFrame(value, time, offset);
+        return false;
+    m_frameEndTime = t;
+    return true;
 }
 
 // Under m_frameMutex.
@@ -328,6 +337,7 @@ void CChannelRecorder::OpenFrameIndex(int time) {
     if (m_frameIndex.isOpen())
         m_frameIndex.close();
     m_frameCount = 0;
+    m_frameEndTime = -1;
     m_frameIndex.setFileName(m_frameIndexFile);
     if (m_frameIndexFile.isEmpty() || !m_frameIndex.open(QIODevice::ReadWrite | QIODevice::Truncate))
         return;

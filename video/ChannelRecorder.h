@@ -96,6 +96,7 @@ private:
     void StopFile();
     void ShowIcon(int reasons) const;
     void OpenFrameIndex(int time);
+    bool WriteEndTime(int64_t t);
     void AppendFrame(int value, int time, int offset);
     void OnFrame(int value, int time, int offset, bool newFile);
     void OnJpeg(const void* data, int length);
@@ -124,6 +125,7 @@ private:
     int m_fileReasons = 0;
     QFile m_frameIndex;
     int m_frameCount = 0;
+    int64_t m_frameEndTime = -1; // the end time the index and header hold
 
     mutable std::mutex m_jpegMutex;
     std::condition_variable m_jpegSignal;
