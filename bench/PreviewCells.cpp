@@ -129,6 +129,7 @@ public:
     void AppendLinkInfo(const QString&) override {}
     QString TakeRestartEntry(const QString&) override { return {}; }
     int AlarmOutputPort() override { return 0; }
+    void DiskAlarmAtRecordStart(bool) override {}
     void SetLocalRelayState(int, int, bool) override {}
     void StartPictureTempSound() override {}
     bool PhoneAlarmOn() override { return false; }

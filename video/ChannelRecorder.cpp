@@ -1,5 +1,6 @@
 #include "video/ChannelRecorder.h"
 
+#include "video/IChannelHost.h"
 #include "video/VideoChannel.h"
 
 #include "common/Clock.h"
@@ -22,11 +23,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
 constexpr int kRightSnapshot = 8;
 constexpr int kRightLocalRecord = 9;
+constexpr int kRightServerRecord = 10;
 constexpr int kSchedule = 2;
 constexpr int kAlarmReasons = 0x3C;
 constexpr int kLogAlarm = 1;
@@ -34,6 +37,8 @@ constexpr int kTextNoRight = 319;
 constexpr int kTextNotLinked = 909;
 constexpr int kTextSavedIn = 910;
 constexpr int kTextSnapshotFailed = 911;
+constexpr int kTextServerSnapshotDone = 912;
+constexpr int kTextServerSnapshotFailed = 187;
 constexpr int kTextSwitchStopped = 625;
 constexpr int kTextSwitchRestarted = 627;
 constexpr int kTextSwitchRestartFailed = 628;
@@ -101,8 +106,11 @@ bool CChannelRecorder::CanRecord() const {
 void CChannelRecorder::SetLocalRecord(bool set, int reasonBit, bool showIcon) {
     if (!CanRecord())
         return;
+    if (set)
+        m_channel.Host().DiskAlarmAtRecordStart(m_disks.IsRecordingAllowed());
     const int64_t tick = DefaultClock().MonotonicMs();
     int reasons = 0;
+    bool started = false;
     {
         std::lock_guard lock(m_recordMutex);
         if (!set) {
@@ -114,13 +122,16 @@ void CChannelRecorder::SetLocalRecord(bool set, int reasonBit, bool showIcon) {
         } else {
             if (reasonBit & kAlarmReasons)
                 m_alarmRecordTick = tick;
-            if (m_recordReasons == 0 && m_disks.IsRecordingAllowed() && StartFile(reasonBit)) {
+            started = m_recordReasons == 0 && m_disks.IsRecordingAllowed() && StartFile(reasonBit);
+            if (started) {
                 m_fileStartTick = tick;
                 m_recordReasons |= reasonBit;
             }
         }
         reasons = m_recordReasons;
     }
+    if (started)
+        m_channel.RestartScheduleCountdown();
     if (showIcon)
         ShowIcon(reasons);
 }
@@ -300,16 +311,25 @@ void CChannelRecorder::OnFrame(int value, int time, int offset, bool newFile) {
         m_disks.UpdateRecordTimes(m_indexFile, m_indexEntry, t, 0);
         OpenFrameIndex(time);
     }
-    if (!m_frameIndex.isOpen())
-        return;
+    if (m_frameIndex.isOpen() && WriteEndTime(t))
+        AppendFrame(value, time, offset);
+}
+
+// Under m_frameMutex. The index entry's and the frame index header's end
+// time follow the last frame; rewriting the time they already hold would
+// leave the same bytes, so that is skipped.
+bool CChannelRecorder::WriteEndTime(int64_t t) {
+    if (t == m_frameEndTime)
+        return true;
     m_disks.UpdateRecordTimes(m_indexFile, m_indexEntry, 0, t);
     FRAME_INDEX_HEADER header;
     if (!m_frameIndex.seek(0) || m_frameIndex.read(reinterpret_cast<char*>(&header), sizeof header) != sizeof header)
-        return;
+        return false;
     header.endTime = int32_t(t);
     if (!m_frameIndex.seek(0) || m_frameIndex.write(reinterpret_cast<const char*>(&header), sizeof header) != sizeof header)
-        return;
-    AppendFrame(value, time, offset);
+        return false;
+    m_frameEndTime = t;
+    return true;
 }
 
 // Under m_frameMutex.
@@ -317,6 +337,7 @@ void CChannelRecorder::OpenFrameIndex(int time) {
     if (m_frameIndex.isOpen())
         m_frameIndex.close();
     m_frameCount = 0;
+    m_frameEndTime = -1;
     m_frameIndex.setFileName(m_frameIndexFile);
     if (m_frameIndexFile.isEmpty() || !m_frameIndex.open(QIODevice::ReadWrite | QIODevice::Truncate))
         return;
@@ -461,11 +482,20 @@ void CChannelRecorder::SaveAlarmSnapshot(int input) {
     if (!GetUserRight(kRightSnapshot))
         return;
     bool open = false;
+    bool previousPending = false;
     {
         std::lock_guard lock(m_jpegMutex);
         m_jpegStored = false;
-        m_jpegInput = input;
         open = m_jpegCapture > 0;
+        previousPending = input >= 0 && open && !m_jpegInputDone;
+    }
+    if (previousPending)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kInputJpegGapMs));
+    {
+        std::lock_guard lock(m_jpegMutex);
+        if (input >= 0)
+            m_jpegInputDone = false;
+        m_jpegInput = input;
     }
     if (!open && StartJpegCapture() != 0) {
         LogFailure(GetLangString(kTextSnapshotFailed));
@@ -506,6 +536,7 @@ void CChannelRecorder::OnJpeg(const void* data, int length) {
         if (m_jpegInput >= 0) {
             number = m_jpegInput;
             m_jpegInput = -1;
+            m_jpegInputDone = true;
         }
     }
     QString path;
@@ -519,6 +550,64 @@ void CChannelRecorder::OnJpeg(const void* data, int length) {
     m_jpegOk = stored;
     m_jpegDone = true;
     m_jpegSignal.notify_all();
+}
+
+// ---- the server's own recording and pictures ----
+
+// The server as the stream reaches it now, for a call of its own.
+struct CChannelRecorder::ServerLogin {
+    QByteArray name;
+    char address[RAVEL_ADDRESS_SIZE] = {};
+    int port = 0;
+    uint8_t channel = 0;
+    QByteArray user;
+    QByteArray password;
+};
+
+bool CChannelRecorder::ResolveServer(ServerLogin& login) const {
+    const int stream = m_channel.StreamHandle();
+    if (stream == -1 || !RAVEL_ClientGetServerAddress(stream, login.address, &login.port))
+        return false;
+    const CameraNames names = ReadNames(m_channel.Camera());
+    if (!names.found)
+        return false;
+    login.name = TextCodec::Encode(names.serverName);
+    login.channel = uint8_t(names.channel);
+    login.user = TextCodec::Encode(names.user);
+    login.password = TextCodec::Encode(names.password);
+    return true;
+}
+
+void CChannelRecorder::StartRemoteRecord() {
+    ServerLogin login;
+    if (!GetUserRight(kRightServerRecord) || !ResolveServer(login))
+        return;
+    m_channel.SetServerRecording(RAVEL_ClientStartServerRecord(login.name.constData(), login.address, login.channel,
+                                                               login.user.constData(), login.password.constData(),
+                                                               1, uint16_t(login.port)) != 0);
+}
+
+void CChannelRecorder::StopRemoteRecord() {
+    ServerLogin login;
+    if (!GetUserRight(kRightServerRecord) || !ResolveServer(login))
+        return;
+    RAVEL_ClientStopServerRecord(login.name.constData(), login.address, login.channel, login.user.constData(),
+                                 login.password.constData(), uint16_t(login.port), 0);
+    m_channel.SetServerRecording(false);
+}
+
+void CChannelRecorder::RemoteJpegCapture() {
+    if (m_channel.StreamHandle() == -1)
+        return;
+    ServerLogin login;
+    if (!ResolveServer(login)) {
+        Message(kTextSnapshotFailed);
+        return;
+    }
+    const bool stored = RAVEL_ClientServerCapture(login.name.constData(), login.address, login.channel,
+                                                  login.user.constData(), login.password.constData(),
+                                                  kServerJpegQuality, uint16_t(login.port)) != 0;
+    Message(stored ? kTextServerSnapshotDone : kTextServerSnapshotFailed);
 }
 
 void CChannelRecorder::Message(int textId, const QString& path) const {

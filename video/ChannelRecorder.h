@@ -40,6 +40,10 @@ public:
 
     static constexpr int kJpegWaitMs = 3000;
     static constexpr int kJpegQuality = 40;
+    static constexpr int kServerJpegQuality = 80;
+    // An input picture asked while the previous one is not stored yet waits
+    // this long first.
+    static constexpr int kInputJpegGapMs = 100;
 
     CChannelRecorder(CVideoChannel& channel, CDiskAdmin& disks, Hooks hooks = {});
     ~CChannelRecorder() override;
@@ -57,6 +61,19 @@ public:
     bool WaitJpegStored(int timeoutMs) override;
     QString LastJpeg() const override;
     void StopJpegCapture() override;
+    int RecordReasons() const override;
+    // 0 when the capture connection is open, -1 when it cannot be, -2
+    // without the snapshot right.
+    int StartJpegCapture() override;
+    // Stores one JPEG picture, waiting up to kJpegWaitMs; the result in the
+    // message box.
+    bool SaveJpegToLocal() override;
+    // Need the server-recording right (silently) and an open stream.
+    void StartRemoteRecord() override;
+    void StopRemoteRecord() override;
+    // Texts 912 or 187 in the message box; 911 when the server's address
+    // cannot be had.
+    void RemoteJpegCapture() override;
 
     // hhmm00 = hour x 10000 + minute x 100; weekday 1 Monday .. 7 Sunday.
     // The end minute is inside the window.
@@ -67,14 +84,6 @@ public:
 
     // A BMP picture of the live stream; the result in the message box.
     void CaptureLocalPicture();
-    // 0 when the capture connection is open, -1 when it cannot be, -2
-    // without the snapshot right.
-    int StartJpegCapture();
-    // Stores one JPEG picture, waiting up to kJpegWaitMs; the result in the
-    // message box.
-    bool SaveJpegToLocal();
-
-    int RecordReasons() const;
 
     static void FrameIndexCallback(int value, int time, int offset, int newFile, void* user);
     static void JpegDataCallback(int handle, int channel, const void* data, int length, void* user);
@@ -82,9 +91,12 @@ public:
 private:
     bool CanRecord() const;
     bool StartFile(int reasons);
+    struct ServerLogin;
+    bool ResolveServer(ServerLogin& login) const;
     void StopFile();
     void ShowIcon(int reasons) const;
     void OpenFrameIndex(int time);
+    bool WriteEndTime(int64_t t);
     void AppendFrame(int value, int time, int offset);
     void OnFrame(int value, int time, int offset, bool newFile);
     void OnJpeg(const void* data, int length);
@@ -113,6 +125,7 @@ private:
     int m_fileReasons = 0;
     QFile m_frameIndex;
     int m_frameCount = 0;
+    int64_t m_frameEndTime = -1; // the end time the index and header hold
 
     mutable std::mutex m_jpegMutex;
     std::condition_variable m_jpegSignal;
@@ -122,5 +135,6 @@ private:
     bool m_jpegDone = false;
     bool m_jpegOk = false;
     QString m_lastJpeg;
-    int m_jpegInput = -1;
+    int m_jpegInput = -1;       // input whose picture is pending, -1 none
+    bool m_jpegInputDone = true; // the last input picture was stored
 };

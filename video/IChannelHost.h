@@ -34,6 +34,11 @@ public:
     virtual void SetLocalRelayState(int state, int relay, bool show) = 0;
     // The picture-temperature alarm sound (event 9005).
     virtual void StartPictureTempSound() = 0;
+    // A local recording is about to start: while the recording disk is full
+    // and that was not announced yet, the first alarm sound plays (alarm
+    // button pressed, alarm start tick set); once the disk manager allows
+    // recording again, the announcement is forgotten.
+    virtual void DiskAlarmAtRecordStart(bool recordingAllowed) = 0;
     // SMS alarms: the feature switch, the phone book and the send queue.
     virtual bool PhoneAlarmOn() = 0;
     virtual bool GetSmsUser(int id, SMS_PHONE_USER* user) = 0;

@@ -11,6 +11,6 @@ public:
     // Stops a running cruise: countdown cleared, state 0, the route's
     // on-screen title cleared.
     virtual void StopCruise(CVideoChannel* channel) = 0;
-    // Frees the channel's queued TV-wall links.
+    // Frees the channel's queued TV-wall links (a CTvWallLinkQueue).
     virtual void ClearTvWallQueue(CVideoChannel* channel) = 0;
 };

@@ -21,6 +21,7 @@
 #include "common/SysLogWriter.h"
 #include "common/TextCodec.h"
 #include "common/TimeText.h"
+#include "model/IVideoStream.h"
 #include "model/RecGroup.h"
 #include "model/ScheduleMatch.h"
 #include "model/SysParam.h"
@@ -162,7 +163,7 @@ void CVideoChannel::Open(bool quiet) {
     if (m_stream != -1)
         return;
     m_reconnect = {};
-    m_schedule = {};
+    SetScheduleCountdown({});
     m_linkState = 2;
     if (!quiet) {
         m_showOnLink = m_camera->PREVIEW != 0;
@@ -222,7 +223,7 @@ void CVideoChannel::ApplyStreamSettings(bool linked) {
 
 void CVideoChannel::Close(bool quiet) {
     m_reconnect = {};
-    m_schedule = {};
+    SetScheduleCountdown({});
     if (m_stream != -1) {
         RAVEL_ClientSetDrawCallback(m_stream, nullptr, nullptr);
         RAVEL_ClientHeadDetection(m_stream, nullptr, nullptr);
@@ -236,11 +237,10 @@ void CVideoChannel::Close(bool quiet) {
     {
         std::lock_guard lock(m_stateMutex);
         m_alarmLatched = 0;
-        m_noPerson = {};
     }
     if (!quiet)
         m_hasLinked = false;
-    m_recordReasons = 0;
+    m_lostRecordReasons = 0;
     MarkDeviceAndInputs(0);
     MarkOutputs({});
     if (m_linkage)
@@ -323,7 +323,7 @@ void CVideoChannel::OnLinkEvent(int result) {
     if (m_stream == -1)
         return;
     m_reconnect = {};
-    m_schedule = {};
+    SetScheduleCountdown({});
     ShowLinkStatus(result);
     if (result == RAVEL_LINK_OK)
         OnLinked();
@@ -347,13 +347,11 @@ void CVideoChannel::OnLinked() {
     m_streamType = RAVEL_ClientGetStreamType(m_stream) & 0xFF;
     if (m_recorder)
         m_recorder->OnLinked(m_stream);
-    const bool manual = m_recordReasons & 1;
-    m_recordReasons &= 1;
-    Arm(m_schedule, kScheduleLimit);
-    if (manual) {
-        m_recordReasons = 0;
+    const bool manual = m_lostRecordReasons & 1;
+    m_lostRecordReasons = 0;
+    RestartScheduleCountdown();
+    if (manual)
         SetLocalRecord(true, 1, true);
-    }
     if (m_recorder)
         m_recorder->CheckScheduleRecord();
     ResumeRestartRecording();
@@ -390,8 +388,10 @@ void CVideoChannel::ResumeRestartRecording() {
 void CVideoChannel::OnLinkFailed(int result) {
     if (m_wnd)
         m_wnd->Repaint();
-    if (m_recorder)
+    if (m_recorder) {
+        m_lostRecordReasons = m_recorder->RecordReasons();
         m_recorder->StopLocalRecord();
+    }
     if (m_stream != -1) {
         RAVEL_ClientStop(m_stream);
         m_stream = -1;
@@ -430,7 +430,7 @@ void CVideoChannel::ShowInWnd(bool show, ICellView* cell, bool reopen) {
         }
         return;
     }
-    if (m_wnd && m_wnd != cell && m_wnd->ShownChannel() == this)
+    if (m_wnd && m_wnd->ShownChannel() == this)
         ShowInWnd(false, nullptr, false);
     m_wnd = cell;
     if (!cell)
@@ -439,11 +439,14 @@ void CVideoChannel::ShowInWnd(bool show, ICellView* cell, bool reopen) {
         std::lock_guard lock(m_stateMutex);
         m_cellWindow = cell->Window();
     }
-    cell->SetShownChannel(this);
-    if (reopen && m_stream == -1)
+    if (reopen && m_stream == -1) {
+        cell->SetShownChannel(this);
         Open(false);
-    else
+    } else {
+        StopUrlStream(cell);
+        cell->SetShownChannel(this);
         ShowStream(cell);
+    }
     m_wnd->ResetTitle(true);
 }
 
@@ -470,6 +473,15 @@ void CVideoChannel::ShowInWndAssist(bool show, ICellView* cell, bool reopen) {
     else
         ShowStream(cell);
     cell->ResetTitle(true);
+}
+
+// A URL stream the cell still plays gives way to this channel.
+void CVideoChannel::StopUrlStream(ICellView* cell) {
+    IVideoStream* stream = cell->ShownStream();
+    if (!stream)
+        return;
+    stream->Stop(false);
+    cell->ResetTitle(false);
 }
 
 void CVideoChannel::ShowStream(ICellView* cell) {
@@ -600,8 +612,12 @@ void CVideoChannel::ToggleFlip() {
     m_flipped = !m_flipped;
 }
 
+void CVideoChannel::SelectStreamMode(int mode) {
+    if (m_stream != -1)
+        RAVEL_ClientSelectStreamMode(m_stream, mode);
+}
+
 void CVideoChannel::SetLocalRecord(bool set, int reasonBit, bool showIcon) {
-    m_recordReasons = set ? (m_recordReasons | reasonBit) : (m_recordReasons & ~reasonBit);
     if (m_recorder)
         m_recorder->SetLocalRecord(set, reasonBit, showIcon);
 }
@@ -609,7 +625,9 @@ void CVideoChannel::SetLocalRecord(bool set, int reasonBit, bool showIcon) {
 // ---- device-tree menu commands ---------------------------------------------------------
 
 namespace {
+constexpr int kRightSnapshot = 8;
 constexpr int kRightLocalRecord = 9;
+constexpr int kRightServerRecord = 10;
 constexpr int kRightCameraSetup = 11;
 constexpr unsigned kTextNoRight = 319;
 } // namespace
@@ -646,6 +664,36 @@ void CVideoChannel::CmdStopLocalRecord() {
 void CVideoChannel::CmdCameraSetup() {
     if (HasRight(kRightCameraSetup))
         m_host.ShowCameraSetup(m_camera);
+}
+
+void CVideoChannel::CmdStartRemoteRecord() {
+    if (HasRight(kRightServerRecord) && m_recorder)
+        m_recorder->StartRemoteRecord();
+}
+
+void CVideoChannel::CmdStopRemoteRecord() {
+    if (HasRight(kRightServerRecord) && m_recorder)
+        m_recorder->StopRemoteRecord();
+}
+
+void CVideoChannel::CmdRemoteJpegCapture() {
+    if (HasRight(kRightSnapshot) && m_recorder)
+        m_recorder->RemoteJpegCapture();
+}
+
+void CVideoChannel::CmdStartJpegCapture() {
+    if (HasRight(kRightSnapshot) && m_recorder)
+        m_recorder->StartJpegCapture();
+}
+
+void CVideoChannel::CmdStopJpegCapture() {
+    if (HasRight(kRightSnapshot) && m_recorder)
+        m_recorder->StopJpegCapture();
+}
+
+void CVideoChannel::CmdSaveJpegToLocal() {
+    if (HasRight(kRightSnapshot) && m_recorder)
+        m_recorder->SaveJpegToLocal();
 }
 
 // ---- alarm state --------------------------------------------------------------------------
@@ -718,6 +766,20 @@ CVideoChannel::Countdown CVideoChannel::NoPersonCountdown() const {
     return m_noPerson;
 }
 
+CVideoChannel::Countdown CVideoChannel::ScheduleCountdown() const {
+    std::lock_guard lock(m_stateMutex);
+    return m_schedule;
+}
+
+void CVideoChannel::RestartScheduleCountdown() {
+    SetScheduleCountdown({true, 0, kScheduleLimit});
+}
+
+void CVideoChannel::SetScheduleCountdown(const Countdown& countdown) {
+    std::lock_guard lock(m_stateMutex);
+    m_schedule = countdown;
+}
+
 uint64_t CVideoChannel::LatchedAlarms() const {
     std::lock_guard lock(m_stateMutex);
     return m_alarmLatched;
@@ -736,6 +798,16 @@ int CVideoChannel::ServerState() const {
 int CVideoChannel::ServerRecordFlags() const {
     std::lock_guard lock(m_stateMutex);
     return m_serverRecordFlags;
+}
+
+bool CVideoChannel::ServerRecording() const {
+    std::lock_guard lock(m_stateMutex);
+    return m_serverRecording;
+}
+
+void CVideoChannel::SetServerRecording(bool on) {
+    std::lock_guard lock(m_stateMutex);
+    m_serverRecording = on;
 }
 
 bool CVideoChannel::InputActive(int input) const {
@@ -930,7 +1002,7 @@ void CVideoChannel::HandleMotion(EventContext& ctx, int value) {
     Log(ctx, ctx.s.cameraFullName, text);
     List(ctx.s.cameraFullName, text);
     if (ctx.s.motionRecord)
-        Record(4);
+        Record(4, false);
     if (ctx.s.motionSnap || MailDue(m_mailTick[0], ctx.s.motionMail))
         Snapshot(-1);
     Mail(ctx, m_mailTick[0], ctx.s.motionMail, text, true);
@@ -987,7 +1059,7 @@ void CVideoChannel::HandleInput(EventContext& ctx, int i, int value) {
     Log(ctx, object, text);
     List(ctx.s.cameraFullName + QStringLiteral("->") + ctx.s.inputNames[i], text);
     if (ctx.s.inputRecord[i])
-        Record(8);
+        Record(8, false);
     if (ctx.s.inputSnap[i] || MailDue(m_inputMailTick[i], ctx.s.inputMail[i]))
         Snapshot(i);
     Mail(ctx, m_inputMailTick[i], ctx.s.inputMail[i], text, true);
@@ -1111,9 +1183,9 @@ void CVideoChannel::Snapshot(int input) {
         m_recorder->SaveAlarmSnapshot(input);
 }
 
-void CVideoChannel::Record(int reasonBit) {
+void CVideoChannel::Record(int reasonBit, bool showIcon) {
     if (m_recorder)
-        m_recorder->SetLocalRecord(true, reasonBit, false);
+        m_recorder->SetLocalRecord(true, reasonBit, showIcon);
 }
 
 void CVideoChannel::Tail(const EventContext& ctx, int type, int value) {
@@ -1237,9 +1309,9 @@ void CVideoChannel::OnAlarmBoxInput(int input) {
     if (m_stream == -1 || m_linkState != 1)
         return;
     if (ctx.s.boxRecord[input])
-        Record(8);
+        Record(8, true);
     if (ctx.s.boxSnap[input] || MailDue(m_boxMailTick[input], ctx.s.boxMail[input]))
-        Snapshot(input);
+        Snapshot(-1);
     if (MailDue(m_boxMailTick[input], ctx.s.boxMail[input])) {
         if (m_recorder)
             m_recorder->WaitJpegStored(kMailJpegWaitMs);
@@ -1247,4 +1319,8 @@ void CVideoChannel::OnAlarmBoxInput(int input) {
     }
     if (ICellView* cell = AttachedCell())
         cell->StartAlarmIcon();
+}
+
+int CVideoChannel::RecordReasons() const {
+    return m_recorder ? m_recorder->RecordReasons() : 0;
 }

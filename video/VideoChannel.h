@@ -60,6 +60,7 @@ public:
     void SetLocalRecord(bool set, int reasonBit, bool showIcon) override;
     void EnableAudio(bool on) override;
     int LinkState() const override { return m_linkState; }
+    IChannelHost& Host() const { return m_host; }
 
     // ---- stream and link ----
     void OpenPtzProtocol();
@@ -86,6 +87,9 @@ public:
     void ApplySharpen();
     void ApplyMotionAlarmMode();
     void ToggleFlip();
+    // The camera or stream the server sends (0-3), as the cell's camera-select
+    // buttons choose it.
+    void SelectStreamMode(int mode);
 
     // ---- alarms ----
     void OnDeviceEvent(int type, int value);
@@ -118,16 +122,30 @@ public:
     void CmdStartLocalRecord();
     void CmdStopLocalRecord();
     void CmdCameraSetup();
+    void CmdStartRemoteRecord();
+    void CmdStopRemoteRecord();
+    void CmdRemoteJpegCapture();
+    void CmdStartJpegCapture();
+    void CmdStopJpegCapture();
+    void CmdSaveJpegToLocal();
 
     // ---- state read by the other windows ----
     int StreamHandle() const { return m_stream; }
     bool HasLinked() const { return m_hasLinked; }
     Countdown ReconnectCountdown() const { return m_reconnect; }
     Countdown NoPersonCountdown() const;
+    // The delay before the record-schedule check; a link and a new recording
+    // restart it (any thread).
+    Countdown ScheduleCountdown() const;
+    void RestartScheduleCountdown();
     uint64_t LatchedAlarms() const;
     uint64_t PendingAlarms() const;
     int ServerState() const;
     int ServerRecordFlags() const;
+    // The server records the channel (its record event or a recording
+    // started from here).
+    bool ServerRecording() const;
+    void SetServerRecording(bool on);
     bool InputActive(int input) const;
     uint8_t OutputState(int output) const;
     int PtzDelay() const { return m_ptzDelay; }
@@ -136,10 +154,23 @@ public:
     CTermCamera* Camera() const { return m_camera; }
     int AudioState() const { return m_audioState; }
     // The reasons of the local recording (bits; 0 when none).
-    int RecordReasons() const { return m_recordReasons; }
-    // The talk a talk thread of a screen opened for this channel (> 0).
+    int RecordReasons() const;
+    // The talk a talk thread of a screen opened for this channel (> 0), and
+    // how: 1 with an audio device, 0 the plain way.
     void SetTalkHandle(int talk) { m_talk = talk; }
     int TalkHandle() const { return m_talk; }
+    void SetTalkMode(int mode) { m_talkMode = mode; }
+    int TalkMode() const { return m_talkMode; }
+    // A talk thread of a screen is opening a talk for this channel; the
+    // cells blink their talk icon meanwhile (any thread).
+    void SetTalkConnecting(bool on) { m_talkConnecting = on; }
+    bool TalkConnecting() const { return m_talkConnecting; }
+    // The PTZ panel's auto key for this channel.
+    void SetPtzAuto(bool on) { m_ptzAuto = on; }
+    bool PtzAuto() const { return m_ptzAuto; }
+    // The server clock was set once for this channel; never cleared.
+    void MarkClockSynced() { m_clockSynced = true; }
+    bool ClockSynced() const { return m_clockSynced; }
 
     // The "delay" value of a protocol or PTZ text, 0 when it has none.
     static int ParseDelay(const QByteArray& text);
@@ -165,6 +196,7 @@ private:
     void DetachCell(bool quiet);
     ICellView* AttachedCell() const;
     void HideStream();
+    void StopUrlStream(ICellView* cell);
     void ShowStream(ICellView* cell);
     void StartAudio();
 
@@ -187,7 +219,8 @@ private:
     void ClearMailTicks();
     void Outputs(const EventContext& ctx, int kind);
     void Snapshot(int input);
-    void Record(int reasonBit);
+    void Record(int reasonBit, bool showIcon);
+    void SetScheduleCountdown(const Countdown& countdown);
     void Tail(const EventContext& ctx, int type, int value);
     void SendAlarmSms(const EventContext& ctx, int smsBits);
     void RequestAlarmPopup(const EventContext& ctx, int type, int value, const QString& text);
@@ -213,15 +246,20 @@ private:
     bool m_audioOn = false;
     int m_audioState = 0;
     int m_talk = -1;
+    int m_talkMode = 0;
+    std::atomic<bool> m_talkConnecting{false};
+    bool m_ptzAuto = false;
+    std::atomic<bool> m_clockSynced{false};
     int m_streamType = 0;
     bool m_flipped = false;
     bool m_zoomDrag = false;
     bool m_zoomMode = false;
     QPoint m_zoomStart;
     QPoint m_zoomEnd;
-    int m_recordReasons = 0;
+    // The local-record reasons a lost link interrupted: a new link restarts
+    // a manual recording.
+    int m_lostRecordReasons = 0;
     Countdown m_reconnect;
-    Countdown m_schedule;
     ICellView* m_wnd = nullptr;
     ICellView* m_wndAssist = nullptr;
     int m_ptzProtocol = 0;
@@ -245,5 +283,6 @@ private:
     int64_t m_boxMailTick[kInputs];
     uint64_t m_lastPopupTime = 0; // 100-ns units, as a FILETIME value
     Countdown m_noPerson;
+    Countdown m_schedule;
     QPointer<QObject> m_cellWindow; // receiver of WM_CELL_ALARM
 };

@@ -336,7 +336,12 @@ int RAVEL_ClientFlipVideo(int stream) {
 }
 
 int RAVEL_ClientSelectStreamMode(int stream, int mode) {
-    return StreamCall("RAVEL_ClientSelectStreamMode", stream, {mode}) ? 1 : 0;
+    auto open = StreamCall("RAVEL_ClientSelectStreamMode", stream, {mode});
+    auto server = open && open->IsLinked() ? open->Server() : nullptr;
+    if (!server || mode < 0 || mode > 3)
+        return 0;
+    server->SelectStreamMode(open->Channel(), mode);
+    return 1;
 }
 
 int RAVEL_ClientGetVideoSize(int stream, int* width, int* height) {

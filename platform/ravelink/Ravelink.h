@@ -306,7 +306,8 @@ int RAVEL_ClientSetAntiTearing(int stream, int value);
 int RAVEL_ClientSetSharpen(int stream, int value);
 // Ordinal 132: flips the picture vertically (toggle).
 int RAVEL_ClientFlipVideo(int stream);
-// Ordinal 22: camera or stream selection 0-3.
+// Ordinal 22: camera or stream selection 0-3; the server confirms it with
+// RAVEL_EVENT_SERVER_STATE carrying the selection. Non-zero when linked.
 int RAVEL_ClientSelectStreamMode(int stream, int mode);
 
 // Ordinal 18: the decoded video size; 0 x 0 until the stream has linked.

@@ -48,6 +48,7 @@ CSimServer::CSimServer(const SimServerConfig& config, int64_t siteStartMs)
     if (m_config.time.isValid())
         m_timeOffsetMs = DefaultClock().LocalNow().msecsTo(m_config.time);
     m_serverRecording.assign(channels, false);
+    m_streamModes.assign(channels, 0);
     m_titles.resize(channels);
     m_thresholds.assign(channels, m_config.threshold);
     m_measurePoints.resize(channels);
@@ -309,6 +310,24 @@ void CSimServer::SetServerRecording(int channel, bool on) {
 bool CSimServer::IsServerRecording(int channel) const {
     std::lock_guard lock(m_mutex);
     return HasChannel(channel) && m_serverRecording[channel];
+}
+
+void CSimServer::SelectStreamMode(int channel, int mode) {
+    if (!HasChannel(channel) || mode < 0 || mode > 3)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_streamModes[channel] = mode;
+    }
+    for (const auto& listener : LiveListeners()) {
+        if (listener->StreamChannel() == channel)
+            listener->OnDeviceEvent(RAVEL_EVENT_SERVER_STATE, mode);
+    }
+}
+
+int CSimServer::StreamMode(int channel) const {
+    std::lock_guard lock(m_mutex);
+    return HasChannel(channel) ? m_streamModes[channel] : 0;
 }
 
 std::array<SimTitle, 4> CSimServer::Titles(int channel) const {

@@ -112,6 +112,10 @@ public:
     std::array<uint8_t, 4> Outputs() const;
     void SetServerRecording(int channel, bool on);
     bool IsServerRecording(int channel) const;
+    // The camera or stream the channel sends (ordinal 22, 0-3); the streams of
+    // the channel hear the choice as the server-state event.
+    void SelectStreamMode(int channel, int mode);
+    int StreamMode(int channel) const; // control
     std::array<SimTitle, 4> Titles(int channel) const;
     void SetTitles(int channel, const std::array<SimTitle, 4>& titles);
     QByteArray PtzRecord(int channel) const; // 16 bytes
@@ -176,6 +180,7 @@ private:
     int64_t m_timeOffsetMs = 0;
     std::array<uint8_t, 4> m_outputs{};
     std::vector<bool> m_serverRecording;
+    std::vector<int> m_streamModes;
     std::vector<std::array<SimTitle, 4>> m_titles;
     std::vector<QByteArray> m_ptzRecords;
     std::vector<float> m_thresholds;

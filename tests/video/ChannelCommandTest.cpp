@@ -18,6 +18,10 @@ struct CommandCase {
 bool Disconnected(const FakeHost&, const FakeRecorder&, const CVideoChannel& channel) {
     return channel.StreamHandle() == -1 && !channel.HasLinked();
 }
+
+template <int call> bool RecorderCalled(const FakeHost&, const FakeRecorder& recorder, const CVideoChannel&) {
+    return recorder.Calls() == std::vector<int>{call};
+}
 } // namespace
 
 class ChannelCommandTest : public ChannelTest, public ::testing::WithParamInterface<CommandCase> {
@@ -65,7 +69,19 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"camera setup", &CVideoChannel::CmdCameraSetup, 11,
                     [](const FakeHost& h, const FakeRecorder&, const CVideoChannel& channel) {
                         return h.setups == std::vector<CTermCamera*>{channel.Camera()};
-                    }}),
+                    }},
+        CommandCase{"start server record", &CVideoChannel::CmdStartRemoteRecord, 10,
+                    RecorderCalled<FakeRecorder::kStartRemoteRecord>},
+        CommandCase{"stop server record", &CVideoChannel::CmdStopRemoteRecord, 10,
+                    RecorderCalled<FakeRecorder::kStopRemoteRecord>},
+        CommandCase{"server jpeg", &CVideoChannel::CmdRemoteJpegCapture, 8,
+                    RecorderCalled<FakeRecorder::kRemoteJpegCapture>},
+        CommandCase{"start jpeg capture", &CVideoChannel::CmdStartJpegCapture, 8,
+                    RecorderCalled<FakeRecorder::kStartJpegCapture>},
+        CommandCase{"stop jpeg capture", &CVideoChannel::CmdStopJpegCapture, 8,
+                    RecorderCalled<FakeRecorder::kStopJpegCapture>},
+        CommandCase{"jpeg to local", &CVideoChannel::CmdSaveJpegToLocal, 8,
+                    RecorderCalled<FakeRecorder::kSaveJpegToLocal>}),
     [](const ::testing::TestParamInfo<CommandCase>& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');

@@ -3,6 +3,7 @@
 #include "video/AlarmListItem.h"
 #include "video/AlarmPopupMsg.h"
 #include "video/ChannelMessages.h"
+#include "video/TvWallAlarmLinkMsg.h"
 
 #include "common/TextCodec.h"
 #include "model/TermData.h"
@@ -36,6 +37,8 @@ std::shared_ptr<void> TakeRecord(CMessageEvent& event) {
         return event.TakePayload<ALARM_LIST_ITEM>();
     if (event.Message() == WM_ALARM_POPUP)
         return event.TakePayload<ALARM_POPUP_MSG>();
+    if (event.Message() == WM_TVWALL_ALARM_LINK)
+        return event.TakePayload<TVWALL_ALARM_LINK_MSG>();
     return nullptr;
 }
 } // namespace
@@ -121,6 +124,27 @@ QStringList FakeHost::BmpRequests() const { std::lock_guard lock(m_mutex); retur
 std::vector<int> FakeHost::Relays() const { std::lock_guard lock(m_mutex); return m_relays; }
 int FakeHost::Sounds() const { std::lock_guard lock(m_mutex); return m_sounds; }
 
+void FakeHost::DiskAlarmAtRecordStart(bool recordingAllowed) {
+    std::lock_guard lock(m_mutex);
+    m_diskAlarms.push_back(recordingAllowed);
+}
+
+std::vector<bool> FakeHost::DiskAlarms() const { std::lock_guard lock(m_mutex); return m_diskAlarms; }
+
+void FakeRecorder::SetLocalRecord(bool set, int reasonBit, bool showIcon) {
+    const int call = set ? reasonBit : -reasonBit;
+    Add(call);
+    if (showIcon) {
+        std::lock_guard lock(m_mutex);
+        m_iconCalls.push_back(call);
+    }
+}
+
+std::vector<int> FakeRecorder::IconCalls() const {
+    std::lock_guard lock(m_mutex);
+    return m_iconCalls;
+}
+
 void FakeRecorder::Add(int call) {
     std::lock_guard lock(m_mutex);
     m_calls.push_back(call);
@@ -129,6 +153,7 @@ void FakeRecorder::Add(int call) {
 void FakeRecorder::Clear() {
     std::lock_guard lock(m_mutex);
     m_calls.clear();
+    m_iconCalls.clear();
 }
 
 std::vector<int> FakeRecorder::Calls() const {

@@ -21,6 +21,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,7 @@ public:
     int AlarmOutputPort() override { return outputPort; }
     void SetLocalRelayState(int state, int relay, bool show) override;
     void StartPictureTempSound() override;
+    void DiskAlarmAtRecordStart(bool recordingAllowed) override;
     bool PhoneAlarmOn() override { return phoneAlarm; }
     bool GetSmsUser(int id, SMS_PHONE_USER* user) override;
     void AddSmsMessage(const QString& text, const QString& phone) override;
@@ -81,6 +83,8 @@ public:
     QStringList BmpRequests() const;
     std::vector<int> Relays() const;
     int Sounds() const;
+    // recordingAllowed of each recording start's disk alarm
+    std::vector<bool> DiskAlarms() const;
 
     MessageLogWindow main{true};
     MessageLogWindow alarmList;
@@ -100,26 +104,49 @@ private:
     QStringList m_mails, m_linkInfo, m_sms, m_bmp;
     std::vector<int> m_relays;
     int m_sounds = 0;
+    std::vector<bool> m_diskAlarms;
 };
 
 // Recording and snapshots as calls.
 class FakeRecorder : public IChannelRecorder {
 public:
-    void SetLocalRecord(bool set, int reasonBit, bool) override { Add(set ? reasonBit : -reasonBit); }
+    // Codes of the calls without a value.
+    enum Call {
+        kStopJpegCapture = 2000,
+        kStartJpegCapture,
+        kSaveJpegToLocal,
+        kStartRemoteRecord,
+        kStopRemoteRecord,
+        kRemoteJpegCapture,
+    };
+
+    void SetLocalRecord(bool set, int reasonBit, bool showIcon) override;
     void StopLocalRecord() override {}
+    int RecordReasons() const override { return reasons; }
     void CheckScheduleRecord() override {}
     void OnLinked(int) override {}
     void SaveAlarmSnapshot(int input) override { Add(1000 + input); }
     bool WaitJpegStored(int) override { return true; }
     QString LastJpeg() const override { return QStringLiteral("last.jpg"); }
-    void StopJpegCapture() override {}
+    void StopJpegCapture() override { Add(kStopJpegCapture); }
+    int StartJpegCapture() override { Add(kStartJpegCapture); return 0; }
+    bool SaveJpegToLocal() override { Add(kSaveJpegToLocal); return true; }
+    void StartRemoteRecord() override { Add(kStartRemoteRecord); }
+    void StopRemoteRecord() override { Add(kStopRemoteRecord); }
+    void RemoteJpegCapture() override { Add(kRemoteJpegCapture); }
     std::vector<int> Calls() const;
+    // The set requests that asked for the record icon.
+    std::vector<int> IconCalls() const;
     void Clear();
+
+    std::atomic<int> reasons{0}; // what RecordReasons answers
 
 private:
     void Add(int call);
     mutable std::mutex m_mutex;
-    std::vector<int> m_calls; // reason bits (negative: stopped), 1000 + input: snapshots
+    // reason bits (negative: stopped), 1000 + input: snapshots, Call codes
+    std::vector<int> m_calls;
+    std::vector<int> m_iconCalls;
 };
 
 class FakeCell : public ICellView {
@@ -128,9 +155,10 @@ public:
     VideoSurface* Surface() override { return &surface; }
     void SetShownChannel(CVideoChannel* channel) override { shown = channel; }
     CVideoChannel* ShownChannel() const override { return shown; }
+    IVideoStream* ShownStream() const override { return stream; }
     void OnChannelClosed(bool) override { ++closed; }
     void OnChannelLink(int result) override { linkResults.push_back(result); }
-    void ResetTitle(bool) override {}
+    void ResetTitle(bool show) override { titles.push_back(show); }
     void ShowAudioIcon(int state) override { audioIcon = state; }
     void StartAlarmIcon() override { ++alarmIcons; }
     void ClearAlarmIcon() override {}
@@ -142,6 +170,7 @@ public:
     MessageLogWindow window;
     CImageVideoSurface surface{QSize(352, 288)};
     CVideoChannel* shown = nullptr;
+    IVideoStream* stream = nullptr;
     int closed = 0;
     int alarmIcons = 0;
     int audioIcon = -1;
@@ -150,6 +179,7 @@ public:
     int talkResets = 0;
     int talkFlagClears = 0;
     std::vector<int> linkResults;
+    std::vector<bool> titles; // ResetTitle calls
 };
 
 // The simulated site, a device tree of its servers, the system parameters

@@ -3,6 +3,7 @@
 #include "video/ChannelMessages.h"
 
 #include "common/Lang.h"
+#include "model/IVideoStream.h"
 #include "platform/ravelink/Ravelink.h"
 #include "platform/sim/SimServer.h"
 #include "platform/sim/SimSite.h"
@@ -170,4 +171,98 @@ TEST_F(ChannelTest, LinkFailureRepaintsTheMainCell) {
     channel->OnLinkEvent(RAVEL_LINK_LOST);
     EXPECT_EQ(m_cell.repaints, 1);
     EXPECT_EQ(m_cell.linkResults, std::vector<int>{RAVEL_LINK_LOST});
+}
+
+namespace {
+struct LostRecordingCase {
+    const char* name;
+    int reasonsAtLoss; // what the recorder ran when the link went
+    bool closed;       // closed instead of lost
+    bool restarted;
+};
+} // namespace
+
+class LostRecordingTest : public ChannelTest, public ::testing::WithParamInterface<LostRecordingCase> {};
+
+// A new link restarts the manual recording a lost link interrupted (the
+// alarm and schedule reasons end with the link); a close forgets it.
+TEST_P(LostRecordingTest, NextLinkRestartsOnlyAnInterruptedManualRecording) {
+    const LostRecordingCase& c = GetParam();
+    CVideoChannel* channel = Channel(QStringLiteral("Gate"), 1);
+    ASSERT_TRUE(OpenAndWait(channel));
+    m_recorder.reasons = c.reasonsAtLoss;
+    if (c.closed)
+        channel->OpenChannel(false, false);
+    else
+        channel->OnLinkEvent(RAVEL_LINK_LOST);
+    m_recorder.reasons = 0;
+    m_recorder.Clear();
+    ASSERT_TRUE(OpenAndWait(channel));
+    ASSERT_EQ(channel->LinkState(), 1);
+    const std::vector<int> restart = c.restarted ? std::vector<int>{1} : std::vector<int>{};
+    EXPECT_EQ(m_recorder.Calls(), restart);
+    EXPECT_EQ(m_recorder.IconCalls(), restart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, LostRecordingTest,
+                         ::testing::Values(LostRecordingCase{"manual", 1, false, true},
+                                           LostRecordingCase{"manual_and_alarm", 5, false, true},
+                                           LostRecordingCase{"alarm_only", 4, false, false},
+                                           LostRecordingCase{"none", 0, false, false},
+                                           LostRecordingCase{"manual_then_closed", 1, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+// A URL stream playing in a cell; stopping it without keeping the cell
+// clears the cell's stream, as the URL camera does.
+class PlayingUrlStream : public IVideoStream {
+public:
+    explicit PlayingUrlStream(FakeCell& cell) : m_cell(cell) {}
+    void Stop(bool keepCell) override {
+        stops.push_back(keepCell);
+        if (!keepCell && m_cell.stream == this)
+            m_cell.stream = nullptr;
+    }
+    void TakeSnapshot(bool) override {}
+    std::vector<bool> stops;
+
+private:
+    FakeCell& m_cell;
+};
+} // namespace
+
+// A cell that still plays a URL stream stops it when it takes the channel:
+// at once when the stream is open, at the link when the cell reopens a
+// closed channel.
+TEST_F(ChannelTest, CellStopsItsUrlStreamForTheChannel) {
+    PlayingUrlStream url(m_cell);
+    m_cell.stream = &url;
+    CVideoChannel* channel = Channel(QStringLiteral("Gate"), 0);
+    channel->ShowInWnd(true, &m_cell, true);
+    EXPECT_EQ(m_cell.shown, channel);
+    EXPECT_TRUE(url.stops.empty());
+    ASSERT_TRUE(WaitFor([&] { return channel->LinkState() == 1; }));
+    EXPECT_EQ(url.stops, std::vector<bool>{false});
+    EXPECT_EQ(m_cell.stream, nullptr);
+
+    m_cell.stream = &url;
+    m_cell.titles.clear();
+    channel->ShowInWnd(true, &m_cell, false);
+    EXPECT_EQ(url.stops, (std::vector<bool>{false, false}));
+    EXPECT_EQ(m_cell.titles, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(m_cell.shown, channel);
+}
+
+// What the screens and the temperature link mark on a channel (talk being
+// opened, the PTZ panel's auto key, the server clock set) outlives a close.
+TEST_F(ChannelTest, ScreenMarksOutliveAClose) {
+    CVideoChannel* channel = Channel(QStringLiteral("Gate"), 0);
+    ASSERT_TRUE(OpenAndWait(channel));
+    channel->SetTalkConnecting(true);
+    channel->SetPtzAuto(true);
+    channel->MarkClockSynced();
+    channel->OpenChannel(false, false);
+    EXPECT_TRUE(channel->TalkConnecting());
+    EXPECT_TRUE(channel->PtzAuto());
+    EXPECT_TRUE(channel->ClockSynced());
 }

@@ -8,6 +8,7 @@
 #include "common/RecordIndex.h"
 #include "platform/ravelink/Ravelink.h"
 #include "platform/ravelink/RavelinkFrame.h"
+#include "platform/sim/SimRecordStore.h"
 #include "platform/sim/SimServer.h"
 #include "platform/sim/SimSite.h"
 #include "storage/DiskAdmin.h"
@@ -385,4 +386,110 @@ TEST_F(ChannelRecorderTest, AlarmThreadAndGuiThreadShareTheRecording) {
         if (!rec.entries.empty())
             ExpectConsistent(rec, 4);
     }
+}
+
+namespace {
+QStringList JpegsIn(const QString& root) {
+    QStringList found;
+    QDirIterator it(root, {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+} // namespace
+
+// The server's own recording and pictures: the simulated server records and
+// stores what the channel asks, and the channel follows its record state.
+TEST_F(ChannelRecorderTest, ServerSideCallsReachTheServer) {
+    g_CurUser.rights[10] = 1;
+    const auto gate = CSimSite::Instance().Server(QStringLiteral("Gate"));
+    m_recorder->StartRemoteRecord();
+    EXPECT_TRUE(gate->IsServerRecording(1));
+    EXPECT_FALSE(gate->IsServerRecording(0));
+    EXPECT_TRUE(m_channel->ServerRecording());
+    EXPECT_TRUE(WaitFor([&] { return m_channel->ServerRecordFlags() == 1; }));
+    m_recorder->StopRemoteRecord();
+    EXPECT_FALSE(gate->IsServerRecording(1));
+    EXPECT_FALSE(m_channel->ServerRecording());
+    EXPECT_TRUE(WaitFor([&] { return m_channel->ServerRecordFlags() == 0; }));
+
+    m_recorder->RemoteJpegCapture();
+    const QStringList jpegs = JpegsIn(gate->RecordStore().Root());
+    ASSERT_EQ(jpegs.size(), 1);
+    EXPECT_TRUE(QFileInfo(jpegs[0]).fileName().contains(QStringLiteral("_02_")));
+    EXPECT_TRUE(ReadAll(jpegs[0]).startsWith("\xFF\xD8"));
+    EXPECT_EQ(m_messages, QStringList{GetLangString(912)});
+    g_CurUser.rights[10] = 0;
+}
+
+// Without the server-recording right nothing reaches the server; a refused
+// login leaves the channel not recording and fails a picture with 187; a
+// stream not linked yet has no server address (911); a closed one is silent.
+TEST_F(ChannelRecorderTest, ServerSideCallsThatCannotReachTheServer) {
+    const auto gate = CSimSite::Instance().Server(QStringLiteral("Gate"));
+    m_recorder->StartRemoteRecord();
+    EXPECT_FALSE(gate->IsServerRecording(1));
+    g_CurUser.rights[10] = 1;
+    gate->RefuseLogin(RAVEL_ERR_LOGIN);
+    m_recorder->StartRemoteRecord();
+    EXPECT_FALSE(gate->IsServerRecording(1));
+    EXPECT_FALSE(m_channel->ServerRecording());
+    m_recorder->RemoteJpegCapture();
+    gate->RefuseLogin(0);
+    gate->HoldAnswers(true);
+    m_channel->OpenChannel(false, true);
+    m_channel->OpenChannel(true, true);
+    m_recorder->RemoteJpegCapture();
+    gate->HoldAnswers(false);
+    m_channel->OpenChannel(false, true);
+    m_recorder->RemoteJpegCapture();
+    EXPECT_EQ(m_messages, (QStringList{GetLangString(187), GetLangString(911)}));
+    EXPECT_TRUE(JpegsIn(gate->RecordStore().Root()).isEmpty());
+    g_CurUser.rights[10] = 0;
+}
+
+// Each recording start first hands the main window its disk alarm with the
+// disk manager's answer; a stop, or a start without the recording right,
+// does not.
+TEST_F(ChannelRecorderTest, RecordingStartRaisesTheDiskAlarm) {
+    m_recorder->SetLocalRecord(true, 1, false);
+    m_recorder->SetLocalRecord(true, 4, false);
+    m_recorder->SetLocalRecord(false, 1, false);
+    EXPECT_EQ(m_host.DiskAlarms(), (std::vector<bool>{true, true}));
+    g_CurUser.rights[9] = 0;
+    m_recorder->SetLocalRecord(true, 1, false);
+    EXPECT_EQ(m_host.DiskAlarms().size(), 2u);
+}
+
+// A frame the library gives no time is listed with time 0, while the frame
+// index header's and the index entry's end time become the current time.
+TEST_F(ChannelRecorderTest, FrameWithoutTimeEndsTheRecordingNow) {
+    m_channel->SetLocalRecord(true, 1, true);
+    ASSERT_TRUE(WaitFrames(1, 1));
+    RAVEL_ClientSetRecordCallback(m_channel->StreamHandle(), nullptr, nullptr);
+    m_clock.Advance(5000);
+    CChannelRecorder::FrameIndexCallback(0, 0, 4096, 0, m_recorder.get());
+    const int32_t now = int32_t(kMonday0800.toSecsSinceEpoch() + 5);
+    const RecordingOnDisk rec = Read(Files(QStringLiteral("*.idx")).value(0));
+    ASSERT_FALSE(rec.entries.empty());
+    EXPECT_EQ(rec.entries.back().sequence, int(rec.entries.size()));
+    EXPECT_EQ(rec.entries.back().time, 0);
+    EXPECT_EQ(rec.entries.back().offset, 4096);
+    EXPECT_EQ(rec.header.endTime, now);
+    ASSERT_EQ(RecordIndexEntries().size(), 1u);
+    EXPECT_EQ(RecordIndexEntries()[0].endTime, now);
+    m_channel->SetLocalRecord(false, 1, true);
+}
+
+// A capture connection that reported its end is reopened by the next
+// picture request, which then stores its picture.
+TEST_F(ChannelRecorderTest, EndedJpegCaptureIsReopenedForTheNextPicture) {
+    ASSERT_EQ(m_recorder->StartJpegCapture(), 0);
+    CChannelRecorder::JpegDataCallback(0, -1, nullptr, 0, m_recorder.get());
+    CSimCallLog& calls = CSimSite::Instance().CallLog();
+    calls.Clear();
+    ASSERT_TRUE(m_recorder->SaveJpegToLocal());
+    EXPECT_EQ(calls.Calls(QStringLiteral("RAVEL_ClientStopCapture")).size(), 1);
+    EXPECT_EQ(calls.Calls(QStringLiteral("RAVEL_ClientStartCapture")).size(), 1);
+    EXPECT_EQ(Files(QStringLiteral("*.jpg")).size(), 1);
 }

@@ -287,6 +287,19 @@ TEST_F(DeviceEventTest, AlarmBoxInputLogsAndListsOnly) {
     EXPECT_TRUE(m_cell.window.Seen(WM_CELL_ALARM).empty());
 }
 
+// With the stream linked, an alarm-box input records for reason 8 with the
+// record icon and takes its picture under the camera's own number.
+TEST_F(DeviceEventTest, AlarmBoxInputRecordsAndSnapsOnALinkedStream) {
+    m_camera->m_bBoxInputRecord[2] = 1;
+    m_camera->m_bBoxInputSnap[2] = 1;
+    ASSERT_TRUE(OpenAndWait(m_channel));
+    m_recorder.Clear();
+    m_channel->OnAlarmBoxInput(2);
+    EXPECT_EQ(m_recorder.Calls(), (std::vector<int>{8, 999}));
+    EXPECT_EQ(m_recorder.IconCalls(), std::vector<int>{8});
+    EXPECT_EQ(m_cell.alarmIcons, 1);
+}
+
 // A camera that left the tree handles no event.
 TEST_F(DeviceEventTest, CameraOutsideTheTreeHandlesNothing) {
     CRecGroup::SetProcessTree(nullptr);

@@ -1,5 +1,6 @@
 #include "ChannelFixture.h"
 
+#include "platform/sim/SimServer.h"
 #include "platform/sim/SimSite.h"
 
 #include <QThread>
@@ -108,4 +109,16 @@ TEST_F(StreamSettingsTest, PreviewStopsAndStartsTheDisplay) {
     EXPECT_EQ(m_channel->LinkState(), 1);
     m_channel->EnablePreview(true);
     EXPECT_TRUE(m_cell.surface.WaitForFrames(m_cell.surface.FrameCount() + 2, 3000));
+}
+
+// The camera select reaches the open stream's server, which confirms it
+// with its state event; without a stream nothing is sent.
+TEST_F(StreamSettingsTest, StreamModeSelectionIsConfirmedByTheServer) {
+    m_channel->SelectStreamMode(2);
+    EXPECT_TRUE(CallValues("RAVEL_ClientSelectStreamMode").isEmpty());
+    ASSERT_TRUE(OpenAndWait(m_channel));
+    m_channel->SelectStreamMode(2);
+    EXPECT_EQ(CallValues("RAVEL_ClientSelectStreamMode"), (QList<QList<int>>{{m_channel->StreamHandle(), 2}}));
+    EXPECT_EQ(CSimSite::Instance().Server(QStringLiteral("Gate"))->StreamMode(0), 2);
+    EXPECT_TRUE(WaitFor([&] { return m_channel->ServerState() == 2; }));
 }
