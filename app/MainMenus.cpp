@@ -9,6 +9,7 @@
 #include "model/SysParam.h"
 
 #include <QMenu>
+#include <QWidget>
 #include <array>
 
 namespace {
@@ -81,11 +82,12 @@ void CMainMenus::BuildMainMenu()
     m_menuMain = OwnerDrawnCopy(*prepared);
 }
 
-int CMainMenus::ShowMenuPopup(const QPoint& at) const
+int CMainMenus::ShowMenuPopup(const QWidget& menuButton) const
 {
     if (!m_menuPopup || m_menuPopup->SubMenus().empty())
         return 0;
-    return CommandOf(m_menuPopup->SubMenus().front()->exec(at));
+    const QPoint corner = menuButton.mapToGlobal(QPoint(menuButton.width(), menuButton.height()));
+    return CommandOf(m_menuPopup->SubMenus().front()->exec(corner));
 }
 
 std::unique_ptr<CPVMenu> CMainMenus::CreateLayoutsPopup(const CSysParam& params)

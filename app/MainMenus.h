@@ -6,6 +6,7 @@
 class CPVMenu;
 class CSysParam;
 class IPreviewLayoutTarget;
+class QWidget;
 
 // The main window's menus: the prepared main menu (kept, never shown), the
 // toolbar menu button's popup ("系统设置", "关于") and the large-layouts
@@ -23,9 +24,9 @@ public:
     CPVMenu* MainMenu() const { return m_menuMain.get(); }
     CPVMenu* PopupMenu() const { return m_menuPopup.get(); }
 
-    // The popup's submenu run with its top left corner at the point; the
-    // command chosen, 0 for none.
-    int ShowMenuPopup(const QPoint& at) const;
+    // The popup's submenu run with its top left corner at the lower right
+    // corner of the menu button; the command chosen, 0 for none.
+    int ShowMenuPopup(const QWidget& menuButton) const;
 
     // Menu 273 (its first submenu is the popup) with the items whose
     // large-layout switch is on; null without the resource.

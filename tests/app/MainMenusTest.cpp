@@ -7,6 +7,9 @@
 #include "controls/PVMenu.h"
 #include "model/SysParam.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,6 +19,23 @@ QList<int> Commands(const QMenu& menu)
     for (const QAction* action : menu.actions())
         commands << LangNumbers::CommandNumber(action);
     return commands;
+}
+// Once the popup runs: notes where it opened, then chooses its item at
+// index with the keyboard (or closes it for -1).
+void ChooseInPopup(QPoint* openedAt, int index)
+{
+    QTimer::singleShot(0, [openedAt, index] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(popup);
+        *openedAt = popup->pos();
+        if (index < 0) {
+            popup->close();
+            return;
+        }
+        popup->setActiveAction(popup->actions()[index]);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(popup, &enter);
+    });
 }
 } // namespace
 
@@ -53,6 +73,27 @@ TEST_F(MainMenusTest, BuildsThePopupAndTheMainMenu)
     const CPVMenu* english = menus.PopupMenu()->SubMenus().front();
     EXPECT_EQ(english->actions()[0]->text(), QStringLiteral("System setup"));
     EXPECT_EQ(english->actions()[1]->text(), QStringLiteral("About "));
+}
+
+// The toolbar popup opens at the lower right corner of the menu button and
+// gives the chosen command; closed, it gives none.
+TEST_F(MainMenusTest, PopupOpensBelowTheMenuButtonAndGivesTheCommand)
+{
+    CMainMenus menus;
+    EXPECT_EQ(menus.ShowMenuPopup(QWidget()), 0) << "no menu built yet";
+    menus.BuildMainMenu();
+    QWidget window;
+    window.setGeometry(100, 80, 400, 300);
+    QWidget* button = new QWidget(&window);
+    button->setGeometry(300, 2, 22, 18);
+    window.show();
+
+    QPoint openedAt;
+    ChooseInPopup(&openedAt, 1);
+    EXPECT_EQ(menus.ShowMenuPopup(*button), 32786);
+    EXPECT_EQ(openedAt, button->mapToGlobal(QPoint(22, 18)));
+    ChooseInPopup(&openedAt, -1);
+    EXPECT_EQ(menus.ShowMenuPopup(*button), 0);
 }
 
 // The layouts popup holds the large layouts whose switch is on, enabled;
