@@ -62,6 +62,13 @@ void CToolCommands::OnToolButton(int id, int event, int arg)
         Tail();
 }
 
+SKINBUTTON_CALLBACK CToolCommands::ButtonCallback()
+{
+    return [this](unsigned id, int event, unsigned keyFlags, QWidget*, int, int) {
+        OnToolButton(static_cast<int>(id), event, static_cast<int>(keyFlags));
+    };
+}
+
 bool CToolCommands::Run(int id, int arg)
 {
     if (const int cells = LayoutOfButton(id)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/SkinButtonCallback.h"
+
 class CMainWindowElements;
 class CViewModes;
 class CWindowCommands;
@@ -24,6 +26,9 @@ public:
     // Acts only on the released event (2). arg: the mouse-key flags of a
     // click, or the program's value (403: -1 no question; 512: 88 LAN search).
     void OnToolButton(int id, int event, int arg);
+    // The click callback for every toolbar button: its id, event and mouse
+    // flags to OnToolButton. Valid while this dispatcher lives.
+    SKINBUTTON_CALLBACK ButtonCallback();
 
 private:
     // False when the command ends without the common tail.

@@ -3,6 +3,8 @@
 #include "app/ToolButtonIds.h"
 #include "app/WebLink.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QStringList>
 
 namespace {
@@ -60,6 +62,29 @@ TEST_F(ToolCommandsTest, EachButtonRunsItsActionAndTheTail)
         tools.OnToolButton(c.id, c.event, c.arg);
         EXPECT_EQ(log.Take(), c.calls) << c.rule;
     }
+}
+
+// A real button runs its command when the mouse button comes up inside it,
+// with the mouse flags as argument; the press, and a release outside, send
+// nothing.
+TEST_F(ToolCommandsTest, ButtonsRunTheirCommandOnReleaseInside)
+{
+    CMyFourButton button;
+    button.Create(403, nullptr, tools.ButtonCallback());
+    button.resize(30, 20);
+    const auto mouse = [&button](QEvent::Type type, QPointF at) {
+        QMouseEvent event(type, at, button.mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ControlModifier);
+        QApplication::sendEvent(&button, &event);
+    };
+    mouse(QEvent::MouseButtonPress, QPointF(5, 5));
+    EXPECT_EQ(log.Take(), QStringList());
+    mouse(QEvent::MouseButtonRelease, QPointF(40, 5));
+    EXPECT_EQ(log.Take(), QStringList());
+
+    mouse(QEvent::MouseButtonPress, QPointF(5, 5));
+    mouse(QEvent::MouseButtonRelease, QPointF(6, 6));
+    EXPECT_EQ(log.Take(), WithTail({"ToggleScreening(8)"})) << "Ctrl held: MK_CONTROL";
 }
 
 // Refusals and answers that end a command early leave out the tail.
