@@ -11,6 +11,7 @@
 #include "video/IChannelRecorder.h"
 #include "video/IEMapMarks.h"
 #include "video/LinkStatusText.h"
+#include "video/TemperatureLink.h"
 
 #include "common/Clock.h"
 #include "common/GlobalHelpers.h"
@@ -97,7 +98,8 @@ struct CVideoChannel::EventContext {
     int smsBits = 0;
 };
 
-CVideoChannel::CVideoChannel(IChannelHost& host, CTermCamera* camera) : m_host(host), m_camera(camera) {
+CVideoChannel::CVideoChannel(IChannelHost& host, CTermCamera* camera)
+    : m_host(host), m_camera(camera), m_tempLink(std::make_unique<CTemperatureLink>(*this, host)) {
     ClearMailTicks();
 }
 
@@ -271,6 +273,7 @@ void CVideoChannel::DetachCell(bool quiet) {
 // pending alarms and the stream's own flags. The latched alarms stay.
 void CVideoChannel::ResetAfterLoss() {
     m_linkState = 3;
+    m_tempLink->Close();
     if (m_recorder)
         m_recorder->StopJpegCapture();
     {
@@ -298,6 +301,37 @@ void CVideoChannel::Reconnect() {
 void CVideoChannel::TickReconnect() {
     if (m_reconnect.on && ++m_reconnect.count > m_reconnect.limit)
         Reconnect();
+}
+
+void CVideoChannel::TickSchedule() {
+    if (m_schedule.on && ++m_schedule.count > m_schedule.limit && m_recorder)
+        m_recorder->CheckScheduleRecord();
+}
+
+bool CVideoChannel::TickNoPerson() {
+    std::lock_guard lock(m_stateMutex);
+    return m_noPerson.on && ++m_noPerson.count > m_noPerson.limit;
+}
+
+void CVideoChannel::SetNoPersonCountdown(Countdown countdown) {
+    std::lock_guard lock(m_stateMutex);
+    m_noPerson = countdown;
+}
+
+void CVideoChannel::ClearPendingAlarms(uint64_t bits) {
+    std::lock_guard lock(m_stateMutex);
+    m_alarmPending &= ~bits;
+}
+
+void CVideoChannel::ExpireInputs(uint32_t nowMs, uint32_t holdMs, uint8_t (&states)[kInputs]) {
+    std::lock_guard lock(m_stateMutex);
+    for (int i = 0; i < kInputs; ++i) {
+        if (m_inputTick[i] && nowMs - m_inputTick[i] >= holdMs) {
+            m_inputState[i] = 0;
+            m_inputTick[i] = 0;
+        }
+        states[i] = m_inputState[i];
+    }
 }
 
 void CVideoChannel::Arm(Countdown& countdown, int limit) {
@@ -489,6 +523,7 @@ void CVideoChannel::ShowStream(ICellView* cell) {
     if (!m_showOnLink)
         return;
     if (RAVEL_ClientStartVideo(m_stream)) {
+        m_tempLink->OnDisplayStarted(m_stream);
         StartAudio();
         m_audioWanted = true;
     }

@@ -9,8 +9,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
+class CTemperatureLink;
 class CTermCamera;
 class ICellView;
 class IChannelHost;
@@ -175,6 +177,21 @@ public:
     // The "delay" value of a protocol or PTZ text, 0 when it has none.
     static int ParseDelay(const QByteArray& text);
 
+    // ---- per-second work and temperature link ----
+    // Schedule-record countdown: the recorder's check once it ran out.
+    void TickSchedule();
+    // True when the no-person countdown ran out.
+    bool TickNoPerson();
+    void SetNoPersonCountdown(Countdown countdown);
+    // Clears the pending alarms of the bits; those raised since stay.
+    void ClearPendingAlarms(uint64_t bits);
+    // Inputs whose event lies holdMs or more before nowMs go off; the
+    // input states after that.
+    void ExpireInputs(uint32_t nowMs, uint32_t holdMs, uint8_t (&states)[kInputs]);
+    ICellView* MainCell() const { return m_wnd; }
+    ICellView* AssistCell() const { return m_wndAssist; }
+    CTemperatureLink& TemperatureLink() { return *m_tempLink; }
+
 private:
     struct EventContext;
 
@@ -285,4 +302,6 @@ private:
     Countdown m_noPerson;
     Countdown m_schedule;
     QPointer<QObject> m_cellWindow; // receiver of WM_CELL_ALARM
+
+    std::unique_ptr<CTemperatureLink> m_tempLink;
 };

@@ -1,0 +1,3 @@
+#include "video/FlowPollLock.h"
+
+std::timed_mutex g_mtxFlowPoll;

@@ -1,0 +1,390 @@
+#include "video/TemperatureLink.h"
+
+#include "video/FlowPollLock.h"
+#include "video/IChannelHost.h"
+#include "video/LinkageMessages.h"
+#include "video/VideoChannel.h"
+
+#include "common/Clock.h"
+#include "common/MessageEvent.h"
+#include "common/TextCodec.h"
+#include "model/RecGroup.h"
+#include "model/ServerParamQuery.h"
+#include "model/SysParam.h"
+#include "model/TermCamera.h"
+#include "model/TermServer.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <chrono>
+
+namespace {
+constexpr int kLoginField = 50;
+constexpr int kCapable = 1;
+constexpr int kCapabilityPreset = 2;
+constexpr auto kFlowPollWait = std::chrono::milliseconds(20);
+constexpr auto kUnitRestartPause = std::chrono::milliseconds(1000);
+
+RAVEL_SERVER_TIME ServerTime(const QDateTime& now) {
+    RAVEL_SERVER_TIME time;
+    if (!now.isValid()) {
+        time.hour = time.minute = time.second = 0xFF;
+        return time;
+    }
+    const QDate date = now.date();
+    const QTime clock = now.time();
+    time.year = date.year();
+    time.month = static_cast<uint8_t>(date.month());
+    time.day = static_cast<uint8_t>(date.day());
+    time.weekday = static_cast<uint8_t>(date.dayOfWeek() % 7 + 1);
+    time.hour = static_cast<uint8_t>(clock.hour());
+    time.minute = static_cast<uint8_t>(clock.minute());
+    time.second = static_cast<uint8_t>(clock.second());
+    return time;
+}
+} // namespace
+
+// The server and camera data the link needs, copied under the tree lock.
+struct CTemperatureLink::ServerLogin {
+    bool valid = false;
+    const CTermServer* server = nullptr;
+    QByteArray name;
+    QByteArray address;
+    QByteArray user;
+    QByteArray password;
+    uint16_t port = 0;
+    bool domain = false;
+    int channel = 0;
+    int streamKind = 0;
+    QString serverName;
+};
+
+CTemperatureLink::CTemperatureLink(CVideoChannel& channel, IChannelHost& host) : m_channel(channel), m_host(host) {}
+
+CTemperatureLink::~CTemperatureLink() {
+    Close();
+}
+
+CTemperatureLink::ServerLogin CTemperatureLink::LoginOf(const CVideoChannel& channel) {
+    ServerLogin login;
+    std::lock_guard lock(CRecGroup::TreeLock());
+    const CTermCamera* camera = channel.Camera();
+    if (!CRecGroup::IsCameraInTree(camera) || !camera->m_pServer)
+        return login;
+    const CTermServer& server = *camera->m_pServer;
+    login.valid = true;
+    login.server = &server;
+    login.name = TextCodec::EncodeFixed(server.m_strName, kLoginField);
+    login.address = TextCodec::EncodeFixed(server.m_strAddress, kLoginField);
+    login.user = TextCodec::EncodeFixed(server.m_strUser, kLoginField);
+    login.password = TextCodec::EncodeFixed(server.m_strPassword, kLoginField);
+    login.port = server.m_wPort;
+    login.domain = server.m_bDomain != 0;
+    login.channel = camera->m_nChannel;
+    login.streamKind = camera->STREAM;
+    login.serverName = server.m_strName;
+    return login;
+}
+
+int CTemperatureLink::OpenCommandLink(const ServerLogin& login) {
+    if (!login.valid)
+        return -1;
+    return RAVEL_ParamLogin(login.name.constData(), login.address.constData(), login.user.constData(),
+                            login.password.constData(), login.port);
+}
+
+// ---- post-link work -------------------------------------------------------------
+
+void CTemperatureLink::Open() {
+    bool linkOpened = false;
+    {
+        std::lock_guard lock(m_linkMutex);
+        const int stream = m_channel.StreamHandle();
+        if (stream == -1)
+            return;
+        CloseLinkLocked();
+        linkOpened = ProbeAndRegister(m_session, stream);
+    }
+    if (linkOpened)
+        ReadServerState();
+}
+
+// Under m_linkMutex. False when the command link could not be opened.
+bool CTemperatureLink::ProbeAndRegister(uint64_t session, int stream) {
+    const ServerLogin login = LoginOf(m_channel);
+    m_hTempLink = OpenCommandLink(login);
+    if (m_hTempLink == -1)
+        return false;
+    m_linkOpen = true;
+    int unit = 0;
+    RAVEL_ParamCommand(m_hTempLink, RAVEL_CMD_GET_TEMP_UNIT, login.channel, &unit);
+    m_nTempUnit = unit;
+    int capability = kCapabilityPreset;
+    if (!RAVEL_ParamCommand(m_hTempLink, RAVEL_CMD_TEMP_CAPABILITY, login.channel, &capability) ||
+        capability != kCapable) {
+        CloseLinkLocked();
+        return true;
+    }
+    if (login.streamKind != 0)
+        m_thread = std::jthread([this, session, stream](std::stop_token stop) { Register(stop, session, stream); });
+    return true;
+}
+
+// Device text, then PTZ delay, outputs and the clock, each only after the
+// one before succeeded.
+void CTemperatureLink::ReadServerState() {
+    CTermServer* server = nullptr;
+    {
+        std::lock_guard lock(CRecGroup::TreeLock());
+        CTermCamera* camera = m_channel.Camera();
+        if (CRecGroup::IsCameraInTree(camera))
+            server = camera->m_pServer;
+    }
+    if (!server || !CServerParamQuery::ReadDeviceString(*server) || !m_channel.ReadServerPtzDelay() ||
+        !m_channel.ReadAlarmOutputs())
+        return;
+    if (!m_bClockSynced && g_pSysParam && g_pSysParam->TIMESYNCONLINK) {
+        m_bClockSynced = true;
+        SyncServerClock();
+    }
+}
+
+// The registration thread: overlay and head counter on the stream, the
+// statistics table, then the link is closed; the registrations stay.
+void CTemperatureLink::Register(std::stop_token stop, uint64_t session, int stream) {
+    {
+        std::lock_guard lock(m_linkMutex);
+        if (session != m_session)
+            return;
+        m_bTempOverlay = RAVEL_ClientSetDrawCallback(stream, &CTemperatureLink::DrawOverlayCallback, this) != 0;
+        RAVEL_ClientHeadDetection(stream, &CTemperatureLink::HeadDetectionCallback, this);
+    }
+    const ServerLogin login = LoginOf(m_channel);
+    if (login.valid && LockFlowPoll(stop)) {
+        CreateStatTable(login.serverName);
+        g_mtxFlowPoll.unlock();
+    }
+    std::lock_guard lock(m_linkMutex);
+    if (session != m_session || m_hTempLink == -1)
+        return;
+    RAVEL_ParamLogout(m_hTempLink);
+    m_hTempLink = -1;
+    m_linkOpen = false;
+}
+
+bool CTemperatureLink::LockFlowPoll(const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+        if (g_mtxFlowPoll.try_lock_for(kFlowPollWait))
+            return true;
+    }
+    return false;
+}
+
+void CTemperatureLink::CreateStatTable(const QString& serverName) {
+    std::lock_guard lock(m_statMutex);
+    m_statTable.SetDeviceName(serverName);
+    m_statTable.CreateTable();
+}
+
+// Under m_linkMutex.
+void CTemperatureLink::CloseLinkLocked() {
+    if (m_hTempLink != -1)
+        RAVEL_ParamLogout(m_hTempLink);
+    m_hTempLink = -1;
+    m_linkOpen = false;
+}
+
+void CTemperatureLink::Close() {
+    std::jthread registration;
+    {
+        std::lock_guard lock(m_linkMutex);
+        ++m_session;
+        CloseLinkLocked();
+        m_bTempOverlay = false;
+        registration = std::move(m_thread);
+    }
+    // leaving the scope asks the thread to stop and joins it
+}
+
+bool CTemperatureLink::RegistrationRunning() const {
+    std::lock_guard lock(m_linkMutex);
+    return m_thread.joinable();
+}
+
+void CTemperatureLink::OnDisplayStarted(int stream) {
+    if (m_channel.Camera()->STREAM != 0)
+        RAVEL_ClientHeadDetection(stream, &CTemperatureLink::HeadDetectionCallback, this);
+    std::lock_guard lock(m_linkMutex);
+    if (m_hTempLink != -1)
+        m_bTempOverlay = RAVEL_ClientSetDrawCallback(stream, &CTemperatureLink::DrawOverlayCallback, this) != 0;
+}
+
+// ---- temperature commands ----------------------------------------------------------
+
+void CTemperatureLink::QueryPointTemperature() {
+    std::lock_guard lock(m_linkMutex);
+    if (m_hTempLink == -1 || !m_bTempOverlay)
+        return;
+    const int channel = m_channel.Camera()->m_nChannel;
+    RAVEL_POINT_TEMP point = PointQuery();
+    m_bTempOverlay = RAVEL_ParamCommand(m_hTempLink, RAVEL_CMD_SET_POINT, channel, &point) != 0;
+    if (!m_bTempOverlay || !RAVEL_ParamCommand(m_hTempLink, RAVEL_CMD_GET_POINT_TEMP, channel, &point))
+        return;
+    std::lock_guard overlay(m_overlayMutex);
+    m_pointQuery = point;
+}
+
+int CTemperatureLink::SetTemperatureUnit(int unit) {
+    const ServerLogin login = LoginOf(m_channel);
+    const int link = OpenCommandLink(login);
+    if (link == -1)
+        return 0;
+    const int result = RAVEL_ParamCommand(link, RAVEL_CMD_SET_TEMP_UNIT, login.channel, &unit);
+    RAVEL_ParamLogout(link);
+    if (result) {
+        PostMessage(m_host.MainWindow(), WM_RESTART_SERVER_STREAMS, 0,
+                    reinterpret_cast<intptr_t>(login.server));
+        std::this_thread::sleep_for(kUnitRestartPause);
+    }
+    return result;
+}
+
+int CTemperatureLink::BodyTempThreshold(float* value, bool write) {
+    const int stream = m_channel.StreamHandle();
+    if (stream == -1)
+        return 0;
+    const int result = RAVEL_ClientBodyTemperatureThreshold(stream, value, write ? 1 : 0);
+    const ServerLogin login = LoginOf(m_channel);
+    if (login.valid)
+        RAVEL_ClientSaveParams(login.name.constData(), login.address.constData(), login.user.constData(),
+                               login.password.constData(), login.port);
+    return result;
+}
+
+// A server registered at a name server is asked for first; the clock is
+// not set when it does not answer.
+bool CTemperatureLink::SyncServerClock() {
+    const ServerLogin login = LoginOf(m_channel);
+    if (!login.valid)
+        return false;
+    const RAVEL_SERVER_TIME time = ServerTime(DefaultClock().LocalNow());
+    QByteArray address = login.address;
+    uint16_t port = login.port;
+    if (login.domain) {
+        char resolved[RAVEL_ADDRESS_SIZE] = {};
+        int resolvedPort = 0;
+        if (RAVEL_ClientResolveDomain(login.address.constData(), login.port, login.name.constData(), resolved,
+                                      &resolvedPort) != 0)
+            return false;
+        address = QByteArray(resolved);
+        port = static_cast<uint16_t>(resolvedPort);
+    }
+    return RAVEL_ClientSetServerTime(login.name.constData(), address.constData(), login.user.constData(),
+                                     login.password.constData(), &time, port) != 0;
+}
+
+// ---- callbacks ------------------------------------------------------------------------
+
+void CTemperatureLink::HeadDetectionCallback(int /*handle*/, int flag, int /*reserved*/, unsigned count,
+                                             void* user) {
+    if (user && flag != 0 && count > 0)
+        static_cast<CTemperatureLink*>(user)->OnHeads(count);
+}
+
+// The count never decreases; only a rise is reported.
+void CTemperatureLink::OnHeads(unsigned count) {
+    unsigned last = m_nHeadCount;
+    while (count > last) {
+        if (m_nHeadCount.compare_exchange_weak(last, count)) {
+            PostMessage(m_host.MainWindow(), WM_HEAD_COUNT, 0, reinterpret_cast<intptr_t>(&m_channel));
+            return;
+        }
+    }
+}
+
+void CTemperatureLink::DrawOverlayCallback(int /*handle*/, QPainter* painter, void* user) {
+    if (painter && user)
+        static_cast<CTemperatureLink*>(user)->Draw(*painter);
+}
+
+void CTemperatureLink::Draw(QPainter& painter) {
+    std::lock_guard lock(m_overlayMutex);
+    if (m_drawFn)
+        m_drawFn(painter);
+    OverlayState state = m_overlay;
+    state.labelOn = m_linkOpen && m_bTempOverlay;
+    state.temperature = m_pointQuery.temperature;
+    state.unit = m_nTempUnit;
+    const QPaintDevice* frame = painter.device();
+    COverlayPainter::Paint(painter, frame ? frame->width() : 0, frame ? frame->height() : 0, state);
+}
+
+// ---- state -------------------------------------------------------------------------------
+
+void CTemperatureLink::SetDrawCallback(std::function<void(QPainter&)> fn) {
+    {
+        std::lock_guard lock(m_overlayMutex);
+        m_drawFn = std::move(fn);
+    }
+    RAVEL_ClientSetDrawCallback(m_channel.StreamHandle(), &CTemperatureLink::DrawOverlayCallback, this);
+}
+
+void CTemperatureLink::SetStatisticsDb(sqlite3* db) {
+    std::lock_guard lock(m_statMutex);
+    m_statTable.SetDb(db);
+}
+
+void CTemperatureLink::SaveStatistics() {
+    std::lock_guard lock(m_statMutex);
+    m_statTable.Flush();
+}
+
+void CTemperatureLink::SetPointQuery(int x, int y) {
+    std::lock_guard lock(m_overlayMutex);
+    m_pointQuery.x = x;
+    m_pointQuery.y = y;
+}
+
+RAVEL_POINT_TEMP CTemperatureLink::PointQuery() const {
+    std::lock_guard lock(m_overlayMutex);
+    return m_pointQuery;
+}
+
+void CTemperatureLink::SetTempLabel(int left, int top, int right, int bottom) {
+    std::lock_guard lock(m_overlayMutex);
+    m_overlay.label = QRect(left, top, right - left, bottom - top);
+}
+
+void CTemperatureLink::SetRegion(bool shown, const RAVEL_RECT& region, int videoWidth, int videoHeight) {
+    std::lock_guard lock(m_overlayMutex);
+    m_overlay.regionShown = shown;
+    m_overlay.regionLeft = region.left;
+    m_overlay.regionTop = region.top;
+    m_overlay.regionRight = region.right;
+    m_overlay.regionBottom = region.bottom;
+    m_overlay.videoWidth = videoWidth;
+    m_overlay.videoHeight = videoHeight;
+}
+
+void CTemperatureLink::SetRegionHidden(bool hidden) {
+    std::lock_guard lock(m_overlayMutex);
+    m_overlay.regionHidden = hidden;
+}
+
+bool CTemperatureLink::IsOpen() const {
+    return m_linkOpen;
+}
+
+bool CTemperatureLink::TempOverlay() const {
+    return m_bTempOverlay;
+}
+
+OverlayState CTemperatureLink::Overlay() const {
+    std::lock_guard lock(m_overlayMutex);
+    OverlayState state = m_overlay;
+    state.labelOn = m_linkOpen && m_bTempOverlay;
+    state.temperature = m_pointQuery.temperature;
+    state.unit = m_nTempUnit;
+    return state;
+}

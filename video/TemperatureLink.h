@@ -1,0 +1,121 @@
+#pragma once
+
+#include "video/DeviceStatTable.h"
+#include "video/OverlayPainter.h"
+
+#include "platform/ravelink/Ravelink.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class CVideoChannel;
+class IChannelHost;
+class QPainter;
+struct sqlite3;
+
+// The temperature side of a camera channel: the command link that probes a
+// linked camera for temperature and its unit, the registration of the
+// overlay and the head counter, the camera's statistics table, the point
+// temperature under the mouse, and the post-link reads of device text, PTZ
+// delay, outputs and clock.
+//
+// Threads: Open runs on the channel worker, the registration thread on its
+// own, QueryPointTemperature on a cell's mouse thread, the two callbacks on
+// the library's stream thread, Close on the GUI thread. The link handle and
+// the overlay flag are tested, used and closed under m_linkMutex; Close
+// moves the link to a new session, so work of an earlier one never starts
+// again, and joins the registration thread, which gives up waiting for the
+// statistics lock when asked to stop: Close returns within the time of one
+// library call. The statistics table is under its own lock, taken after
+// g_mtxFlowPoll.
+class CTemperatureLink {
+public:
+    CTemperatureLink(CVideoChannel& channel, IChannelHost& host);
+    ~CTemperatureLink();
+    CTemperatureLink(const CTemperatureLink&) = delete;
+    CTemperatureLink& operator=(const CTemperatureLink&) = delete;
+
+    // Channel worker, once the stream linked.
+    void Open();
+    // GUI thread: the stream closed or lost its link.
+    void Close();
+    // GUI thread: the stream started drawing into a cell. Registers the head
+    // counter for a camera of another stream than 0 and the overlay while
+    // the link is open.
+    void OnDisplayStarted(int stream);
+
+    // Mouse thread: sends the point and reads its temperature.
+    void QueryPointTemperature();
+    // Writes the camera's unit over a link of its own; on success asks the
+    // main window to reopen the server's streams. The command's result.
+    int SetTemperatureUnit(int unit);
+    int BodyTempThreshold(float* value, bool write);
+    bool SyncServerClock();
+
+    // The user drawing over the video; registers the overlay.
+    void SetDrawCallback(std::function<void(QPainter&)> fn);
+    void SetStatisticsDb(sqlite3* db);
+    // Poll thread, holding g_mtxFlowPoll.
+    void SaveStatistics();
+    // The statistics table under its lock (tests, the poll's owner).
+    template <class F> auto WithStatTable(F&& f) {
+        std::lock_guard lock(m_statMutex);
+        return f(m_statTable);
+    }
+
+    // Written by the cell's mouse thread and the screening switch.
+    void SetPointQuery(int x, int y);
+    RAVEL_POINT_TEMP PointQuery() const;
+    void SetTempLabel(int left, int top, int right, int bottom);
+    void SetRegion(bool shown, const RAVEL_RECT& region, int videoWidth, int videoHeight);
+    void SetRegionHidden(bool hidden);
+
+    bool IsOpen() const;
+    bool TempOverlay() const;
+    int TempUnit() const { return m_nTempUnit; }
+    unsigned HeadCount() const { return m_nHeadCount; }
+    bool ClockSynced() const { return m_bClockSynced; }
+    bool RegistrationRunning() const;
+    OverlayState Overlay() const;
+
+    static void HeadDetectionCallback(int handle, int flag, int reserved, unsigned count, void* user);
+    static void DrawOverlayCallback(int handle, QPainter* painter, void* user);
+
+private:
+    struct ServerLogin;
+    static ServerLogin LoginOf(const CVideoChannel& channel);
+    static int OpenCommandLink(const ServerLogin& login);
+    bool ProbeAndRegister(uint64_t session, int stream);
+    void ReadServerState();
+    void Register(std::stop_token stop, uint64_t session, int stream);
+    bool LockFlowPoll(const std::stop_token& stop);
+    void CreateStatTable(const QString& serverName);
+    void CloseLinkLocked();
+    void OnHeads(unsigned count);
+    void Draw(QPainter& painter);
+
+    CVideoChannel& m_channel;
+    IChannelHost& m_host;
+
+    mutable std::mutex m_linkMutex;
+    int m_hTempLink = -1;
+    std::atomic<bool> m_linkOpen{false}; // read by the overlay without the link lock
+    uint64_t m_session = 0;
+    std::atomic<bool> m_bTempOverlay{false};
+    std::jthread m_thread;
+
+    std::atomic<int> m_nTempUnit{0};
+    std::atomic<unsigned> m_nHeadCount{0};
+    bool m_bClockSynced = false; // channel worker only
+
+    mutable std::mutex m_overlayMutex;
+    RAVEL_POINT_TEMP m_pointQuery;
+    OverlayState m_overlay;
+    std::function<void(QPainter&)> m_drawFn;
+
+    std::mutex m_statMutex;
+    CDeviceStatTable m_statTable;
+};
