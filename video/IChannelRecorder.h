@@ -17,8 +17,9 @@ public:
     virtual void CheckScheduleRecord() = 0;
     // The stream linked: the frame index of local recording follows it.
     virtual void OnLinked(int stream) = 0;
-    // An alarm snapshot (input -1 for motion): starts the JPEG capture when
-    // none runs and stores one picture. Never shows a message box.
+    // An alarm snapshot, filed under the server input's number (-1: under
+    // the camera's own): starts the JPEG capture when none runs and stores
+    // one picture. Never shows a message box.
     virtual void SaveAlarmSnapshot(int input) = 0;
     // Waits up to timeoutMs for a stored JPEG; false when none came.
     virtual bool WaitJpegStored(int timeoutMs) = 0;
