@@ -8,7 +8,7 @@ struct MediaLibraryState {
     std::string path;
     void* module = nullptr;
     bool loaded = false;
-    MediaLibraryEntryPoints slots;
+    MediaLibraryEntryPoints entryPoints;
 };
 
 MediaLibraryState& State() {
@@ -55,7 +55,7 @@ bool LoadMediaLibrary() {
     if (state.path.empty() || (!IsBareFileName(state.path) && access(state.path.c_str(), F_OK) != 0))
         return false;
     state.module = dlopen(state.path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!state.module || !BindAll(state.module, state.slots)) {
+    if (!state.module || !BindAll(state.module, state.entryPoints)) {
         UnloadMediaLibrary();
         return false;
     }
@@ -65,7 +65,7 @@ bool LoadMediaLibrary() {
 
 int UnloadMediaLibrary() {
     MediaLibraryState& state = State();
-    state.slots = MediaLibraryEntryPoints();
+    state.entryPoints = MediaLibraryEntryPoints();
     state.loaded = false;
     if (!state.module)
         return 0;
@@ -79,5 +79,5 @@ bool IsMediaLibraryLoaded() {
 }
 
 const MediaLibraryEntryPoints& MediaLibrary() {
-    return State().slots;
+    return State().entryPoints;
 }
