@@ -1,6 +1,7 @@
 #pragma once
 
 class CVideoChannel;
+class IVideoStream;
 class QObject;
 class VideoSurface;
 
@@ -18,6 +19,10 @@ public:
     // The channel the cell shows (null: none).
     virtual void SetShownChannel(CVideoChannel* channel) = 0;
     virtual CVideoChannel* ShownChannel() const = 0;
+    // The URL stream the cell shows (null: none); a cell that shows no URL
+    // streams keeps the defaults.
+    virtual void SetShownStream(IVideoStream*) {}
+    virtual IVideoStream* ShownStream() const { return nullptr; }
     virtual void OnChannelClosed(bool quiet) = 0;
     virtual void OnChannelLink(int result) = 0;
     virtual void ResetTitle(bool show) = 0;

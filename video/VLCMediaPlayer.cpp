@@ -31,6 +31,9 @@ struct STREAM_PLAYER_ITEM {
     // Under the owner's list lock.
     StreamPlayCallback callback;
     void* user = nullptr;
+    // The end of this run was reported (an end or a failure raises several
+    // events); cleared by playing and by every start.
+    bool stopReported = false;
 
     // The picture being drawn; touched only on the library's video thread.
     QImage frame;
@@ -299,15 +302,16 @@ void VLCMediaPlayer::OnEventMessage(CMessageEvent& message) {
     ItemPtr item;
     StreamPlayCallback callback;
     void* user = nullptr;
+    const bool stopped = message.Message() == WM_PLAYER_STOPPED;
     {
         std::lock_guard lock(m_listMutex);
         item = FindById(uint64_t(message.WParam()));
-        if (!item)
+        if (!item || (stopped && item->stopReported))
             return;
+        item->stopReported = stopped;
         callback = item->callback;
         user = item->user;
     }
-    const bool stopped = message.Message() == WM_PLAYER_STOPPED;
     if (stopped && MediaLibrary().libvlc_media_player_is_playing(item->player))
         MediaLibrary().libvlc_media_player_stop(item->player);
     if (callback)
@@ -366,7 +370,13 @@ void VLCMediaPlayer::Dispose(const ItemPtr& item) {
 
 bool VLCMediaPlayer::Play(void* player) {
     const ItemPtr item = m_pInstance ? Find(player) : nullptr;
-    return item && MediaLibrary().libvlc_media_player_play(item->player) == 0;
+    if (!item)
+        return false;
+    {
+        std::lock_guard lock(m_listMutex);
+        item->stopReported = false;
+    }
+    return MediaLibrary().libvlc_media_player_play(item->player) == 0;
 }
 
 bool VLCMediaPlayer::Pause(void* player) {

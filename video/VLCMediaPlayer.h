@@ -41,6 +41,8 @@ struct STREAM_PLAYER_ITEM;
 // library's event callback only records an event and posts it to the
 // player's event thread, which stops a player that ended or failed and calls
 // the user callbacks; so a user callback never runs inside the library.
+// The end of a run (an end or a failure raises several events) is reported
+// once, until the player plays again.
 // ClosePlayer waits for a user callback of the player that is running (not
 // when called from that callback), so a closed player never calls back, and
 // an item lives until its player, the source of its events, is released.
