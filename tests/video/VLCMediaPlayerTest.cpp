@@ -1,4 +1,4 @@
-#include "MjpegHttpServer.h"
+#include "platform/sim/SimUrlCamera.h"
 
 #include "platform/surface/ImageVideoSurface.h"
 #include "video/MediaLibrary.h"
@@ -84,8 +84,8 @@ VLCMediaPlayer* VLCMediaPlayerTest::s_player = nullptr;
 // A probe counts a URL as reachable only when it reaches playing; a closed
 // port fails at once and a server that never answers within the bound.
 TEST_F(VLCMediaPlayerTest, ProbeTellsReachableFromDeadUrls) {
-    CMjpegHttpServer stream;
-    CMjpegHttpServer silent(CMjpegHttpServer::Mode::Silent);
+    CSimUrlCamera stream;
+    CSimUrlCamera silent(CSimUrlCamera::Mode::Silent);
     ASSERT_TRUE(stream.IsListening() && silent.IsListening());
     struct Case {
         const char* rule;
@@ -95,7 +95,7 @@ TEST_F(VLCMediaPlayerTest, ProbeTellsReachableFromDeadUrls) {
     };
     const Case cases[] = {
         {"a live stream", stream.Url().toStdString(), true, 5000},
-        {"a closed port", "http://127.0.0.1:" + std::to_string(CMjpegHttpServer::ClosedPort()) + "/live.mjpg", false,
+        {"a closed port", "http://127.0.0.1:" + std::to_string(CSimUrlCamera::ClosedPort()) + "/live.mjpg", false,
          5000},
         {"a server that never answers", silent.Url().toStdString(), false, VLCMediaPlayer::kFirstEventWaitMs + 2000},
         {"a file that does not exist", m_folder.File(QStringLiteral("none.avi")).toStdString(), false, 5000},
@@ -112,7 +112,7 @@ TEST_F(VLCMediaPlayerTest, ProbeTellsReachableFromDeadUrls) {
 // callback and draws the stream at the surface's size; it records the stream
 // into a file that plays back, and takes a snapshot.
 TEST_F(VLCMediaPlayerTest, PlaysRecordsAndSnapshotsALiveStream) {
-    CMjpegHttpServer stream;
+    CSimUrlCamera stream;
     CImageVideoSurface surface(QSize(320, 240));
     CodeLog codes;
     void* player = s_player->OpenPlayer(&surface, stream.Url().toStdString(), 200);
@@ -151,7 +151,7 @@ TEST_F(VLCMediaPlayerTest, PlaysRecordsAndSnapshotsALiveStream) {
 // player into the same surface closes the first.
 TEST_F(VLCMediaPlayerTest, DeadUrlStopsAndSurfaceHoldsOnePlayer) {
     CImageVideoSurface surface(QSize(160, 120));
-    const std::string closed = "http://127.0.0.1:" + std::to_string(CMjpegHttpServer::ClosedPort()) + "/x";
+    const std::string closed = "http://127.0.0.1:" + std::to_string(CSimUrlCamera::ClosedPort()) + "/x";
     const auto start = Clock::now();
     void* first = s_player->OpenPlayer(&surface, closed, 200);
     ASSERT_NE(first, nullptr);

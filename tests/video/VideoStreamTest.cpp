@@ -1,4 +1,4 @@
-#include "MjpegHttpServer.h"
+#include "platform/sim/SimUrlCamera.h"
 
 #include "common/Clock.h"
 #include "common/CurrentUser.h"
@@ -195,7 +195,7 @@ protected:
 
     static VLCMediaPlayer* s_player;
     TempProgramFolder m_folder;
-    CMjpegHttpServer m_stream;
+    CSimUrlCamera m_stream;
     CSysParam m_param;
     std::unique_ptr<CDiskAdmin> m_disks;
     FakeStreamHost m_host;
@@ -234,7 +234,7 @@ TEST_F(VideoStreamTest, PlaysInTheCellAndLogsThePtzLinkIn) {
 // A lost stream shows offline, ends its recording and its PTZ login, and is
 // reopened on the fourth second after every failure.
 TEST_F(VideoStreamTest, ALostStreamIsReopenedOnTheFourthSecond) {
-    m_server.m_strUrl = QStringLiteral("http://127.0.0.1:%1/live.mjpg").arg(CMjpegHttpServer::ClosedPort());
+    m_server.m_strUrl = QStringLiteral("http://127.0.0.1:%1/live.mjpg").arg(CSimUrlCamera::ClosedPort());
     Stream().AttachWnd(&m_cell);
     ASSERT_TRUE(WaitFor([&] { return Stream().IsReconnecting(); }));
     EXPECT_EQ(m_host.onlineMarks, std::vector<bool>({false}));
@@ -251,7 +251,7 @@ TEST_F(VideoStreamTest, ALostStreamIsReopenedOnTheFourthSecond) {
 
 // A URL that never answers counts as lost after the opening limit.
 TEST_F(VideoStreamTest, ASilentUrlFailsWithinTheBound) {
-    CMjpegHttpServer silent(CMjpegHttpServer::Mode::Silent);
+    CSimUrlCamera silent(CSimUrlCamera::Mode::Silent);
     m_server.m_strUrl = QString::fromLatin1(silent.Url());
     const auto start = std::chrono::steady_clock::now();
     Stream().AttachWnd(&m_cell);

@@ -10,18 +10,20 @@
 #include <thread>
 #include <vector>
 
-// A small HTTP server on loopback that serves a live MJPEG stream
-// (multipart/x-mixed-replace) of a moving test picture to every client, or,
-// when silent, accepts connections and never answers.
-class CMjpegHttpServer {
+// A simulated URL camera: a small HTTP server on loopback that serves a live
+// MJPEG stream (multipart/x-mixed-replace) of a moving test picture to every
+// client at any path, or, when silent, accepts connections and never
+// answers. port 0 takes a free port.
+class CSimUrlCamera {
 public:
     enum class Mode { Stream, Silent };
 
-    explicit CMjpegHttpServer(Mode mode = Mode::Stream, QSize size = QSize(160, 120), int frameRate = 15);
+    explicit CSimUrlCamera(Mode mode = Mode::Stream, QSize size = QSize(160, 120), int frameRate = 15,
+                           uint16_t port = 0);
     // Closes the port and every connection and joins the threads.
-    ~CMjpegHttpServer();
-    CMjpegHttpServer(const CMjpegHttpServer&) = delete;
-    CMjpegHttpServer& operator=(const CMjpegHttpServer&) = delete;
+    ~CSimUrlCamera();
+    CSimUrlCamera(const CSimUrlCamera&) = delete;
+    CSimUrlCamera& operator=(const CSimUrlCamera&) = delete;
 
     bool IsListening() const { return m_listenFd >= 0; }
     uint16_t Port() const { return m_port; }

@@ -1,4 +1,4 @@
-#include "MjpegHttpServer.h"
+#include "platform/sim/SimUrlCamera.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -44,6 +44,7 @@ bool SendAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
+// Listens at the port (0: a free one), which is then set.
 int ListenOnLoopback(uint16_t& port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -53,6 +54,7 @@ int ListenOnLoopback(uint16_t& port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -65,8 +67,8 @@ int ListenOnLoopback(uint16_t& port) {
 
 } // namespace
 
-CMjpegHttpServer::CMjpegHttpServer(Mode mode, QSize size, int frameRate)
-    : m_mode(mode), m_frameIntervalMs(1000 / frameRate) {
+CSimUrlCamera::CSimUrlCamera(Mode mode, QSize size, int frameRate, uint16_t port)
+    : m_mode(mode), m_frameIntervalMs(1000 / qBound(1, frameRate, 60)), m_port(port) {
     for (int i = 0; i < kFrameCount; ++i)
         m_frames.append(TestPicture(size, i));
     m_listenFd = ListenOnLoopback(m_port);
@@ -74,7 +76,7 @@ CMjpegHttpServer::CMjpegHttpServer(Mode mode, QSize size, int frameRate)
         m_acceptor = std::thread([this] { AcceptLoop(); });
 }
 
-CMjpegHttpServer::~CMjpegHttpServer() {
+CSimUrlCamera::~CSimUrlCamera() {
     m_stopping = true;
     if (m_acceptor.joinable())
         m_acceptor.join();
@@ -89,11 +91,11 @@ CMjpegHttpServer::~CMjpegHttpServer() {
         ::close(m_listenFd);
 }
 
-QByteArray CMjpegHttpServer::Url() const {
+QByteArray CSimUrlCamera::Url() const {
     return "http://127.0.0.1:" + QByteArray::number(m_port) + "/live.mjpg";
 }
 
-uint16_t CMjpegHttpServer::ClosedPort() {
+uint16_t CSimUrlCamera::ClosedPort() {
     uint16_t port = 0;
     const int fd = ListenOnLoopback(port);
     if (fd >= 0)
@@ -101,7 +103,7 @@ uint16_t CMjpegHttpServer::ClosedPort() {
     return port;
 }
 
-void CMjpegHttpServer::AcceptLoop() {
+void CSimUrlCamera::AcceptLoop() {
     while (!m_stopping) {
         pollfd ready{m_listenFd, POLLIN, 0};
         if (::poll(&ready, 1, kPollMs) <= 0)
@@ -116,7 +118,7 @@ void CMjpegHttpServer::AcceptLoop() {
     }
 }
 
-void CMjpegHttpServer::Serve(int fd) {
+void CSimUrlCamera::Serve(int fd) {
     if (m_mode == Mode::Stream) {
         // The request is read and ignored: every path serves the stream.
         char request[2048];
