@@ -35,8 +35,10 @@ struct STREAM_PLAYER_ITEM {
     // events); cleared by playing and by every start.
     bool stopReported = false;
 
-    // The picture being drawn; touched only on the library's video thread.
-    QImage frame;
+    // The pictures drawn in turn (the surface may still hold the last one)
+    // and the one being drawn; touched only on the library's video thread.
+    QImage frames[2];
+    int drawing = 0;
 };
 
 namespace {
@@ -61,29 +63,33 @@ unsigned SetupFormat(void** opaque, char* chroma, unsigned* width, unsigned* hei
     if (*width == 0 || *height == 0)
         return 0;
     std::memcpy(chroma, "RV32", 4);
-    item->frame = QImage(int(*width), int(*height), QImage::Format_RGB32);
-    pitches[0] = unsigned(item->frame.bytesPerLine());
+    for (QImage& frame : item->frames)
+        frame = QImage(int(*width), int(*height), QImage::Format_RGB32);
+    pitches[0] = unsigned(item->frames[0].bytesPerLine());
     lines[0] = *height;
     return 1;
 }
 
 void CleanupFormat(void* opaque) {
-    static_cast<STREAM_PLAYER_ITEM*>(opaque)->frame = QImage();
+    for (QImage& frame : static_cast<STREAM_PLAYER_ITEM*>(opaque)->frames)
+        frame = QImage();
 }
 
 void* LockFrame(void* opaque, void** planes) {
     auto* item = static_cast<STREAM_PLAYER_ITEM*>(opaque);
-    // The surface may still hold the last picture: draw the next one into a
-    // buffer of its own.
-    if (!item->frame.isDetached())
-        item->frame = QImage(item->frame.size(), QImage::Format_RGB32);
-    planes[0] = item->frame.bits();
+    // The next picture goes into the other buffer; when the surface still
+    // holds that one too, into a new buffer of its own.
+    item->drawing = 1 - item->drawing;
+    QImage& frame = item->frames[item->drawing];
+    if (!frame.isDetached())
+        frame = QImage(frame.size(), QImage::Format_RGB32);
+    planes[0] = frame.bits();
     return nullptr;
 }
 
 void PresentFrame(void* opaque, void*) {
     auto* item = static_cast<STREAM_PLAYER_ITEM*>(opaque);
-    item->surface->PresentFrame(item->frame);
+    item->surface->PresentFrame(item->frames[item->drawing]);
 }
 
 // A value of a stream-output chain, quoted so that the text cannot end it.
