@@ -3,6 +3,10 @@
 
 #include "support/TempProgramFolder.h"
 
+#include "platform/sim/SiteFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QTcpSocket>
 
@@ -52,6 +56,20 @@ TEST(SimUrlCameraTest, SiteCamerasServeWhileLoaded) {
     CSimSite::Instance().Unload();
     EXPECT_EQ(CSimSite::Instance().UrlCamera(QStringLiteral("Lobby")), nullptr);
     EXPECT_TRUE(Fetch(port, 1, 1000).isEmpty()) << "the port is closed";
+}
+
+// The demo site carries a URL camera on a fixed loopback port and the
+// recorder that steers its PTZ.
+TEST(SimUrlCameraTest, DemoSiteHasAUrlCameraAndItsRecorder) {
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/demo-site.ini");
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    const SimSiteSettings site = CSiteFile::Read(path);
+    ASSERT_FALSE(site.urlCameras.isEmpty());
+    EXPECT_GT(site.urlCameras[0].port, 0);
+    EXPECT_FALSE(site.urlCameras[0].silent);
+    ASSERT_FALSE(site.recorders.isEmpty());
+    EXPECT_EQ(site.recorders[0].address, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(site.recorders[0].name, QStringLiteral("大门录像机"));
 }
 
 } // namespace
