@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -34,6 +35,9 @@ struct STREAM_PLAYER_ITEM {
     // The end of this run was reported (an end or a failure raises several
     // events); cleared by playing and by every start.
     bool stopReported = false;
+    // Counts the starts by Play; events of an earlier run (of the opener's
+    // trial) are dropped.
+    std::atomic<uint32_t> run{0};
 
     // The pictures drawn in turn (the surface may still hold the last one)
     // and the one being drawn; touched only on the library's video thread.
@@ -300,7 +304,8 @@ void VLCMediaPlayer::EventCallback(const libvlc_event_t* event, void* data) {
     }
     if (event->type == libvlc_MediaPlayerBuffering)
         return;
-    item->owner->m_eventThread->Post(stopped ? WM_PLAYER_STOPPED : WM_PLAYER_PLAYING, intptr_t(item->id));
+    item->owner->m_eventThread->Post(stopped ? WM_PLAYER_STOPPED : WM_PLAYER_PLAYING, intptr_t(item->id),
+                                     intptr_t(item->run.load()));
 }
 
 void VLCMediaPlayer::OnEventMessage(CMessageEvent& message) {
@@ -312,7 +317,7 @@ void VLCMediaPlayer::OnEventMessage(CMessageEvent& message) {
     {
         std::lock_guard lock(m_listMutex);
         item = FindById(uint64_t(message.WParam()));
-        if (!item || (stopped && item->stopReported))
+        if (!item || uint32_t(message.LParam()) != item->run || (stopped && item->stopReported))
             return;
         item->stopReported = stopped;
         callback = item->callback;
@@ -381,6 +386,7 @@ bool VLCMediaPlayer::Play(void* player) {
     {
         std::lock_guard lock(m_listMutex);
         item->stopReported = false;
+        ++item->run;
     }
     return MediaLibrary().libvlc_media_player_play(item->player) == 0;
 }

@@ -23,7 +23,7 @@ enum STREAMPLAYCODE : int {
 
 using StreamPlayCallback = std::function<void(void* player, STREAMPLAYCODE code, void* user)>;
 
-// Messages of the event thread; wParam: the item's id.
+// Messages of the event thread; wParam: the item's id, lParam: its run.
 constexpr uint32_t WM_PLAYER_STOPPED = 1040;
 constexpr uint32_t WM_PLAYER_PLAYING = 1041;
 
