@@ -149,11 +149,11 @@ void VLCMediaPlayer::Release() {
         m_pInstance = nullptr;
     }
     if (m_pVlm) {
-        const bool recorded = !m_records.empty();
         while (!m_records.empty())
             EndRecording(m_records.begin());
-        if (recorded)
-            MediaLibrary().libvlc_vlm_release(m_pVlm);
+        // The broadcast manager holds its instance from the first broadcast
+        // on, also after the last one ended (nothing when none was made).
+        MediaLibrary().libvlc_vlm_release(m_pVlm);
         MediaLibrary().libvlc_release(m_pVlm);
         m_pVlm = nullptr;
     }
