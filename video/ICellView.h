@@ -19,7 +19,9 @@ public:
     // The channel the cell shows (null: none).
     virtual void SetShownChannel(CVideoChannel* channel) = 0;
     virtual CVideoChannel* ShownChannel() const = 0;
-    // The URL stream the cell still plays (null: none).
+    // The URL stream the cell shows (null: none); a cell that shows no URL
+    // streams keeps the defaults.
+    virtual void SetShownStream(IVideoStream*) {}
     virtual IVideoStream* ShownStream() const { return nullptr; }
     virtual void OnChannelClosed(bool quiet) = 0;
     virtual void OnChannelLink(int result) = 0;

@@ -5,6 +5,7 @@
 #include "platform/ravelink/Ravelink.h"
 #include "platform/sim/SimDecoder.h"
 #include "platform/sim/SimRecorder.h"
+#include "platform/sim/SimUrlCamera.h"
 #include "platform/sim/SimServer.h"
 
 #include <chrono>
@@ -53,6 +54,19 @@ void CSimSite::Unload() {
 void CSimSite::ReplaceSite(SimSiteSettings settings, bool loaded) {
     std::vector<std::shared_ptr<CSimServer>> old;
     std::vector<std::shared_ptr<CSimDecoder>> oldDecoders;
+    std::vector<std::pair<QString, std::shared_ptr<CSimUrlCamera>>> oldUrlCameras;
+    {
+        // The old site's URL cameras close their ports before new ones open them.
+        std::lock_guard lock(m_mutex);
+        oldUrlCameras.swap(m_urlCameras);
+    }
+    oldUrlCameras.clear();
+    std::vector<std::pair<QString, std::shared_ptr<CSimUrlCamera>>> urlCameras;
+    for (const SimUrlCameraConfig& config : settings.urlCameras) {
+        const auto mode = config.silent ? CSimUrlCamera::Mode::Silent : CSimUrlCamera::Mode::Stream;
+        urlCameras.emplace_back(config.name, std::make_shared<CSimUrlCamera>(mode, config.videoSize, config.frameRate,
+                                                                             uint16_t(config.port)));
+    }
     {
         std::lock_guard lock(m_mutex);
         ++m_generation;
@@ -64,6 +78,7 @@ void CSimSite::ReplaceSite(SimSiteSettings settings, bool loaded) {
         for (const SimDecoderConfig& config : settings.decoders)
             m_decoders.push_back(std::make_shared<CSimDecoder>(config));
         m_recorders.clear();
+        m_urlCameras = std::move(urlCameras);
         for (const SimRecorderConfig& config : settings.recorders)
             m_recorders.push_back(std::make_shared<CSimRecorder>(config, m_startMs));
         m_schedule.clear();
@@ -117,6 +132,15 @@ std::shared_ptr<CSimRecorder> CSimSite::FindRecorder(const QString& address, int
     for (const auto& recorder : m_recorders) {
         if (recorder->Answers(address, port))
             return recorder;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CSimUrlCamera> CSimSite::UrlCamera(const QString& name) const {
+    std::lock_guard lock(m_mutex);
+    for (const auto& [cameraName, camera] : m_urlCameras) {
+        if (cameraName == name)
+            return camera;
     }
     return nullptr;
 }

@@ -16,6 +16,7 @@
 
 class CSimDecoder;
 class CSimRecorder;
+class CSimUrlCamera;
 class CSimServer;
 
 // The simulated site that every vendor-library simulator talks to: the
@@ -55,6 +56,8 @@ public:
     std::shared_ptr<CSimRecorder> Recorder(const QString& name) const;
     // The recorder that answers at (address, port), else null.
     std::shared_ptr<CSimRecorder> FindRecorder(const QString& address, int port) const;
+    // The URL camera of that name, serving while the site is loaded; null when none.
+    std::shared_ptr<CSimUrlCamera> UrlCamera(const QString& name) const;
 
     // The reachable server at the address; when none answers, waits the
     // connect time and returns null.
@@ -96,6 +99,7 @@ private:
     std::vector<std::shared_ptr<CSimServer>> m_servers;
     std::vector<std::shared_ptr<CSimDecoder>> m_decoders;
     std::vector<std::shared_ptr<CSimRecorder>> m_recorders;
+    std::vector<std::pair<QString, std::shared_ptr<CSimUrlCamera>>> m_urlCameras;
     std::vector<ScheduledEvent> m_schedule;
     CSimCallLog m_callLog;
     std::jthread m_scheduleThread; // last: stopped first

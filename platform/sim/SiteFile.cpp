@@ -75,6 +75,16 @@ SimServerConfig ReadServer(const CIniSnapshot& ini, const QString& section, int 
     return server;
 }
 
+SimUrlCameraConfig ReadUrlCamera(const CIniSnapshot& ini, const QString& section, int defaultFrameRate) {
+    SimUrlCameraConfig camera;
+    camera.name = ini.GetString(section, QStringLiteral("Name"), section);
+    camera.port = qBound(0, ini.GetInt(section, QStringLiteral("Port"), 0), 65535);
+    camera.videoSize = ReadSize(ini.GetString(section, QStringLiteral("VideoSize")), camera.videoSize);
+    camera.frameRate = qBound(1, ini.GetInt(section, QStringLiteral("FrameRate"), defaultFrameRate), 60);
+    camera.silent = ini.GetInt(section, QStringLiteral("Silent"), 0) != 0;
+    return camera;
+}
+
 bool ReadScheduleEntry(const QString& text, SimScheduleEntry& entry) {
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() < 4)
@@ -132,6 +142,8 @@ SimSiteSettings CSiteFile::Read(const QString& path) {
             site.decoders.append(SimDecoderConfig::Read(ini, section));
         if (section.startsWith(QLatin1String("Recorder"), Qt::CaseInsensitive))
             site.recorders.append(SimRecorderConfig::Read(ini, section));
+        if (section.startsWith(QLatin1String("UrlCamera"), Qt::CaseInsensitive))
+            site.urlCameras.append(ReadUrlCamera(ini, section, frameRate));
         if (!section.startsWith(QLatin1String("Server"), Qt::CaseInsensitive))
             continue;
         SimServerConfig server = ReadServer(ini, section, frameRate);

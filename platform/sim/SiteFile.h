@@ -44,6 +44,15 @@ struct SimServerConfig {
     QString recordFolder;        // the server's store (recordings, pictures); empty: none
 };
 
+// A URL camera of the site: an MJPEG stream over HTTP on a loopback port.
+struct SimUrlCameraConfig {
+    QString name;
+    int port = 0;        // 0: a free one
+    QSize videoSize{352, 288};
+    int frameRate = 12;
+    bool silent = false; // accepts connections and never answers
+};
+
 // An event the site raises on a schedule.
 struct SimScheduleEntry {
     QString server;
@@ -67,6 +76,7 @@ struct SimSiteSettings {
     QList<SimServerConfig> servers;
     QList<SimDecoderConfig> decoders;
     QList<SimRecorderConfig> recorders;
+    QList<SimUrlCameraConfig> urlCameras;
     QList<SimScheduleEntry> schedule;
 };
 
@@ -79,6 +89,8 @@ struct SimSiteSettings {
 //     MeasureArea as left,top,width,height, Time as yyyy-MM-dd hh:mm:ss)
 //   [Decoder...] one section per hardware video decoder (SimDecoderConfig)
 //   [Recorder...] one section per network video recorder (SimRecorderConfig)
+//   [UrlCamera...] one section per URL camera (SimUrlCameraConfig: Name,
+//     Port, VideoSize, FrameRate, Silent)
 //   [Events] any key = server, type, value, first second, period seconds
 //     [, hold seconds]; the type by number or name (motion, videoloss,
 //     input, outputs, state, cover, record, diskfull, diskerror, illegal,
