@@ -27,6 +27,7 @@
 #include "controls/MyFourButton.h"
 #include "controls/MyTreeCtrl.h"
 #include "controls/Skin.h"
+#include "controls/SplashThead.h"
 #include "controls/SkinLayout.h"
 #include "model/SysParam.h"
 #include "model/UserGroup.h"
@@ -53,6 +54,7 @@ constexpr uint8_t kSystemLogType = 2;
 constexpr uint8_t kAbnormalExitLogType = 4;
 constexpr int kMainFontUnits = 15;
 constexpr int kCounterFontUnits = 12;
+constexpr int kDisplayChangeFontUnits = 16;
 constexpr int kDesignWidth = 1024;
 constexpr int kLockAllParts = 1 | 2 | 4;
 constexpr unsigned kEMapButton = 403;
@@ -97,6 +99,8 @@ CZandrelDlg::CZandrelDlg(CZandrelApp* app, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     g_pMainDlg = this;
     connect(&m_clockTimer, &QTimer::timeout, this, &CZandrelDlg::OnClockTimer);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::geometryChanged, this, &CZandrelDlg::OnDisplayChange);
 }
 
 CZandrelDlg::~CZandrelDlg() {
@@ -113,14 +117,16 @@ void CZandrelDlg::OnInitDialog() {
     InstallCrashReporter();
     const QSize screen = ScreenSize();
     setGeometry(-2 * screen.width(), -2 * screen.height(), screen.width(), screen.height());
-    CreateFonts(screen.width());
-    setFont(m_fontMain);
+    CreateFonts(screen.width(), kMainFontUnits);
     QDir::setCurrent(CProgramFolder::Path());
     SiblingPrograms::RegisterAutostart(windowTitle(), QCoreApplication::applicationFilePath());
     CreateControls();
-    m_vendors.Startup();
+    // The loading window goes on animating meanwhile.
+    CSplashThead::RunBeside([this] {
+        m_vendors.Startup();
+        m_model.LoadBase();
+    });
     m_clockTimer.start(kClockMs);
-    m_model.LoadBase();
     StartNetworkServices();
     m_quietExit->Listen(LocalSockets::QuietExitPath());
     PostMessage(this, WM_START_LOGIN);
@@ -137,9 +143,25 @@ void CZandrelDlg::InstallCrashReporter() const {
                                                static_cast<uint32_t>(::getpid())));
 }
 
-void CZandrelDlg::CreateFonts(int screenWidth) {
-    m_fontMain = ScaledFont(kMainFontUnits, screenWidth);
+void CZandrelDlg::CreateFonts(int screenWidth, int mainFontUnits) {
+    m_fontMain = ScaledFont(mainFontUnits, screenWidth);
     m_fontCounters = ScaledFont(kCounterFontUnits, screenWidth);
+}
+
+void CZandrelDlg::ApplyFonts() {
+    setFont(m_fontMain);
+    m_tab->setFont(m_fontMain);
+    for (const auto& [id, label] : m_counters)
+        label->setFont(m_fontCounters);
+}
+
+void CZandrelDlg::OnDisplayChange() {
+    const QSize screen = ScreenSize();
+    if (isVisible() && pos() == QPoint(0, 0))
+        setGeometry(QRect(QPoint(0, 0), screen));
+    CreateFonts(screen.width(), kDisplayChangeFontUnits);
+    ApplyFonts();
+    LayoutSkin();
 }
 
 void CZandrelDlg::CreateControls() {
@@ -149,7 +171,6 @@ void CZandrelDlg::CreateControls() {
     m_tab = new CImageTabCtrl(this);
     m_tab->addTab(GetLangString(102));
     m_tab->addTab(GetLangString(971));
-    m_tab->setFont(m_fontMain);
     const QDateTime now = QDateTime::currentDateTime();
     m_time = new CColorStatic(this);
     m_date = new CColorStatic(this);
@@ -164,13 +185,13 @@ void CZandrelDlg::CreateControls() {
     for (const auto& [id, text] : counters) {
         auto* label = new CColorStatic(this);
         label->setText(QString::fromUtf8(text));
-        label->setFont(m_fontCounters);
         m_counters[id] = label;
     }
     m_videoArea = new QWidget(this);
     m_videoArea->setObjectName(QStringLiteral("videoArea"));
     m_videoArea->setAutoFillBackground(true);
     m_videoArea->setPalette(QPalette(QColor(16, 20, 26)));
+    ApplyFonts();
 }
 
 void CZandrelDlg::StartNetworkServices() {

@@ -65,6 +65,9 @@ public:
     void OnToolButton(unsigned id, int event, unsigned keyFlags);
     // Lays the window out from the skin again (also after a display change).
     void LayoutSkin();
+    // The screen's size changed: the window covers it again in fonts scaled
+    // to it, laid out anew.
+    void OnDisplayChange();
 
     // The 1 s clock: clock texts and, on every 32nd tick, the heartbeat.
     void OnClockTimer();
@@ -88,7 +91,8 @@ protected:
 private:
     void OnStartLogin();
     void CreateControls();
-    void CreateFonts(int screenWidth);
+    void CreateFonts(int screenWidth, int mainFontUnits);
+    void ApplyFonts();
     void CreateToolbar();
     void AddToolbarTooltips();
     void ApplyTextColors();

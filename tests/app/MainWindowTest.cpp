@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -146,6 +147,39 @@ TEST_F(MainWindow, AbnormalLastExitIsLogged) {
         EXPECT_EQ(TextCodec::Decode(QByteArray(record.text)), QStringLiteral("程序异常退出"));
     }
     EXPECT_EQ(abnormal, 1);
+    EXPECT_EQ(ExitCode(), "1");
+}
+
+// Esc does nothing; the close box asks the user first (unless the
+// automatic login is on), and a cancelled confirmation leaves the temporary
+// files and the running mark alone.
+TEST_F(MainWindow, ExitIsConfirmedBeforeAnythingIsCleared) {
+    folder.Write("Temp Video/part.mp4", "x");
+    bool runningAfterCancel = false;
+    int confirmations = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&confirmations] {
+        if (auto* confirm = qobject_cast<CDlgIniLogIn*>(QApplication::activeModalWidget())) {
+            ++confirmations;
+            confirm->reject();
+        }
+    });
+    poll.start(20);
+    const int result = Run([&](CZandrelDlg& dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&dialog, &escape);
+            g_pUserGroup->m_bRemember = 0;
+            dialog.ExitSystem();
+            runningAfterCancel = dialog.isVisible() && folder.Exists("Temp Video/part.mp4") && ExitCode() == "0";
+            g_pUserGroup->m_bRemember = 1;
+            dialog.ExitSystem();
+        });
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(runningAfterCancel);
+    EXPECT_EQ(confirmations, 1);
+    EXPECT_FALSE(folder.Exists("Temp Video/part.mp4"));
     EXPECT_EQ(ExitCode(), "1");
 }
 
