@@ -49,7 +49,6 @@ public:
     // parameters, broadcast, decoders (saved).
     void Release();
 
-    bool HasDataModel() const { return m_tree != nullptr; }
 
 private:
     void CreateDeviceTree();

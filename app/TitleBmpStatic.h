@@ -13,7 +13,6 @@ public:
     // Replaces the bitmap by the file at its own size; a file that cannot be
     // loaded leaves none. Does not repaint.
     void SetTitleBitmap(const QString& path);
-    bool HasBitmap() const { return !m_bitmap.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

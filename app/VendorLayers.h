@@ -18,7 +18,6 @@ public:
     void OpenInputDevices();
     void CloseInputDevices();
 
-    bool IsStarted() const { return m_started; }
 
 private:
     bool m_started = false;

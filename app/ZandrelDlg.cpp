@@ -189,8 +189,8 @@ void CZandrelDlg::CreateControls() {
     }
     m_videoArea = new QWidget(this);
     m_videoArea->setObjectName(QStringLiteral("videoArea"));
-    m_videoArea->setAutoFillBackground(true);
-    m_videoArea->setPalette(QPalette(QColor(16, 20, 26)));
+    m_videoArea->setAttribute(Qt::WA_StyledBackground);
+    m_videoArea->setStyleSheet(QStringLiteral("#videoArea { background: #10141a; border: 1px solid #2c3b4a; }"));
     ApplyFonts();
 }
 

@@ -14,6 +14,7 @@
 #include "model/SysParam.h"
 #include "model/UserGroup.h"
 #include "platform/fenwaro/Fenwaro.h"
+#include "platform/oskeltin/Oskeltin.h"
 #include "platform/quistal/Quistal.h"
 #include "platform/sim/SimSite.h"
 #include "support/TempProgramFolder.h"
@@ -110,7 +111,8 @@ QStringList Functions(const QList<SimCall>& calls, const QStringList& wanted) {
 TEST_F(MainWindow, FreshStartLogsInWritesModelsAndEndsQuietly) {
     bool upAfterLogin = false;
     const int result = Run([&](CZandrelDlg& dialog) {
-        upAfterLogin = dialog.isVisible() && g_pRecGroup && !g_CurUser.name.Get().isEmpty();
+        upAfterLogin = dialog.isVisible() && g_pRecGroup && !g_CurUser.name.Get().isEmpty() && FenwaroIsStarted() &&
+                       QUISTAL_IsInitialized() && OSKELTIN_IsOpen();
         RequestQuietExit();
     });
     EXPECT_EQ(result, QDialog::Rejected);
@@ -123,6 +125,7 @@ TEST_F(MainWindow, FreshStartLogsInWritesModelsAndEndsQuietly) {
     EXPECT_EQ(g_pSysParam, nullptr);
     EXPECT_FALSE(FenwaroIsStarted());
     EXPECT_FALSE(QUISTAL_IsInitialized());
+    EXPECT_FALSE(OSKELTIN_IsOpen());
     CRecGroup saved;
     saved.LoadTree();
     EXPECT_TRUE(saved.HasServers());
