@@ -32,6 +32,7 @@ struct Button {
 };
 
 constexpr unsigned kClose = 514;
+constexpr unsigned kLogin = 516;
 
 // In the order of creation.
 std::span<const Button> CreationOrder();

@@ -37,12 +37,14 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 
 #include <cmath>
+#include <sqlite3.h>
 #include <unistd.h>
 
 CZandrelDlg* g_pMainDlg = nullptr;
@@ -105,6 +107,7 @@ CZandrelDlg::CZandrelDlg(CZandrelApp* app, QWidget* parent)
 
 CZandrelDlg::~CZandrelDlg() {
     m_clockTimer.stop();
+    sqlite3_close_v2(m_pFlowDb);
     ReleaseAll();
     m_vendors.CloseInputDevices();
     if (g_pMainDlg == this)
@@ -134,7 +137,17 @@ void CZandrelDlg::OnInitDialog() {
     CheckLastExit();
     WriteHeartbeat();
     m_vendors.OpenInputDevices();
+    OpenFlowDb();
     LayoutSkin();
+}
+
+void CZandrelDlg::OpenFlowDb() {
+    const QByteArray path = QFile::encodeName(CProgramFolder::File(QStringLiteral("flowstatistics.db")));
+    constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_SHAREDCACHE;
+    if (sqlite3_open_v2(path.constData(), &m_pFlowDb, kFlags, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(m_pFlowDb);
+        m_pFlowDb = nullptr;
+    }
 }
 
 void CZandrelDlg::InstallCrashReporter() const {
@@ -383,11 +396,17 @@ bool CZandrelDlg::LoginAtStart() {
         if (login.exec() != QDialog::Accepted)
             return false;
     }
-    WriteExitLog(kLogLogin);
+    WriteSystemLog(kLogLogin);
     return true;
 }
 
-void CZandrelDlg::WriteExitLog(unsigned textId) const {
+void CZandrelDlg::OnMenuLogin() {
+    CDlgIniLogIn login(CDlgIniLogIn::kModeLogin, this);
+    if (login.exec() == QDialog::Accepted)
+        WriteSystemLog(kLogRelogin);
+}
+
+void CZandrelDlg::WriteSystemLog(unsigned textId) const {
     if (g_pSysParam && g_pSysParam->LOGSAVE && g_pSysLog)
         g_pSysLog->WriteLog(kSystemLogType, QString(), 0, GetLangString(textId));
 }
@@ -411,9 +430,13 @@ void CZandrelDlg::OnClockTimer() {
 }
 
 void CZandrelDlg::OnToolButton(unsigned id, int event, unsigned) {
-    if (id == ToolbarButtons::kClose && event == SKINBUTTON_UP) {
+    if (event != SKINBUTTON_UP)
+        return;
+    if (id == ToolbarButtons::kClose) {
         m_bAllowClose = true;
         ExitSystem();
+    } else if (id == ToolbarButtons::kLogin) {
+        OnMenuLogin();
     }
 }
 
@@ -445,7 +468,7 @@ void CZandrelDlg::EndInOrder() {
     TempVideo::Clear();
     m_exitRecord.MarkOrderlyEnd();
     hide();
-    WriteExitLog(kLogExit);
+    WriteSystemLog(kLogExit);
     m_clockTimer.stop();
     ReleaseAll();
     m_bAllowClose = true;

@@ -24,6 +24,7 @@ class CQuietExitListener;
 class CTitleBmpStatic;
 class CZandrelApp;
 class QLabel;
+struct sqlite3;
 
 // The main window: a borderless window over the whole screen, drawn from
 // the current skin. It starts hidden off the screen, brings up the vendor
@@ -37,6 +38,7 @@ class CZandrelDlg : public CMessageReceiver<QDialog> {
 public:
     static constexpr int kDialog = 102;
     static constexpr int kLogLogin = 277;
+    static constexpr int kLogRelogin = 283;
     static constexpr int kLogExit = 278;
     static constexpr int kLogAbnormalExit = 414;
 
@@ -50,6 +52,8 @@ public:
     void BringToFront();
     // The automatic login or the login dialog; false when it was cancelled.
     bool LoginAtStart();
+    // The login command: another user logs in; a cancel keeps the current one.
+    void OnMenuLogin();
 
     // The close box: confirms the user (unless the automatic login or the
     // parameters spare it), then ends in order. A cancelled confirmation
@@ -77,6 +81,8 @@ public:
     QWidget* VideoArea() const { return m_videoArea; }
     CMyTreeCtrl* DeviceTree() const { return m_treeDevices; }
     CProgramModel& Model() { return m_model; }
+    // flowstatistics.db of the program folder; null when it cannot be opened.
+    sqlite3* FlowDb() const { return m_pFlowDb; }
 
 signals:
     // The window is up after the login (also when the model failed).
@@ -104,8 +110,9 @@ private:
     void InstallCrashReporter() const;
     void StartNetworkServices();
     void CheckLastExit();
+    void OpenFlowDb();
     void WriteHeartbeat();
-    void WriteExitLog(unsigned textId) const;
+    void WriteSystemLog(unsigned textId) const;
     void ShowLangMessageLater(unsigned textId);
     // The steps every orderly end shares.
     void EndInOrder();
@@ -118,6 +125,7 @@ private:
     std::unique_ptr<CQuietExitListener> m_quietExit;
     QTimer m_clockTimer;
     int m_nHeartbeatTicks = 0;
+    sqlite3* m_pFlowDb = nullptr;
     bool m_bAllowClose = false;
     bool m_bEnded = false;
 

@@ -119,7 +119,7 @@ TEST_F(MainWindow, FreshStartLogsInWritesModelsAndEndsQuietly) {
     EXPECT_TRUE(upAfterLogin);
     EXPECT_EQ(ExitCode(), "1");
     for (const char* file : {"userlist.dat", "sysparam.dat", "loopview.cfg", "emaptree.cfg", "broadcast.cfg",
-                             "decoder.cfg", "servertree282.cfg", "start.ini"})
+                             "decoder.cfg", "servertree282.cfg", "start.ini", "flowstatistics.db"})
         EXPECT_TRUE(folder.Exists(file)) << file;
     EXPECT_EQ(g_pRecGroup, nullptr);
     EXPECT_EQ(g_pSysParam, nullptr);
