@@ -18,6 +18,7 @@
 #include "common/IniFile.h"
 #include "common/Lang.h"
 #include "common/LangMessageBox.h"
+#include "common/LangNumbers.h"
 #include "common/ProgramFolder.h"
 #include "common/SysLogWriter.h"
 #include "controls/ColorStatic.h"
@@ -65,6 +66,9 @@ constexpr unsigned kStatusButton = 404;
 constexpr unsigned kMp3TalkButton = 419;
 const QColor kTreeFallback(192, 192, 192);
 const QString kMainFontFace = QStringLiteral("宋体");
+
+constexpr int kTimeStatic = 1005;
+constexpr int kDateStatic = 1006;
 
 enum Counter : int {
     kTotalCaption = 1677,
@@ -115,15 +119,15 @@ CZandrelDlg::~CZandrelDlg() {
 }
 
 void CZandrelDlg::OnInitDialog() {
+    const QSize screen = ScreenSize();
+    CreateFonts(screen.width(), kMainFontUnits);
+    CreateControls();
     TranslateDialog(kDialog, this);
     setWindowTitle(m_app ? m_app->Name() : QCoreApplication::applicationName());
     InstallCrashReporter();
-    const QSize screen = ScreenSize();
     setGeometry(-2 * screen.width(), -2 * screen.height(), screen.width(), screen.height());
-    CreateFonts(screen.width(), kMainFontUnits);
     QDir::setCurrent(CProgramFolder::Path());
     SiblingPrograms::RegisterAutostart(windowTitle(), QCoreApplication::applicationFilePath());
-    CreateControls();
     // The loading window goes on animating meanwhile.
     CSplashThead::RunBeside([this] {
         m_vendors.Startup();
@@ -191,6 +195,8 @@ void CZandrelDlg::CreateControls() {
     m_date->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
     for (CColorStatic* label : {m_time, m_date})
         label->setAlignment(Qt::AlignCenter);
+    LangNumbers::SetControlNumber(m_time, kTimeStatic);
+    LangNumbers::SetControlNumber(m_date, kDateStatic);
     const std::pair<int, const char*> counters[] = {
         {kTotalCaption, "总人数:"},   {kAbnormalCaption, "温度异常人数:"}, {kNormalCaption, "温度正常人数:"},
         {kTotalValue, "0"},           {kAbnormalValue, "0"},               {kNormalValue, "0"},
@@ -198,6 +204,7 @@ void CZandrelDlg::CreateControls() {
     for (const auto& [id, text] : counters) {
         auto* label = new CColorStatic(this);
         label->setText(QString::fromUtf8(text));
+        LangNumbers::SetControlNumber(label, id);
         m_counters[id] = label;
     }
     m_videoArea = new QWidget(this);
