@@ -7,7 +7,10 @@
 #include "common/StaticInit.h"
 #include "common/SysLogRecord.h"
 #include "common/TextCodec.h"
+#include "controls/MyFourButton.h"
+#include "controls/MyTreeCtrl.h"
 #include "controls/Skin.h"
+#include "controls/SkinLayout.h"
 #include "emap_ptz/EMapSerialClasses.h"
 #include "model/ModelSerialClasses.h"
 #include "model/RecGroup.h"
@@ -23,6 +26,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QTimer>
@@ -133,6 +138,31 @@ TEST_F(MainWindow, FreshStartLogsInWritesModelsAndEndsQuietly) {
                                "QUISTAL_Initialize",  "RAVEL_RelayCleanup", "RAVEL_ClientCleanup",
                                "FenwaroCleanup",      "QUISTAL_Cleanup"};
     EXPECT_EQ(Functions(CSimSite::Instance().CallLog().Entries(), order), order);
+}
+
+QRect Scaled(int x, int y, int w, int h) {
+    const auto r = ScaleSkinRect({x, y, w, h}, QGuiApplication::primaryScreen()->geometry().size());
+    return QRect(r[0], r[1], r[2], r[3]);
+}
+
+// The window lies out from the default skin: the video area, the tree and
+// the toolbar at their scaled places; the status and MP3 buttons hidden,
+// the login button hidden and maximise disabled; no TV-wall buttons
+// without the TV-wall feature.
+TEST_F(MainWindow, LaidOutFromTheDefaultSkin) {
+    Run([](CZandrelDlg& dialog) {
+        EXPECT_EQ(dialog.VideoArea()->geometry(), Scaled(242, 96, 776, 556));
+        EXPECT_EQ(dialog.DeviceTree()->geometry(), Scaled(6, 132, 228, 630));
+        const QRect alarm = Scaled(292, 14, 52, 58);
+        EXPECT_EQ(dialog.ToolButton(400)->geometry(), alarm);
+        EXPECT_EQ(dialog.ToolButton(514)->pos(), Scaled(998, 2, 22, 18).topLeft());
+        for (unsigned hidden : {404u, 419u, 516u})
+            EXPECT_TRUE(dialog.ToolButton(hidden)->isHidden()) << hidden;
+        EXPECT_FALSE(dialog.ToolButton(518)->isEnabled());
+        EXPECT_EQ(dialog.ToolButton(512), nullptr);
+        EXPECT_EQ(dialog.ToolButton(513), nullptr);
+        RequestQuietExit();
+    });
 }
 
 // A run that ended without marking its end is logged once at the next
