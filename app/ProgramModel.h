@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/ProgramLogContext.h"
+
+#include <memory>
+
+class CDeCoderGroup;
+class CRecGroup;
+class CSmspduUser;
+class CSysLogWriter;
+class CSysParam;
+class CUserGroup;
+class CVexoAudioBroadcast;
+class CVexoEMapGroup;
+class CVexoLoopGroup;
+class CVexoPageGroup;
+class IPageView;
+class QObject;
+
+// The configuration model of the running program, owned here and published
+// through the process-wide pointers (g_pSysParam, g_pRecGroup, ...). The
+// base model exists from the main window's start; the rest is created only
+// after a login. Every step leaves a pointer it finds set alone, and
+// Release may run more than once. GUI thread only.
+class CProgramModel {
+public:
+    CProgramModel();
+    ~CProgramModel();
+    CProgramModel(const CProgramModel&) = delete;
+    CProgramModel& operator=(const CProgramModel&) = delete;
+
+    // System parameters, user list and system log, in that order.
+    void LoadBase();
+
+    // After the login, in this order: the SMS phone book (phoneAlarm), the
+    // device tree (an empty one gets the simulated site's servers), patrol,
+    // e-map, preview pages shown by mainView (may be null), broadcast and
+    // decoder models, then the recording disks handed to the disk manager
+    // (its reports go to diskStatusReceiver). False when the device tree
+    // could not be built; the models after it are then not created.
+    bool CreateAfterLogin(IPageView* mainView, QObject* diskStatusReceiver, bool phoneAlarm);
+    // Users, system parameters, patrol, e-map and broadcast to their files,
+    // in that order: a new installation gets them at its first login.
+    void WriteBack();
+
+    // Stops the disk monitor and saves and deletes the model in the order
+    // of the exit: patrol and e-map (not saved), device tree (pages and
+    // tree saved, channels closed), phone book, users (saved), log, pages,
+    // parameters, broadcast, decoders (saved).
+    void Release();
+
+
+private:
+    void CreateDeviceTree();
+    void CreateScreenModels(IPageView* mainView);
+    void HandOverRecordDisks(QObject* diskStatusReceiver);
+    void ReleaseDeviceTree();
+
+    CProgramLogContext m_logContext;
+    std::unique_ptr<CSysParam> m_params;
+    std::unique_ptr<CUserGroup> m_users;
+    std::unique_ptr<CSysLogWriter> m_log;
+    std::unique_ptr<CSmspduUser> m_smsUsers;
+    std::unique_ptr<CRecGroup> m_tree;
+    std::unique_ptr<CVexoLoopGroup> m_loops;
+    std::unique_ptr<CVexoEMapGroup> m_emap;
+    std::unique_ptr<CVexoPageGroup> m_pages;
+    std::unique_ptr<CVexoAudioBroadcast> m_broadcast;
+    std::unique_ptr<CDeCoderGroup> m_decoders;
+    bool m_diskMonitorStarted = false;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+class QLocalServer;
+class QLocalSocket;
+
+// Receives the quiet-exit request from outside the program: a client of
+// the same user connects to the local socket and sends the message number
+// (4 bytes, little-endian). A valid request posts WM_QUIET_EXIT to the
+// window; a request of another user, or any other bytes, are dropped.
+class CQuietExitListener : public QObject {
+    Q_OBJECT
+public:
+    explicit CQuietExitListener(QObject* window, uid_t allowedUser = ::getuid());
+    ~CQuietExitListener() override;
+
+    // Listens at the path (owner-only); a socket left there by an earlier
+    // run is replaced. False when it cannot listen.
+    bool Listen(const QString& path);
+
+    // Sends the request to a program listening at the path; true when it
+    // was written.
+    static bool Request(const QString& path);
+
+private:
+    void OnConnection();
+    void OnBytes(QLocalSocket* client);
+    bool IsAllowedPeer(const QLocalSocket& client) const;
+
+    QPointer<QObject> m_window;
+    uid_t m_allowedUser;
+    QLocalServer* m_server;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// What the application reads before its main window exists: the clock
+// check, the skin name, the two feature switches and the preview layout.
+namespace StartupSettings {
+
+constexpr int kDefaultViewMode = 16;
+constexpr unsigned kClockText = 513;
+
+// The year lies within 1970-2038 (the stored times cannot hold others).
+bool IsClockPlausible(const QDate& today);
+// playparam.ini [SKIN] DIRECTORY (at most 99 characters, default "_Default").
+QString ReadSkinName();
+// ShowThing.ini [PHONE_ALARM] bShow: any non-zero number.
+bool ReadPhoneAlarmFlag();
+// ShowThing.ini [TV_WALL] bShow: exactly 1.
+bool ReadTvWallFlag();
+// DefaultParam.ini [VIEWMODE] Mode when it is one of the layouts, else 16.
+int ReadViewMode();
+
+} // namespace StartupSettings

@@ -1,0 +1,55 @@
+#include "app/VendorLayers.h"
+
+#include "model/ServerParamQuery.h"
+#include "platform/fenwaro/Fenwaro.h"
+#include "platform/garvish/Garvish.h"
+#include "platform/oskeltin/Oskeltin.h"
+#include "platform/prowdle/Prowdle.h"
+#include "platform/quistal/Quistal.h"
+#include "platform/ravelink/Ravelink.h"
+
+namespace {
+
+constexpr int kRecorderLinkOption = 6;
+
+} // namespace
+
+void CVendorLayers::Startup() {
+    if (m_started)
+        return;
+    GARVISH_Initialize();
+    RAVEL_ClientStartup(0, 0, 0, 0, 0);
+    FenwaroStartup(0, 0, 0, 0, 0);
+    ProwdleInit();
+    RAVEL_ClientSetOption(kRecorderLinkOption, 1);
+    QUISTAL_Initialize(0);
+    m_started = true;
+}
+
+void CVendorLayers::Cleanup() {
+    if (!m_started)
+        return;
+    m_started = false;
+    CServerParamQuery::WaitForQueries();
+    RAVEL_RelayCleanup();
+    RAVEL_ClientCleanup();
+    FenwaroCleanup();
+    ProwdleExit();
+    QUISTAL_Cleanup();
+    GARVISH_StopService();
+    GARVISH_Cleanup();
+}
+
+void CVendorLayers::OpenInputDevices() {
+    if (m_inputOpen)
+        return;
+    OSKELTIN_Open();
+    m_inputOpen = true;
+}
+
+void CVendorLayers::CloseInputDevices() {
+    if (!m_inputOpen)
+        return;
+    m_inputOpen = false;
+    OSKELTIN_Close();
+}

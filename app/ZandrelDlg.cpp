@@ -1,0 +1,509 @@
+#include "app/ZandrelDlg.h"
+
+#include "app/CounterLayout.h"
+#include "app/CrashReporter.h"
+#include "app/DlgIniLogIn.h"
+#include "app/LocalSockets.h"
+#include "app/LoginCheck.h"
+#include "app/NetworkServices.h"
+#include "app/QuietExitListener.h"
+#include "app/SiblingPrograms.h"
+#include "app/TempVideo.h"
+#include "app/TitleBmpStatic.h"
+#include "app/ToolbarButtons.h"
+#include "app/WatchdogRecord.h"
+#include "app/ZandrelApp.h"
+#include "app/ZandrelDlgMessages.h"
+#include "common/CurrentUser.h"
+#include "common/IniFile.h"
+#include "common/Lang.h"
+#include "common/LangMessageBox.h"
+#include "common/LangNumbers.h"
+#include "common/ProgramFolder.h"
+#include "common/SysLogWriter.h"
+#include "controls/ColorStatic.h"
+#include "controls/ImageTabCtrl.h"
+#include "controls/LockWindow.h"
+#include "controls/MyBitmapStatic.h"
+#include "controls/MyFourButton.h"
+#include "controls/MyTreeCtrl.h"
+#include "controls/Skin.h"
+#include "controls/SplashThead.h"
+#include "controls/SkinLayout.h"
+#include "model/SysParam.h"
+#include "model/UserGroup.h"
+#include "storage/DiskAdmin.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+
+#include <cmath>
+#include <sqlite3.h>
+#include <unistd.h>
+
+CZandrelDlg* g_pMainDlg = nullptr;
+
+namespace {
+
+constexpr int kClockMs = 1000;
+constexpr uint8_t kSystemLogType = 2;
+constexpr uint8_t kAbnormalExitLogType = 4;
+constexpr int kMainFontUnits = 15;
+constexpr int kCounterFontUnits = 12;
+constexpr int kDisplayChangeFontUnits = 16;
+constexpr int kDesignWidth = 1024;
+constexpr int kLockAllParts = 1 | 2 | 4;
+constexpr unsigned kEMapButton = 403;
+constexpr unsigned kLoopButton = 402;
+constexpr unsigned kStatusButton = 404;
+constexpr unsigned kMp3TalkButton = 419;
+const QColor kTreeFallback(192, 192, 192);
+const QString kMainFontFace = QStringLiteral("宋体");
+
+constexpr int kTimeStatic = 1005;
+constexpr int kDateStatic = 1006;
+
+enum Counter : int {
+    kTotalCaption = 1677,
+    kNormalCaption = 1678,
+    kAbnormalCaption = 1679,
+    kTotalValue = 1680,
+    kAbnormalValue = 1681,
+    kNormalValue = 1682,
+};
+
+QSize ScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize(kDesignWidth, 768);
+}
+
+QRect SkinRect(const char* key, const char* section = nullptr) {
+    int x = 0, y = 0, w = 0, h = 0;
+    ReadSkinRect(CSkin::LayoutFile(), QString::fromLatin1(key), &x, &y, &w, &h,
+                 section ? QString::fromLatin1(section) : QString());
+    return QRect(x, y, w, h);
+}
+
+QFont ScaledFont(int units, int screenWidth) {
+    QFont font(kMainFontFace);
+    font.setBold(true);
+    font.setPixelSize(static_cast<int>(static_cast<float>(units * screenWidth) / kDesignWidth + 0.5f));
+    return font;
+}
+
+} // namespace
+
+CZandrelDlg::CZandrelDlg(CZandrelApp* app, QWidget* parent)
+    : CMessageReceiver<QDialog>(parent), m_app(app), m_quietExit(std::make_unique<CQuietExitListener>(this)) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    g_pMainDlg = this;
+    connect(&m_clockTimer, &QTimer::timeout, this, &CZandrelDlg::OnClockTimer);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::geometryChanged, this, &CZandrelDlg::OnDisplayChange);
+}
+
+CZandrelDlg::~CZandrelDlg() {
+    m_clockTimer.stop();
+    sqlite3_close_v2(m_pFlowDb);
+    ReleaseAll();
+    m_vendors.CloseInputDevices();
+    if (g_pMainDlg == this)
+        g_pMainDlg = nullptr;
+}
+
+void CZandrelDlg::OnInitDialog() {
+    const QSize screen = ScreenSize();
+    CreateFonts(screen.width(), kMainFontUnits);
+    CreateControls();
+    TranslateDialog(kDialog, this);
+    setWindowTitle(m_app ? m_app->Name() : QCoreApplication::applicationName());
+    InstallCrashReporter();
+    setGeometry(-2 * screen.width(), -2 * screen.height(), screen.width(), screen.height());
+    QDir::setCurrent(CProgramFolder::Path());
+    SiblingPrograms::RegisterAutostart(windowTitle(), QCoreApplication::applicationFilePath());
+    // The loading window goes on animating meanwhile.
+    CSplashThead::RunBeside([this] {
+        m_vendors.Startup();
+        m_model.LoadBase();
+    });
+    m_clockTimer.start(kClockMs);
+    StartNetworkServices();
+    m_quietExit->Listen(LocalSockets::QuietExitPath());
+    PostMessage(this, WM_START_LOGIN);
+    CreateToolbar();
+    CheckLastExit();
+    WriteHeartbeat();
+    m_vendors.OpenInputDevices();
+    OpenFlowDb();
+    LayoutSkin();
+}
+
+void CZandrelDlg::OpenFlowDb() {
+    const QByteArray path = QFile::encodeName(CProgramFolder::File(QStringLiteral("flowstatistics.db")));
+    constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_SHAREDCACHE;
+    if (sqlite3_open_v2(path.constData(), &m_pFlowDb, kFlags, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(m_pFlowDb);
+        m_pFlowDb = nullptr;
+    }
+}
+
+void CZandrelDlg::InstallCrashReporter() const {
+    CCrashReporter::Install(LocalSockets::WatchdogPath(),
+                            MakeWatchdogRecord(QCoreApplication::applicationFilePath(), CProgramFolder::Path(),
+                                               static_cast<uint32_t>(::getpid())));
+}
+
+void CZandrelDlg::CreateFonts(int screenWidth, int mainFontUnits) {
+    m_fontMain = ScaledFont(mainFontUnits, screenWidth);
+    m_fontCounters = ScaledFont(kCounterFontUnits, screenWidth);
+}
+
+void CZandrelDlg::ApplyFonts() {
+    setFont(m_fontMain);
+    m_tab->setFont(m_fontMain);
+    for (const auto& [id, label] : m_counters)
+        label->setFont(m_fontCounters);
+}
+
+void CZandrelDlg::OnDisplayChange() {
+    const QSize screen = ScreenSize();
+    if (isVisible() && pos() == QPoint(0, 0))
+        setGeometry(QRect(QPoint(0, 0), screen));
+    CreateFonts(screen.width(), kDisplayChangeFontUnits);
+    ApplyFonts();
+    LayoutSkin();
+}
+
+void CZandrelDlg::CreateControls() {
+    m_logo = new CMyBitmapStatic(this);
+    m_title = new CTitleBmpStatic(this);
+    m_treeDevices = new CMyTreeCtrl(this);
+    m_tab = new CImageTabCtrl(this);
+    m_tab->addTab(GetLangString(102));
+    m_tab->addTab(GetLangString(971));
+    const QDateTime now = QDateTime::currentDateTime();
+    m_time = new CColorStatic(this);
+    m_date = new CColorStatic(this);
+    m_time->setText(now.toString(QStringLiteral("hh:mm:ss")));
+    m_date->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
+    for (CColorStatic* label : {m_time, m_date})
+        label->setAlignment(Qt::AlignCenter);
+    LangNumbers::SetControlNumber(m_time, kTimeStatic);
+    LangNumbers::SetControlNumber(m_date, kDateStatic);
+    const std::pair<int, const char*> counters[] = {
+        {kTotalCaption, "总人数:"},   {kAbnormalCaption, "温度异常人数:"}, {kNormalCaption, "温度正常人数:"},
+        {kTotalValue, "0"},           {kAbnormalValue, "0"},               {kNormalValue, "0"},
+    };
+    for (const auto& [id, text] : counters) {
+        auto* label = new CColorStatic(this);
+        label->setText(QString::fromUtf8(text));
+        LangNumbers::SetControlNumber(label, id);
+        m_counters[id] = label;
+    }
+    m_videoArea = new QWidget(this);
+    m_videoArea->setObjectName(QStringLiteral("videoArea"));
+    m_videoArea->setAttribute(Qt::WA_StyledBackground);
+    m_videoArea->setStyleSheet(QStringLiteral("#videoArea { background: #10141a; border: 1px solid #2c3b4a; }"));
+    ApplyFonts();
+}
+
+void CZandrelDlg::StartNetworkServices() {
+    if (!NetworkServices::StartRelay(*g_pSysParam))
+        ShowLangMessageLater(NetworkServices::kRelayFailedText);
+    if (!NetworkServices::StartFileService(*g_pSysParam))
+        ShowLangMessageLater(NetworkServices::kFileServiceFailedText);
+}
+
+// Start-up goes on while the message is up.
+void CZandrelDlg::ShowLangMessageLater(unsigned textId) {
+    QMessageBox* box = CreateLangMessageBox(textId, MB_OK, this).release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void CZandrelDlg::CreateToolbar() {
+    for (const ToolbarButtons::Button& entry : ToolbarButtons::CreationOrder()) {
+        if ((entry.flags & ToolbarButtons::kTvWallOnly) && !g_bTvWall)
+            continue;
+        auto* button = new CMyFourButton();
+        button->Create(entry.id, this, [this](unsigned id, int event, unsigned keyFlags, QWidget*, int, int) {
+            OnToolButton(id, event, keyFlags);
+        });
+        button->setVisible(!(entry.flags & ToolbarButtons::kHiddenAtCreation));
+        button->setEnabled(!(entry.flags & ToolbarButtons::kDisabledAtCreation));
+        m_buttons[entry.id] = button;
+    }
+    ApplyTextColors();
+}
+
+void CZandrelDlg::ApplyTextColors() {
+    const QString file = CSkin::LayoutFile();
+    const QColor background =
+        ReadSkinTextColor(file, QStringLiteral("time_date_bk_color"), QStringLiteral("1,56,90"));
+    const QColor dateText = ReadSkinTextColor(file, QStringLiteral("date_txt_color"), QStringLiteral("255,255,255"));
+    const QColor timeText = ReadSkinTextColor(file, QStringLiteral("time_txt_color"), QStringLiteral("255,255,255"));
+    m_time->SetBoldFont(true);
+    m_date->SetBoldFont(true);
+    m_time->SetBkColor(background);
+    m_date->SetBkColor(background);
+    m_date->SetTextColor(dateText);
+    m_time->SetTextColor(timeText);
+    for (const auto& [id, label] : m_counters) {
+        label->SetBkColor(background);
+        label->SetTextColor(timeText);
+    }
+}
+
+CMyFourButton* CZandrelDlg::ToolButton(unsigned id) const {
+    const auto found = m_buttons.find(id);
+    return found != m_buttons.end() ? found->second : nullptr;
+}
+
+void CZandrelDlg::LayoutSkin() {
+    if (!m_treeDevices->SetBackgroundPicture(CSkin::File(QStringLiteral("treeback.bmp"))))
+        m_treeDevices->SetBkColor(kTreeFallback);
+    m_hBackground = QPixmap(CSkin::File(QStringLiteral("background.bmp")))
+                        .scaled(ScreenSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    LayoutStatics();
+    LayoutSideTab();
+    LayoutCounters();
+    LayoutToolButtons();
+    LayoutVideoArea();
+    AddToolbarTooltips();
+    update();
+}
+
+void CZandrelDlg::LayoutStatics() {
+    const QRect logo = SkinRect("logopos", "VIDEO_WND");
+    m_logo->SetBitmap(CSkin::File(QStringLiteral("logo.bmp")), logo.width(), logo.height());
+    m_logo->MoveTo(logo.x(), logo.y());
+    m_title->SetTitleBitmap(CSkin::File(QStringLiteral("title.bmp")));
+    m_title->setGeometry(SkinRect("titlepos", "VIDEO_WND"));
+    m_treeDevices->setGeometry(SkinRect("treepos", "VIDEO_WND"));
+    m_time->setGeometry(SkinRect("timepos", "VIDEO_WND"));
+    m_date->setGeometry(SkinRect("datepos", "VIDEO_WND"));
+}
+
+void CZandrelDlg::LayoutSideTab() {
+    const QRect place = SkinRect("tabpos", "VIDEO_WND");
+    const int half = place.width() / 2;
+    m_tab->SetItemSize(QSize(half > 4 ? half - 4 : half, place.height()));
+    m_tab->setGeometry(place);
+    const bool english = CZandrelApp::GetLanguageIndex() == 1;
+    const QString variant = english ? QStringLiteral("_en") : QString();
+    m_tab->SetTabImages(0, CSkin::File(QStringLiteral("tabdevlist%1_normal.bmp").arg(variant)),
+                        CSkin::File(QStringLiteral("tabdevlist%1_press.bmp").arg(variant)));
+    m_tab->SetTabImages(1, CSkin::File(QStringLiteral("tabthumbnail%1_normal.bmp").arg(variant)),
+                        CSkin::File(QStringLiteral("tabthumbnail%1_sel.bmp").arg(variant)));
+}
+
+void CZandrelDlg::LayoutCounters() {
+    const CounterLayout layout = CounterLayout::Of(SkinRect("onview"), SkinRect("datepos", "VIDEO_WND"));
+    m_counters[kTotalCaption]->setGeometry(layout.totalCaption);
+    m_counters[kTotalValue]->setGeometry(layout.totalValue);
+    m_counters[kAbnormalCaption]->setGeometry(layout.abnormalCaption);
+    m_counters[kAbnormalValue]->setGeometry(layout.abnormalValue);
+    m_counters[kNormalCaption]->setGeometry(layout.normalCaption);
+    m_counters[kNormalValue]->setGeometry(layout.normalValue);
+    m_rcCounters = layout.area;
+}
+
+void CZandrelDlg::LayoutToolButtons() {
+    const int language = CZandrelApp::GetLanguageIndex();
+    for (unsigned id : ToolbarButtons::LayoutOrder()) {
+        CMyFourButton* button = ToolButton(id);
+        const ToolbarButtons::Button* entry = ToolbarButtons::Find(id);
+        if (!button || !entry)
+            continue;
+        const QRect place = SkinRect(entry->key);
+        const ToolbarButtons::BitmapFiles files = ToolbarButtons::FilesOf(*entry, language);
+        button->LoadBitmaps(CSkin::File(files.normal), CSkin::File(files.pressed), QString(),
+                            files.disabled.isEmpty() ? QString() : CSkin::File(files.disabled), place.width(),
+                            place.height());
+        button->MoveTo(place.x(), place.y());
+    }
+    CMyFourButton* loop = ToolButton(kLoopButton);
+    CMyFourButton* emap = ToolButton(kEMapButton);
+    if (loop && emap && !loop->IsChecked())
+        emap->setEnabled(true);
+    for (unsigned hidden : {kStatusButton, kMp3TalkButton})
+        if (CMyFourButton* button = ToolButton(hidden))
+            button->hide();
+    if (emap && emap->IsChecked())
+        emap->SetChecked(false);
+}
+
+void CZandrelDlg::LayoutVideoArea() {
+    m_videoArea->setGeometry(SkinRect("videownd", "VIDEO_WND"));
+    m_videoArea->show();
+}
+
+void CZandrelDlg::AddToolbarTooltips() {
+    for (unsigned id : ToolbarButtons::TooltipOrder()) {
+        const ToolbarButtons::Button* entry = ToolbarButtons::Find(id);
+        if (CMyFourButton* button = ToolButton(id); button && entry && entry->tooltip)
+            AddLangToolTip(button, entry->tooltip);
+    }
+}
+
+void CZandrelDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (m_hBackground.isNull())
+        painter.fillRect(rect(), Qt::black);
+    else
+        painter.drawPixmap(0, 0, m_hBackground);
+}
+
+bool CZandrelDlg::OnMessage(CMessageEvent& message) {
+    switch (message.Message()) {
+    case WM_START_LOGIN:
+        OnStartLogin();
+        return true;
+    case WM_QUIET_EXIT:
+        OnQuietExit();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CZandrelDlg::OnStartLogin() {
+    BringToFront();
+    if (!LoginAtStart()) {
+        // A login cancelled at start ends the program in order.
+        EndInOrder();
+        return;
+    }
+    if (m_model.CreateAfterLogin(nullptr, this, g_bPhoneAlarm))
+        m_model.WriteBack();
+    emit broughtToFront();
+}
+
+void CZandrelDlg::BringToFront() {
+    if (m_app)
+        m_app->StopSplash();
+    setGeometry(QRect(QPoint(0, 0), ScreenSize()));
+    show();
+    raise();
+    activateWindow();
+}
+
+bool CZandrelDlg::LoginAtStart() {
+    if (const CUserData* user = g_pUserGroup ? LoginCheck::AutoLoginUser(*g_pUserGroup) : nullptr) {
+        user->CopyTo(g_CurUser);
+    } else {
+        CDlgIniLogIn login(CDlgIniLogIn::kModeLogin, this);
+        if (login.exec() != QDialog::Accepted)
+            return false;
+    }
+    WriteSystemLog(kLogLogin);
+    return true;
+}
+
+void CZandrelDlg::OnMenuLogin() {
+    CDlgIniLogIn login(CDlgIniLogIn::kModeLogin, this);
+    if (login.exec() == QDialog::Accepted)
+        WriteSystemLog(kLogRelogin);
+}
+
+void CZandrelDlg::WriteSystemLog(unsigned textId) const {
+    if (g_pSysParam && g_pSysParam->LOGSAVE && g_pSysLog)
+        g_pSysLog->WriteLog(kSystemLogType, QString(), 0, GetLangString(textId));
+}
+
+void CZandrelDlg::CheckLastExit() {
+    const std::optional<QString> lastHeartbeat = m_exitRecord.CheckLastExit();
+    if (lastHeartbeat && g_pSysParam->LOGSAVE && g_pSysLog)
+        g_pSysLog->WriteLog(kAbnormalExitLogType, QString(), 0, GetLangString(kLogAbnormalExit), *lastHeartbeat);
+}
+
+void CZandrelDlg::WriteHeartbeat() {
+    m_exitRecord.WriteHeartbeat(QDateTime::currentDateTime());
+}
+
+void CZandrelDlg::OnClockTimer() {
+    const QDateTime now = QDateTime::currentDateTime();
+    m_time->setText(now.toString(QStringLiteral("hh:mm:ss")));
+    m_date->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
+    if (CExitRecord::CountTick(m_nHeartbeatTicks))
+        WriteHeartbeat();
+}
+
+void CZandrelDlg::OnToolButton(unsigned id, int event, unsigned) {
+    if (event != SKINBUTTON_UP)
+        return;
+    if (id == ToolbarButtons::kClose) {
+        m_bAllowClose = true;
+        ExitSystem();
+    } else if (id == ToolbarButtons::kLogin) {
+        OnMenuLogin();
+    }
+}
+
+bool CZandrelDlg::ConfirmExit() {
+    if ((g_pUserGroup && g_pUserGroup->m_bRemember) || (g_pSysParam && g_pSysParam->SOFTEXITWAY))
+        return true;
+    CDlgIniLogIn confirm(CDlgIniLogIn::kModeConfirm, this);
+    return confirm.exec() == QDialog::Accepted;
+}
+
+void CZandrelDlg::ExitSystem() {
+    if (m_bEnded)
+        return;
+    if (!ConfirmExit()) {
+        m_bAllowClose = false;
+        return;
+    }
+    EndInOrder();
+    LockDesktop(kLockAllParts, 0, 0);
+}
+
+void CZandrelDlg::OnQuietExit() {
+    if (!m_bEnded)
+        EndInOrder();
+}
+
+void CZandrelDlg::EndInOrder() {
+    m_bEnded = true;
+    TempVideo::Clear();
+    m_exitRecord.MarkOrderlyEnd();
+    hide();
+    WriteSystemLog(kLogExit);
+    m_clockTimer.stop();
+    ReleaseAll();
+    m_bAllowClose = true;
+    done(QDialog::Rejected);
+}
+
+void CZandrelDlg::ReleaseAll() {
+    m_model.Release();
+    m_vendors.Cleanup();
+    // A button may be the one whose click ends the program.
+    for (auto& [id, button] : m_buttons)
+        button->deleteLater();
+    m_buttons.clear();
+}
+
+void CZandrelDlg::closeEvent(QCloseEvent* event) {
+    if (m_bEnded) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    ExitSystem();
+}
+
+// Esc closes nothing; only an orderly end may.
+void CZandrelDlg::reject() {
+    if (!m_bAllowClose)
+        return;
+    m_bAllowClose = false;
+    QDialog::reject();
+}

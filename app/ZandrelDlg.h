@@ -1,0 +1,148 @@
+#pragma once
+
+#include "app/ExitRecord.h"
+#include "app/ProgramModel.h"
+#include "app/VendorLayers.h"
+#include "common/MessageReceiver.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+class CColorStatic;
+class CImageTabCtrl;
+class CMyBitmapStatic;
+class CMyFourButton;
+class CMyTreeCtrl;
+class CQuietExitListener;
+class CTitleBmpStatic;
+class CZandrelApp;
+class QLabel;
+struct sqlite3;
+
+// The main window: a borderless window over the whole screen, drawn from
+// the current skin. It starts hidden off the screen, brings up the vendor
+// libraries and the base model, then on WM_START_LOGIN ends the loading
+// window, logs the operator in and only then creates the device model.
+// It ends through ExitSystem (close box, close button), OnQuietExit (the
+// quiet-exit request) or a login cancelled at start; all three mark an
+// orderly end in exit.ini. GUI thread only.
+class CZandrelDlg : public CMessageReceiver<QDialog> {
+    Q_OBJECT
+public:
+    static constexpr int kDialog = 102;
+    static constexpr int kLogLogin = 277;
+    static constexpr int kLogRelogin = 283;
+    static constexpr int kLogExit = 278;
+    static constexpr int kLogAbnormalExit = 414;
+
+    // app may be null (no loading window to end).
+    explicit CZandrelDlg(CZandrelApp* app, QWidget* parent = nullptr);
+    ~CZandrelDlg() override;
+
+    // The start-up sequence; the window stays hidden off the screen.
+    void OnInitDialog();
+    // Ends the loading window and brings the window up over the screen.
+    void BringToFront();
+    // The automatic login or the login dialog; false when it was cancelled.
+    bool LoginAtStart();
+    // The login command: another user logs in; a cancel keeps the current one.
+    void OnMenuLogin();
+
+    // The close box: confirms the user (unless the automatic login or the
+    // parameters spare it), then ends in order. A cancelled confirmation
+    // changes nothing.
+    void ExitSystem();
+    // The quiet-exit request: ends in order without asking.
+    void OnQuietExit();
+    // Saves and deletes the model, then cleans up the vendor libraries; may
+    // run more than once.
+    void ReleaseAll();
+
+    // What the toolbar's buttons report (id, SKINBUTTON_ event, MK_ flags).
+    void OnToolButton(unsigned id, int event, unsigned keyFlags);
+    // Lays the window out from the skin again (also after a display change).
+    void LayoutSkin();
+    // The screen's size changed: the window covers it again in fonts scaled
+    // to it, laid out anew.
+    void OnDisplayChange();
+
+    // The 1 s clock: clock texts and, on every 32nd tick, the heartbeat.
+    void OnClockTimer();
+
+    CMyFourButton* ToolButton(unsigned id) const;
+    // Where the video area goes; the live cells take its place.
+    QWidget* VideoArea() const { return m_videoArea; }
+    CMyTreeCtrl* DeviceTree() const { return m_treeDevices; }
+    CProgramModel& Model() { return m_model; }
+    // flowstatistics.db of the program folder; null when it cannot be opened.
+    sqlite3* FlowDb() const { return m_pFlowDb; }
+
+signals:
+    // The window is up after the login (also when the model failed).
+    void broughtToFront();
+
+protected:
+    bool OnMessage(CMessageEvent& message) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void reject() override;
+
+private:
+    void OnStartLogin();
+    void CreateControls();
+    void CreateFonts(int screenWidth, int mainFontUnits);
+    void ApplyFonts();
+    void CreateToolbar();
+    void AddToolbarTooltips();
+    void ApplyTextColors();
+    void LayoutSideTab();
+    void LayoutStatics();
+    void LayoutCounters();
+    void LayoutToolButtons();
+    void LayoutVideoArea();
+    void InstallCrashReporter() const;
+    void StartNetworkServices();
+    void CheckLastExit();
+    void OpenFlowDb();
+    void WriteHeartbeat();
+    void WriteSystemLog(unsigned textId) const;
+    void ShowLangMessageLater(unsigned textId);
+    // The steps every orderly end shares.
+    void EndInOrder();
+    bool ConfirmExit();
+
+    CZandrelApp* m_app;
+    CProgramModel m_model;
+    CVendorLayers m_vendors;
+    CExitRecord m_exitRecord;
+    std::unique_ptr<CQuietExitListener> m_quietExit;
+    QTimer m_clockTimer;
+    int m_nHeartbeatTicks = 0;
+    sqlite3* m_pFlowDb = nullptr;
+    bool m_bAllowClose = false;
+    bool m_bEnded = false;
+
+    QFont m_fontMain;
+    QFont m_fontCounters;
+    QPixmap m_hBackground;
+    QRect m_rcCounters;
+    CMyBitmapStatic* m_logo = nullptr;
+    CTitleBmpStatic* m_title = nullptr;
+    CMyTreeCtrl* m_treeDevices = nullptr;
+    CImageTabCtrl* m_tab = nullptr;
+    CColorStatic* m_time = nullptr;
+    CColorStatic* m_date = nullptr;
+    std::map<int, CColorStatic*> m_counters; // by control number
+    std::map<unsigned, CMyFourButton*> m_buttons;
+    QWidget* m_videoArea = nullptr;
+};
+
+// The main window of the process.
+extern CZandrelDlg* g_pMainDlg;

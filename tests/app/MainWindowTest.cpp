@@ -1,0 +1,240 @@
+#include "app/DlgIniLogIn.h"
+#include "app/LocalSockets.h"
+#include "app/QuietExitListener.h"
+#include "app/ZandrelDlg.h"
+#include "common/CurrentUser.h"
+#include "common/IniFile.h"
+#include "common/StaticInit.h"
+#include "common/SysLogRecord.h"
+#include "common/TextCodec.h"
+#include "controls/MyFourButton.h"
+#include "controls/MyTreeCtrl.h"
+#include "controls/Skin.h"
+#include "controls/SkinLayout.h"
+#include "emap_ptz/EMapSerialClasses.h"
+#include "model/ModelSerialClasses.h"
+#include "model/RecGroup.h"
+#include "model/SysParam.h"
+#include "model/UserGroup.h"
+#include "platform/fenwaro/Fenwaro.h"
+#include "platform/oskeltin/Oskeltin.h"
+#include "platform/quistal/Quistal.h"
+#include "platform/sim/SimSite.h"
+#include "support/TempProgramFolder.h"
+#include "tvwall/TvwallSerialClasses.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kResources = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../resources"));
+constexpr int kGiveUpMs = 30000;
+constexpr int kTimedOut = 99;
+
+// A program folder with the default skin, the default parameters and the
+// demo site; the user's runtime and configuration folders are the test's.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StaticInit::RegisterSerialClasses(kModelSerialClasses);
+        StaticInit::RegisterSerialClasses(kEMapSerialClasses);
+        StaticInit::RegisterSerialClasses(kTvwallSerialClasses);
+        QFile::link(kResources + QStringLiteral("/skin"), folder.File("skin"));
+        QFile::copy(kResources + QStringLiteral("/DefaultParam.ini"), folder.File("DefaultParam.ini"));
+        QFile::copy(kResources + QStringLiteral("/demo-site.ini"), folder.File("site.ini"));
+        CSkin::SetName(CSkin::kDefaultName);
+        qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        qunsetenv("QV_SITE_FILE");
+        CSimSite::Instance().CallLog().Clear();
+    }
+    void TearDown() override {
+        qunsetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // Runs the main window's modal loop; calls then() once the window is up.
+    int Run(const std::function<void(CZandrelDlg&)>& then = {}) {
+        CZandrelDlg dialog(nullptr);
+        QObject::connect(&dialog, &CZandrelDlg::broughtToFront, &dialog, [&dialog, then] {
+            if (then)
+                then(dialog);
+        });
+        QTimer::singleShot(kGiveUpMs, &dialog, [&dialog] { dialog.done(kTimedOut); });
+        dialog.OnInitDialog();
+        return dialog.exec();
+    }
+
+    static void RequestQuietExit() {
+        QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
+    }
+
+    QString ExitCode() const {
+        return CIniFile(folder.File("exit.ini")).GetString(QStringLiteral("EXIT"), QStringLiteral("EXITCODE"));
+    }
+
+    // The system-log records written so far.
+    std::vector<SYSLOG_RECORD> LogRecords() const {
+        std::vector<SYSLOG_RECORD> records;
+        const QDir logs(folder.File("drives/C/Vexo"));
+        for (const QString& name : logs.entryList({QStringLiteral("*.log")}, QDir::Files)) {
+            QFile file(logs.filePath(name));
+            file.open(QIODevice::ReadOnly);
+            const QByteArray bytes = file.readAll();
+            for (qsizetype at = 0; at + qsizetype(sizeof(SYSLOG_RECORD)) <= bytes.size(); at += sizeof(SYSLOG_RECORD)) {
+                SYSLOG_RECORD record;
+                std::memcpy(&record, bytes.constData() + at, sizeof(record));
+                records.push_back(record);
+            }
+        }
+        return records;
+    }
+
+    QTemporaryDir home;
+    TempProgramFolder folder;
+};
+
+QStringList Functions(const QList<SimCall>& calls, const QStringList& wanted) {
+    QStringList names;
+    for (const SimCall& call : calls)
+        if (wanted.contains(call.function))
+            names << call.function;
+    return names;
+}
+
+// A new installation logs in automatically, gets the site's servers and
+// its model files, and ends in order on the quiet-exit request, after the
+// vendor libraries were cleaned up in their order.
+TEST_F(MainWindow, FreshStartLogsInWritesModelsAndEndsQuietly) {
+    bool upAfterLogin = false;
+    const int result = Run([&](CZandrelDlg& dialog) {
+        upAfterLogin = dialog.isVisible() && g_pRecGroup && !g_CurUser.name.Get().isEmpty() && FenwaroIsStarted() &&
+                       QUISTAL_IsInitialized() && OSKELTIN_IsOpen();
+        RequestQuietExit();
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(upAfterLogin);
+    EXPECT_EQ(ExitCode(), "1");
+    for (const char* file : {"userlist.dat", "sysparam.dat", "loopview.cfg", "emaptree.cfg", "broadcast.cfg",
+                             "decoder.cfg", "servertree282.cfg", "start.ini", "flowstatistics.db"})
+        EXPECT_TRUE(folder.Exists(file)) << file;
+    EXPECT_EQ(g_pRecGroup, nullptr);
+    EXPECT_EQ(g_pSysParam, nullptr);
+    EXPECT_FALSE(FenwaroIsStarted());
+    EXPECT_FALSE(QUISTAL_IsInitialized());
+    EXPECT_FALSE(OSKELTIN_IsOpen());
+    CRecGroup saved;
+    saved.LoadTree();
+    EXPECT_TRUE(saved.HasServers());
+    const QStringList order = {"RAVEL_ClientStartup", "FenwaroStartup",   "RAVEL_ClientSetOption",
+                               "QUISTAL_Initialize",  "RAVEL_RelayCleanup", "RAVEL_ClientCleanup",
+                               "FenwaroCleanup",      "QUISTAL_Cleanup"};
+    EXPECT_EQ(Functions(CSimSite::Instance().CallLog().Entries(), order), order);
+}
+
+QRect Scaled(int x, int y, int w, int h) {
+    const auto r = ScaleSkinRect({x, y, w, h}, QGuiApplication::primaryScreen()->geometry().size());
+    return QRect(r[0], r[1], r[2], r[3]);
+}
+
+// The window lies out from the default skin: the video area, the tree and
+// the toolbar at their scaled places; the status and MP3 buttons hidden,
+// the login button hidden and maximise disabled; no TV-wall buttons
+// without the TV-wall feature.
+TEST_F(MainWindow, LaidOutFromTheDefaultSkin) {
+    Run([](CZandrelDlg& dialog) {
+        EXPECT_EQ(dialog.VideoArea()->geometry(), Scaled(242, 96, 776, 556));
+        EXPECT_EQ(dialog.DeviceTree()->geometry(), Scaled(6, 132, 228, 630));
+        const QRect alarm = Scaled(292, 14, 52, 58);
+        EXPECT_EQ(dialog.ToolButton(400)->geometry(), alarm);
+        EXPECT_EQ(dialog.ToolButton(514)->pos(), Scaled(998, 2, 22, 18).topLeft());
+        for (unsigned hidden : {404u, 419u, 516u})
+            EXPECT_TRUE(dialog.ToolButton(hidden)->isHidden()) << hidden;
+        EXPECT_FALSE(dialog.ToolButton(518)->isEnabled());
+        EXPECT_EQ(dialog.ToolButton(512), nullptr);
+        EXPECT_EQ(dialog.ToolButton(513), nullptr);
+        RequestQuietExit();
+    });
+}
+
+// A run that ended without marking its end is logged once at the next
+// start with its last heartbeat time.
+TEST_F(MainWindow, AbnormalLastExitIsLogged) {
+    folder.Write("exit.ini", "[EXIT]\r\nEXITCODE=0\r\n[EXITTIME]\r\nYEAR=2026\r\nMONTH=3\r\nDAY=7\r\nHOUR=9\r\n"
+                             "MINUTE=5\r\nSECOND=2\r\n");
+    Run([](CZandrelDlg&) { RequestQuietExit(); });
+    int abnormal = 0;
+    for (const SYSLOG_RECORD& record : LogRecords()) {
+        if (record.type != 4)
+            continue;
+        ++abnormal;
+        EXPECT_EQ(QByteArray(record.time), "2026-03-07 09-05-02");
+        EXPECT_EQ(TextCodec::Decode(QByteArray(record.text)), QStringLiteral("程序异常退出"));
+    }
+    EXPECT_EQ(abnormal, 1);
+    EXPECT_EQ(ExitCode(), "1");
+}
+
+// Esc does nothing; the close box asks the user first (unless the
+// automatic login is on), and a cancelled confirmation leaves the temporary
+// files and the running mark alone.
+TEST_F(MainWindow, ExitIsConfirmedBeforeAnythingIsCleared) {
+    folder.Write("Temp Video/part.mp4", "x");
+    bool runningAfterCancel = false;
+    int confirmations = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&confirmations] {
+        if (auto* confirm = qobject_cast<CDlgIniLogIn*>(QApplication::activeModalWidget())) {
+            ++confirmations;
+            confirm->reject();
+        }
+    });
+    poll.start(20);
+    const int result = Run([&](CZandrelDlg& dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&dialog, &escape);
+            g_pUserGroup->m_bRemember = 0;
+            dialog.ExitSystem();
+            runningAfterCancel = dialog.isVisible() && folder.Exists("Temp Video/part.mp4") && ExitCode() == "0";
+            g_pUserGroup->m_bRemember = 1;
+            dialog.ExitSystem();
+        });
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(runningAfterCancel);
+    EXPECT_EQ(confirmations, 1);
+    EXPECT_FALSE(folder.Exists("Temp Video/part.mp4"));
+    EXPECT_EQ(ExitCode(), "1");
+}
+
+// With a damaged user list the login dialog comes up; cancelling it ends
+// the program in order before any device model exists.
+TEST_F(MainWindow, CancelledLoginAtStartIsAnOrderlyEnd) {
+    folder.Write("userlist.dat", "damaged");
+    bool dialogSeen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&dialogSeen] {
+        if (auto* login = qobject_cast<CDlgIniLogIn*>(QApplication::activeModalWidget())) {
+            dialogSeen = login->DamagedNote() != nullptr;
+            login->reject();
+        }
+    });
+    poll.start(50);
+    const int result = Run();
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(ExitCode(), "1");
+    EXPECT_FALSE(folder.Exists("servertree282.cfg"));
+    EXPECT_TRUE(folder.Exists("userlist.dat.bad"));
+}
+
+} // namespace
