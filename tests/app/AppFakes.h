@@ -17,6 +17,7 @@
 #include "model/RecGroup.h"
 #include "model/VexoLoopGroup.h"
 #include "model/VexoPageGroup.h"
+#include "video/AlarmPopupMsg.h"
 
 #include <QRect>
 #include <QString>
