@@ -37,20 +37,35 @@ void CDeviceWalk::TickGroup(const CTermData& group, bool syncTime) {
 void CDeviceWalk::TickServer(const CTermServer& server, bool syncTime) {
     if (syncTime && server.HasOpenChannel())
         SyncServerClock(server);
+    GatherDue(server);
+    for (const Due& due : m_due)
+        Tick(due);
+}
+
+// The cameras' flags and live objects are read in one tight pass before any
+// work runs: the camera records lie scattered in memory, and read this way
+// their reads overlap instead of each waiting behind the previous camera's
+// work.
+void CDeviceWalk::GatherDue(const CTermServer& server) {
+    m_due.clear();
     for (const auto& camera : server.m_listCameras) {
-        if (!camera->m_bDisabled)
-            TickCamera(*camera);
+        if (camera->m_bDisabled)
+            continue;
+        IChannelTicks* channel = camera->m_pChannel ? camera->m_pChannel->SecondTicks() : nullptr;
+        IStreamTicks* stream = !channel && camera->m_pStream ? camera->m_pStream->SecondTicks() : nullptr;
+        if (channel || stream)
+            m_due.push_back({channel, stream});
     }
 }
 
-void CDeviceWalk::TickCamera(const CTermCamera& camera) {
-    if (auto* channel = dynamic_cast<IChannelTicks*>(camera.m_pChannel.get())) {
+void CDeviceWalk::Tick(const Due& due) {
+    if (IChannelTicks* channel = due.channel) {
         channel->TickReconnect();
         channel->TickScheduleRecord();
         channel->TickNoPerson();
         channel->TickCruise();
         channel->OnAlarmTimer();
-    } else if (auto* stream = dynamic_cast<IStreamTicks*>(camera.m_pStream.get())) {
+    } else if (IStreamTicks* stream = due.stream) {
         stream->TickReconnect();
         stream->TickCruise();
         stream->CheckCruiseSchedule();

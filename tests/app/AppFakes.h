@@ -39,6 +39,7 @@ public:
     void SetLocalRecord(bool, int, bool) override {}
     void EnableAudio(bool) override {}
     int LinkState() const override { return linkState; }
+    IChannelTicks* SecondTicks() override { return this; }
 
     void TickReconnect() override { Log("reconnect"); }
     void TickScheduleRecord() override { Log("schedule"); }
@@ -61,6 +62,7 @@ public:
 
     void Stop(bool) override { Log("stop"); }
     void TakeSnapshot(bool) override {}
+    IStreamTicks* SecondTicks() override { return this; }
 
     void TickReconnect() override { Log("reconnect"); }
     void TickCruise() override { Log("cruise"); }
