@@ -76,15 +76,15 @@ protected:
 // Every screen's cells let go before any stream of the old model closes,
 // and those close before the old model goes; then the new model is shown.
 TEST_F(DeviceModelReloadTest, CellsLetGoBeforeTheOldModelClosesAndGoes) {
-    const CRecGroup* old = &m_tree.Tree();
     m_reload.Run(m_tree.Slot());
 
     EXPECT_LT(At("host:broadcast closed"), At("main:cells released"));
     EXPECT_LT(At("main:cells released"), At("a:close"));
     EXPECT_LT(At("a1:cells released"), At("b:close"));
     EXPECT_LT(At("b:close"), m_log.size());
-    EXPECT_NE(&m_tree.Tree(), old);
     EXPECT_EQ(g_pRecGroup, &m_tree.Tree());
+    EXPECT_NE(m_tree.Camera(QStringLiteral("c")), nullptr); // the file's model
+    EXPECT_EQ(m_tree.Camera(QStringLiteral("b")), nullptr);
     EXPECT_EQ(m_widget.topLevelItemCount(), 1);
     EXPECT_TRUE(m_widget.topLevelItem(0)->isExpanded());
     EXPECT_EQ(m_widget.topLevelItem(0)->child(0)->childCount(), 2); // a and c
