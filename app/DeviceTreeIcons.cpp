@@ -17,13 +17,16 @@ void DrawGroup(QPainter& p) {
     p.drawRect(1, 3, 6, 2);
 }
 
+// A server box; online and offline carry a large status lamp.
 void DrawServer(QPainter& p, const QColor& lamp) {
     p.setBrush(QColor(150, 160, 175));
-    p.drawRect(2, 2, 12, 12);
-    p.drawLine(4, 6, 11, 6);
-    p.drawLine(4, 9, 11, 9);
+    p.drawRect(1, 1, 12, 12);
+    p.drawLine(3, 5, 10, 5);
+    p.drawLine(3, 8, 10, 8);
+    if (!lamp.isValid())
+        return;
     p.setBrush(lamp);
-    p.drawEllipse(10, 10, 3, 3);
+    p.drawEllipse(8, 8, 7, 7);
 }
 
 void DrawCamera(QPainter& p) {
@@ -38,7 +41,7 @@ const std::array<Draw, DeviceTreeIcons::kCount> kDrawings = {
     [](QPainter& p) { DrawServer(p, QColor(200, 40, 40)); },
     DrawCamera,
     nullptr,
-    [](QPainter& p) { DrawServer(p, QColor(150, 160, 175)); },
+    [](QPainter& p) { DrawServer(p, QColor()); },
     [](QPainter& p) { DrawServer(p, QColor(40, 200, 60)); },
 };
 

@@ -15,5 +15,5 @@ struct REMOTE_LOGIN_PARAM {
     uint8_t byDomain = 0;   // the address is a name server to ask
     char user[20] = {};
     char password[21] = {};
-    CTermServer* server = nullptr;
+    const CTermServer* server = nullptr;
 };

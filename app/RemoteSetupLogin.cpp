@@ -25,7 +25,7 @@ bool CRemoteSetupLogin::Start(const CTermServer& server) {
     TextCodec::EncodeFixed(server.m_strPassword, m_param.password, sizeof m_param.password);
     m_param.port = server.m_wPort;
     m_param.byDomain = server.m_bDomain ? 1 : 0;
-    m_param.server = const_cast<CTermServer*>(&server);
+    m_param.server = &server;
     m_thread = std::thread(&CRemoteSetupLogin::Run, &m_param, m_mainWindow);
     return true;
 }
