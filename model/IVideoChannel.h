@@ -1,5 +1,7 @@
 #pragma once
 
+class IChannelTicks;
+
 // The live camera-SDK channel of a camera (CVideoChannel). The tree owns it
 // through its camera and reaches it only through these operations.
 class IVideoChannel {
@@ -13,4 +15,7 @@ public:
     virtual void EnableAudio(bool on) = 0;
     // 1 linked, 2 connecting, 3 closed or failed.
     virtual int LinkState() const = 0;
+    // The channel's per-second work for the main window's device walk; null
+    // when it has none.
+    virtual IChannelTicks* SecondTicks() { return nullptr; }
 };

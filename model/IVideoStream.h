@@ -1,5 +1,7 @@
 #pragma once
 
+class IStreamTicks;
+
 // The live URL stream of a camera of a URL-stream device (CVideoStream).
 class IVideoStream {
 public:
@@ -9,4 +11,7 @@ public:
     virtual void Stop(bool keepCell) = 0;
     // Stores the current picture; showResult tells the operator the outcome.
     virtual void TakeSnapshot(bool showResult) = 0;
+    // The stream's per-second work for the main window's device walk; null
+    // when it has none.
+    virtual IStreamTicks* SecondTicks() { return nullptr; }
 };

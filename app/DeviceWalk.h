@@ -1,0 +1,54 @@
+#pragma once
+
+#include "common/Clock.h"
+#include "platform/ravelink/Ravelink.h"
+
+#include <cstdint>
+#include <vector>
+
+class CRecGroup;
+class CTermCamera;
+class CTermData;
+class CTermServer;
+class IChannelTicks;
+class IStreamTicks;
+
+// The main window's per-second walk over the device model: every camera
+// that is not disabled gets one second of its live object's timed work
+// (SecondTicks of its channel or stream), sub-groups before servers, in
+// list order. Once
+// the timed clock synchronisation is due (more than TIMESYNCHOURS x 3600
+// ticks, so every 14401 ticks with the default of 4 hours), the same walk
+// sets the clock of every server with a connected channel to the local time
+// of the injected clock. GUI thread only; the camera SDK calls block the
+// tick while they run, and their results are ignored.
+class CDeviceWalk {
+public:
+    explicit CDeviceWalk(const IClock& clock = DefaultClock()) : m_clock(clock) {}
+
+    // One tick of the main window's clock timer while a model exists.
+    void OnSecondTick(const CRecGroup& tree);
+
+    // Ticks since the start or the last synchronisation.
+    int32_t Counter() const { return m_counter; }
+
+    // The server clock record of a local time; year, month, day and weekday
+    // 0 and hour, minute, second 255 when the time is not valid.
+    static RAVEL_SERVER_TIME ServerTime(const QDateTime& local);
+
+private:
+    bool SyncDue();
+    void TickGroup(const CTermData& group, bool syncTime);
+    void TickServer(const CTermServer& server, bool syncTime);
+    struct Due {
+        IChannelTicks* channel;
+        IStreamTicks* stream;
+    };
+    void GatherDue(const CTermServer& server);
+    static void Tick(const Due& due);
+    void SyncServerClock(const CTermServer& server) const;
+
+    const IClock& m_clock;
+    int32_t m_counter = 0;
+    std::vector<Due> m_due; // of the server being walked; kept for its capacity
+};

@@ -1,0 +1,268 @@
+// GUI-thread time of one per-second device walk over 1,000 servers with 16
+// cameras each (16,000 camera channels), 64 of them open and streaming into
+// surfaces from the simulated site, beside a bare traversal of the same
+// tree that only touches each camera's live object. Prints mean, p50 and
+// p99 of a walk, and the walk that also sets the clocks of the connected
+// servers (goal: under 5 ms), and the channels' own work alone (the same
+// calls over a ready list of the 16,000 channels).
+//
+// The channel's per-second operations behind IChannelTicks are driven
+// through a thin adapter: the reconnect tick is the channel's own; the
+// schedule, no-person and cruise ticks and the alarm timer read the state
+// an idle channel reads (its countdowns and its pending alarms).
+
+#include "app/DeviceWalk.h"
+#include "common/MessageReceiver.h"
+#include "common/ProgramFolder.h"
+#include "model/IChannelTicks.h"
+#include "model/RecGroup.h"
+#include "model/SysParam.h"
+#include "platform/ravelink/Ravelink.h"
+#include "platform/sim/SimSite.h"
+#include "platform/surface/ImageVideoSurface.h"
+#include "video/ChannelMessages.h"
+#include "video/ICellView.h"
+#include "video/IChannelHost.h"
+#include "video/VideoChannel.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr int kGroups = 10;
+constexpr int kServersPerGroup = 100;
+constexpr int kCamerasPerServer = 16;
+constexpr int kOpenServers = 4; // 4 x 16 = 64 open channels
+constexpr int kSamples = 300;
+
+class BenchHost : public IChannelHost {
+public:
+    QObject* MainWindow() override { return &main; }
+    QObject* AlarmListWindow() override { return nullptr; }
+    void PostMail(std::unique_ptr<ALARM_MAIL_ITEM>) override {}
+    void AppendLinkInfo(const QString&) override {}
+    QString TakeRestartEntry(const QString&) override { return QString(); }
+    void DiskAlarmAtRecordStart(bool) override {}
+    int AlarmOutputPort() override { return 0; }
+    void SetLocalRelayState(int, int, bool) override {}
+    void StartPictureTempSound() override {}
+    bool PhoneAlarmOn() override { return false; }
+    bool GetSmsUser(int, SMS_PHONE_USER*) override { return false; }
+    void AddSmsMessage(const QString&, const QString&) override {}
+    QString CreateBmpFile(const QString&, const QString&, int) override { return QString(); }
+    bool TalkWithAudioDevice() override { return false; }
+    void ShowLangMessage(unsigned) override {}
+    void ShowCameraSetup(CTermCamera*) override {}
+
+    class Main : public CMessageReceiver<QObject> {
+    protected:
+        bool OnMessage(CMessageEvent& event) override {
+            if (event.Message() == WM_CHANNEL_LINK_EVENT) {
+                auto* channel = reinterpret_cast<CVideoChannel*>(event.WParam());
+                if (g_pRecGroup->HasChannel(channel))
+                    channel->OnLinkEvent(static_cast<int>(event.LParam()));
+            }
+            return true;
+        }
+    } main;
+};
+
+class BenchCell : public ICellView {
+public:
+    QObject* Window() override { return nullptr; }
+    VideoSurface* Surface() override { return &surface; }
+    void SetShownChannel(CVideoChannel* channel) override { shown = channel; }
+    CVideoChannel* ShownChannel() const override { return shown; }
+    void OnChannelClosed(bool) override {}
+    void OnChannelLink(int) override {}
+    void ResetTitle(bool) override {}
+    void ShowAudioIcon(int) override {}
+    void StartAlarmIcon() override {}
+    void ClearAlarmIcon() override {}
+    void Repaint() override {}
+    bool TalkIsPlain() const override { return true; }
+    void ResetTalkState() override {}
+    void ClearScreenTalking() override {}
+
+    CImageVideoSurface surface{QSize(352, 288)};
+    CVideoChannel* shown = nullptr;
+};
+
+class TickedChannel : public CVideoChannel, public IChannelTicks {
+public:
+    using CVideoChannel::CVideoChannel;
+    IChannelTicks* SecondTicks() override { return this; }
+    void TickReconnect() override { CVideoChannel::TickReconnect(); }
+    void TickScheduleRecord() override { Tick(m_schedule); }
+    void TickNoPerson() override { Tick(m_noPerson); }
+    void TickCruise() override { Tick(m_cruise); }
+    void OnAlarmTimer() override {
+        if (PendingAlarms() == 0 && OutputState(0) == 0)
+            ++m_idle;
+    }
+
+private:
+    static void Tick(Countdown& countdown) {
+        if (countdown.on && ++countdown.count > countdown.limit)
+            countdown.count = 0;
+    }
+    Countdown m_schedule;
+    Countdown m_noPerson;
+    Countdown m_cruise;
+    int m_idle = 0;
+};
+
+void WriteSite(const QString& path) {
+    QByteArray site = "[Site]\r\nLinkTime=20\r\nFrameRate=12\r\n";
+    for (int s = 0; s < kOpenServers; ++s) {
+        site += "[Server" + QByteArray::number(s) + "]\r\nName=S" + QByteArray::number(s) + "\r\nAddress=10.0.0." +
+                QByteArray::number(s + 1) + "\r\nUser=admin\r\nPassword=pw\r\nChannels=16\r\n";
+    }
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(site);
+}
+
+void BuildTree(CRecGroup& tree, BenchHost& host) {
+    tree.m_strName = QStringLiteral("Site");
+    int id = 0;
+    for (int g = 0; g < kGroups; ++g) {
+        CTermData* group = tree.AddGroup(nullptr, QStringLiteral("Area%1").arg(g));
+        for (int s = 0; s < kServersPerGroup; ++s, ++id) {
+            auto server = std::make_unique<CTermServer>();
+            server->m_nId = id;
+            server->m_strName = QStringLiteral("S%1").arg(id);
+            server->m_strAddress = QStringLiteral("10.0.%1.%2").arg(id / 250).arg(id % 250 + 1);
+            server->m_wPort = 5050;
+            server->m_strUser = QStringLiteral("admin");
+            server->m_strPassword = QStringLiteral("pw");
+            server->m_nChannels = kCamerasPerServer;
+            for (int c = 0; c < kCamerasPerServer; ++c) {
+                auto camera = std::make_unique<CTermCamera>();
+                camera->m_nChannel = c;
+                camera->m_strName = QStringLiteral("C%1").arg(c);
+                server->m_listCameras.push_back(std::move(camera));
+            }
+            group->m_listServers.push_back(std::move(server));
+        }
+        tree.LinkParents(group);
+    }
+    CRecGroup::SetProcessTree(&tree);
+    tree.WalkCameras(CTermData::WalkOrder::ServersFirst, [&](CTermCamera& camera) {
+        camera.m_pChannel = std::make_unique<TickedChannel>(host, &camera);
+        return false;
+    });
+}
+
+int CountLinked(const CRecGroup& tree) {
+    int linked = 0;
+    tree.WalkCameras(CTermData::WalkOrder::ServersFirst, [&](CTermCamera& camera) {
+        linked += camera.m_pChannel->LinkState() == 1 ? 1 : 0;
+        return false;
+    });
+    return linked;
+}
+
+struct Figures {
+    double mean, p50, p99;
+};
+
+template <class Run> Figures Measure(Run run, int samples) {
+    std::vector<double> ms;
+    for (int i = 0; i < samples; ++i) {
+        QCoreApplication::processEvents(); // the streams' posted work, outside the timing
+        const auto start = Clock::now();
+        run();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms)
+        sum += v;
+    return {sum / double(ms.size()), ms[ms.size() / 2], ms[static_cast<size_t>(0.99 * double(ms.size() - 1))]};
+}
+
+void Print(const char* what, const Figures& f) {
+    std::printf("%-52s mean %7.3f ms   p50 %7.3f ms   p99 %7.3f ms\n", what, f.mean, f.p50, f.p99);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // the streams draw text into their frames
+    QTemporaryDir folder;
+    CProgramFolder::SetPath(folder.path());
+    WriteSite(folder.filePath(QStringLiteral("site.ini")));
+    CSimSite::Instance().Load(folder.filePath(QStringLiteral("site.ini")));
+    CSysParam param;
+    param.LOGSAVE = 0;
+    g_pSysParam = &param;
+
+    BenchHost host;
+    CRecGroup tree;
+    BuildTree(tree, host);
+    std::vector<std::unique_ptr<BenchCell>> cells;
+    for (int s = 0; s < kOpenServers; ++s) {
+        for (const auto& camera : tree.m_listGroups[0]->m_listServers[s]->m_listCameras) {
+            auto* channel = static_cast<CVideoChannel*>(camera->m_pChannel.get());
+            cells.push_back(std::make_unique<BenchCell>());
+            channel->ShowInWnd(true, cells.back().get(), false);
+            channel->OpenChannel(true, true);
+        }
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (CountLinked(tree) < kOpenServers * kCamerasPerServer && Clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    std::printf("%d channels, %d open\n", kGroups * kServersPerGroup * kCamerasPerServer, CountLinked(tree));
+
+    Print("bare traversal touching every live object (baseline)", Measure([&] {
+              int touched = 0;
+              tree.WalkCameras(CTermData::WalkOrder::SubGroupsFirst, [&](CTermCamera& camera) {
+                  touched += camera.m_pChannel ? 1 : 0;
+                  return false;
+              });
+              if (touched == 0)
+                  std::abort();
+          }, kSamples));
+
+    std::vector<IChannelTicks*> ticks;
+    tree.WalkCameras(CTermData::WalkOrder::SubGroupsFirst, [&](CTermCamera& camera) {
+        ticks.push_back(camera.m_pChannel->SecondTicks());
+        return false;
+    });
+    Print("the channels' own per-second work alone", Measure([&] {
+              for (IChannelTicks* channel : ticks) {
+                  channel->TickReconnect();
+                  channel->TickScheduleRecord();
+                  channel->TickNoPerson();
+                  channel->TickCruise();
+                  channel->OnAlarmTimer();
+              }
+          }, kSamples));
+
+    param.TIMESYNC = 0;
+    CDeviceWalk walk;
+    Print("per-second walk", Measure([&] { walk.OnSecondTick(tree); }, kSamples));
+
+    param.TIMESYNC = 1;
+    param.TIMESYNCHOURS = 0; // every walk sets the clocks
+    CDeviceWalk syncing;
+    syncing.OnSecondTick(tree);
+    Print("per-second walk with the clocks of 4 servers set", Measure([&] { syncing.OnSecondTick(tree); }, 50));
+
+    tree.CloseAllChannels();
+    CRecGroup::SetProcessTree(nullptr);
+    RAVEL_ClientCleanup();
+    CSimSite::Instance().Unload();
+    g_pSysParam = nullptr;
+    return 0;
+}
