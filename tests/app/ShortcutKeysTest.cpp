@@ -138,7 +138,8 @@ TEST_F(ShortcutKeysTest, CruiseAndAlarmOutputKeys)
 
 // Pre-translation: shortcuts only while the video area shows no patrol;
 // PTZ keys only with the PTZ right; Enter and Escape never reach the dialog's
-// own handling (eaten outside the shortcuts, passed to the focus inside).
+// own handling (eaten outside the shortcuts, passed to the focus inside); a
+// key pressed with Alt is a system key and no shortcut.
 TEST_F(ShortcutKeysTest, PreTranslateFollowsPatrolAndTheRight)
 {
     const struct {
@@ -155,12 +156,19 @@ TEST_F(ShortcutKeysTest, PreTranslateFollowsPatrolAndTheRight)
         {"Escape reaches the focused window", false, true, Down(Qt::Key_Escape), false, {}},
         {"arrow without the right goes to the focus", false, false, Down(Qt::Key_Up), false, {}},
         {"key-up without the right passes", false, false, Up(Qt::Key_Up), false, {}},
+        {"Alt+digit is a system key", false, true, Down(Qt::Key_3, Qt::AltModifier), false, {}},
+        {"Alt+F-key is a system key", false, true, Down(Qt::Key_F2, Qt::AltModifier), false, {}},
+        {"Alt+arrow is a system key", false, true, Down(Qt::Key_Up, Qt::AltModifier), false, {}},
+        {"Alt+Escape is delivered", false, true, Down(Qt::Key_Escape, Qt::AltModifier), false, {}},
+        {"an arrow released with Alt still stops", false, true, {false, Qt::Key_Up, Qt::AltModifier, false}, true,
+         {"cell.Ptz(16,5,-1)", "Repeat(16,5)"}},
         {"patrol: digit not taken", true, true, Down(Qt::Key_3), false, {}},
         {"patrol: F-key not taken", true, true, Down(Qt::Key_F2), false, {}},
         {"patrol: arrow not taken", true, true, Down(Qt::Key_Left), false, {}},
         {"patrol: arrow key-up not taken", true, true, Up(Qt::Key_Left), false, {}},
         {"patrol: Enter eaten", true, true, Down(Qt::Key_Enter), true, {}},
         {"patrol: Escape eaten", true, true, Down(Qt::Key_Escape), true, {}},
+        {"patrol: Alt+Escape is delivered", true, true, Down(Qt::Key_Escape, Qt::AltModifier), false, {}},
     };
     for (const auto& c : cases) {
         window.patrolView = c.patrol;
