@@ -32,7 +32,7 @@ TEST_F(ShortcutKeysTest, ViewKeysSelectCellsAndLayouts)
         {Qt::Key_F3, Qt::NoModifier, true, {"SetLayout(6)"}},
         {Qt::Key_F4, Qt::NoModifier, true, {"SetLayout(8)"}},
         {Qt::Key_F5, Qt::NoModifier, true, {"SetLayout(9)"}},
-        {Qt::Key_F6, Qt::NoModifier, true, {"SetLayout(16)"}}, // taken though already shown: nothing set
+        {Qt::Key_F6, Qt::NoModifier, true, {}}, // taken though already shown: nothing set
         {Qt::Key_F6, Qt::ControlModifier, false, {}},
         {Qt::Key_F1, Qt::ControlModifier, false, {}},
         {Qt::Key_F7, Qt::NoModifier, false, {}},
@@ -41,8 +41,7 @@ TEST_F(ShortcutKeysTest, ViewKeysSelectCellsAndLayouts)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(keys.HandleViewKey(c.key, c.modifiers), c.taken) << c.key;
-        const QStringList expected = c.key == Qt::Key_F6 && c.taken ? QStringList() : c.calls;
-        EXPECT_EQ(log.Take(), expected) << c.key;
+        EXPECT_EQ(log.Take(), c.calls) << c.key;
     }
     window.pageCount = 0;
     EXPECT_TRUE(keys.HandleViewKey(Qt::Key_F1, Qt::NoModifier)) << "taken with an empty page table";
