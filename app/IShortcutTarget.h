@@ -9,8 +9,8 @@ class IActiveCell;
 // GUI thread.
 class IShortcutTarget {
 public:
-    // The PTZ panel's speed slider: filled width and track width in pixels
-    // and its range.
+    // The PTZ panel's speed slider: its width and its thumb's position in
+    // pixels, and its range.
     struct SPEED_SLIDER {
         int width = 0;
         int thumb = 0;

@@ -4,7 +4,7 @@
 #include <QSize>
 
 // What the view modes need of the main window beyond its buttons and panels.
-// Rectangles are in screen coordinates; GUI thread.
+// Window rectangles are in screen coordinates; GUI thread.
 class IViewModeTarget {
 public:
     virtual ~IViewModeTarget() = default;
@@ -24,7 +24,8 @@ public:
     virtual QSize PrimaryScreenSize() const = 0;
     // Invalidate, erase and update at once.
     virtual void RedrawNow() = 0;
-    // CBackVideo::SetFullScreen; the rectangle is empty when leaving.
+    // CBackVideo::SetFullScreen with the video area's rectangle in the main
+    // window's client coordinates; empty when leaving.
     virtual void SetVideoFullScreen(bool full, const QRect& client, int arg) = 0;
 
     // The PTZ panel's extra keys (address keys and edit, cruise keys, alarm

@@ -81,6 +81,10 @@ CShortcutKeys::CShortcutKeys(IShortcutTarget& target, IPreviewLayoutTarget& layo
 
 bool CShortcutKeys::PreTranslate(const KEY& key)
 {
+    // A key pressed with Alt is a system key: no shortcut, and delivered as
+    // usual. Its release still stops a steering camera.
+    if (key.down && (key.modifiers & Qt::AltModifier))
+        return false;
     if (m_target.VideoAreaExists() && !m_target.PatrolViewOn()) {
         if (key.down)
             return HandleViewKey(key.key, key.modifiers) ||

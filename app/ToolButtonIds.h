@@ -1,12 +1,14 @@
 #pragma once
 
+#include "controls/SkinButtonCallback.h"
+
 // Toolbar buttons of the main window. Each id is the button's control id and
 // a command number of the dispatcher at the same time.
 namespace ToolButton {
 
 // The event a button reports when the mouse button comes up inside it; the
 // dispatcher acts on nothing else.
-inline constexpr int kReleased = 2;
+inline constexpr int kReleased = SKINBUTTON_UP;
 
 enum : int {
     kSysLog = 400,

@@ -94,9 +94,11 @@ void CViewModes::SetFullScreen(bool full, int arg)
     if (full) {
         ShowNormalView(false);
         m_normalPlacement = m_target.WindowPlacement();
-        m_target.SetWindowPlacement(
-            FullScreenFrame(m_target.WindowRect(), m_target.ClientRect(), m_target.PrimaryScreenSize()));
-        m_target.SetVideoFullScreen(true, m_target.ClientRect(), arg);
+        const QSize screen = m_target.PrimaryScreenSize();
+        m_target.SetWindowPlacement(FullScreenFrame(m_target.WindowRect(), m_target.ClientRect(), screen));
+        // The frame makes the client area exactly one monitor large; the video
+        // area is placed in client coordinates.
+        m_target.SetVideoFullScreen(true, QRect(QPoint(0, 0), screen), arg);
         return;
     }
     m_target.SetWindowPlacement(m_normalPlacement);

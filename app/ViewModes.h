@@ -28,8 +28,6 @@ public:
     void SetFullScreen(bool full, int arg);
     void ShowPtzExtraKeys(bool show);
 
-    int SideTab() const { return m_sideTab; }
-
     // The frame rectangle that makes the client area cover the monitor the
     // window lies on: the primary one (size screen), or the one to its right
     // when the window's left edge lies beyond screen width - 40.

@@ -32,7 +32,7 @@ TEST_F(ShortcutKeysTest, ViewKeysSelectCellsAndLayouts)
         {Qt::Key_F3, Qt::NoModifier, true, {"SetLayout(6)"}},
         {Qt::Key_F4, Qt::NoModifier, true, {"SetLayout(8)"}},
         {Qt::Key_F5, Qt::NoModifier, true, {"SetLayout(9)"}},
-        {Qt::Key_F6, Qt::NoModifier, true, {"SetLayout(16)"}}, // taken though already shown: nothing set
+        {Qt::Key_F6, Qt::NoModifier, true, {}}, // taken though already shown: nothing set
         {Qt::Key_F6, Qt::ControlModifier, false, {}},
         {Qt::Key_F1, Qt::ControlModifier, false, {}},
         {Qt::Key_F7, Qt::NoModifier, false, {}},
@@ -41,8 +41,7 @@ TEST_F(ShortcutKeysTest, ViewKeysSelectCellsAndLayouts)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(keys.HandleViewKey(c.key, c.modifiers), c.taken) << c.key;
-        const QStringList expected = c.key == Qt::Key_F6 && c.taken ? QStringList() : c.calls;
-        EXPECT_EQ(log.Take(), expected) << c.key;
+        EXPECT_EQ(log.Take(), c.calls) << c.key;
     }
     window.pageCount = 0;
     EXPECT_TRUE(keys.HandleViewKey(Qt::Key_F1, Qt::NoModifier)) << "taken with an empty page table";
@@ -138,7 +137,8 @@ TEST_F(ShortcutKeysTest, CruiseAndAlarmOutputKeys)
 
 // Pre-translation: shortcuts only while the video area shows no patrol;
 // PTZ keys only with the PTZ right; Enter and Escape never reach the dialog's
-// own handling (eaten outside the shortcuts, passed to the focus inside).
+// own handling (eaten outside the shortcuts, passed to the focus inside); a
+// key pressed with Alt is a system key and no shortcut.
 TEST_F(ShortcutKeysTest, PreTranslateFollowsPatrolAndTheRight)
 {
     const struct {
@@ -155,12 +155,19 @@ TEST_F(ShortcutKeysTest, PreTranslateFollowsPatrolAndTheRight)
         {"Escape reaches the focused window", false, true, Down(Qt::Key_Escape), false, {}},
         {"arrow without the right goes to the focus", false, false, Down(Qt::Key_Up), false, {}},
         {"key-up without the right passes", false, false, Up(Qt::Key_Up), false, {}},
+        {"Alt+digit is a system key", false, true, Down(Qt::Key_3, Qt::AltModifier), false, {}},
+        {"Alt+F-key is a system key", false, true, Down(Qt::Key_F2, Qt::AltModifier), false, {}},
+        {"Alt+arrow is a system key", false, true, Down(Qt::Key_Up, Qt::AltModifier), false, {}},
+        {"Alt+Escape is delivered", false, true, Down(Qt::Key_Escape, Qt::AltModifier), false, {}},
+        {"an arrow released with Alt still stops", false, true, {false, Qt::Key_Up, Qt::AltModifier, false}, true,
+         {"cell.Ptz(16,5,-1)", "Repeat(16,5)"}},
         {"patrol: digit not taken", true, true, Down(Qt::Key_3), false, {}},
         {"patrol: F-key not taken", true, true, Down(Qt::Key_F2), false, {}},
         {"patrol: arrow not taken", true, true, Down(Qt::Key_Left), false, {}},
         {"patrol: arrow key-up not taken", true, true, Up(Qt::Key_Left), false, {}},
         {"patrol: Enter eaten", true, true, Down(Qt::Key_Enter), true, {}},
         {"patrol: Escape eaten", true, true, Down(Qt::Key_Escape), true, {}},
+        {"patrol: Alt+Escape is delivered", true, true, Down(Qt::Key_Escape, Qt::AltModifier), false, {}},
     };
     for (const auto& c : cases) {
         window.patrolView = c.patrol;

@@ -155,6 +155,16 @@ TEST_F(ViewModesTest, FullScreenRoundTripRestoresPlacementAndView)
     EXPECT_TRUE(Latched(513));
 }
 
+// On the right-hand monitor the window covers that monitor, and the video
+// area still fills the client area from its own origin.
+TEST_F(ViewModesTest, FullScreenOnTheRightMonitorFillsTheClientArea)
+{
+    window.placement = QRect(1700, 50, 800, 600);
+    views.SetFullScreen(true, -1);
+    EXPECT_EQ(log.Take(), QStringList({"SetWindowPlacement(1596,-30,1608,1034)",
+                                       "SetVideoFullScreen(1,0,0,1600,1000,-1)"}));
+}
+
 // The PTZ panel's extra keys, and the compact layout when they are hidden.
 TEST_F(ViewModesTest, PtzExtraKeysSwitchTheCompactLayout)
 {
