@@ -49,6 +49,9 @@ public:
     // parameters, broadcast, decoders (saved).
     void Release();
 
+    // The device tree, which a reload replaces in place.
+    std::unique_ptr<CRecGroup>& DeviceTree() { return m_tree; }
+
 
 private:
     void CreateDeviceTree();

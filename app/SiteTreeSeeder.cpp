@@ -36,7 +36,11 @@ namespace SiteTreeSeeder {
 bool Seed(CRecGroup& tree, const SimSiteSettings& site) {
     if (tree.HasServers() || site.servers.isEmpty())
         return false;
-    CTermData* group = tree.AddGroup(nullptr, QStringLiteral("演示现场"));
+    const QString name = QStringLiteral("演示现场");
+    // The tree view shows named projects only.
+    if (tree.m_strName.isEmpty())
+        tree.m_strName = name;
+    CTermData* group = tree.AddGroup(nullptr, name);
     for (const SimServerConfig& config : site.servers)
         group->m_listServers.push_back(ServerOf(config, tree.m_nNextServerId++));
     tree.LinkParents(group);

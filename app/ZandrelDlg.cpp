@@ -1,6 +1,20 @@
 #include "app/ZandrelDlg.h"
 
+#include "app/ChannelWorker.h"
 #include "app/CounterLayout.h"
+#include "app/DeviceModelReload.h"
+#include "app/DeviceTreeView.h"
+#include "app/DiskAlarmState.h"
+#include "app/FlowStatisticsPoll.h"
+#include "app/LiveObjects.h"
+#include "app/MainScreen.h"
+#include "app/MainWindowMessages.h"
+#include "app/MainWindowServices.h"
+#include "app/MainWindowTimers.h"
+#include "app/PreviewPlacement.h"
+#include "app/RemoteSetupLogin.h"
+#include "app/StartPage.h"
+#include "app/VideoAreaHost.h"
 #include "app/CrashReporter.h"
 #include "app/DlgIniLogIn.h"
 #include "app/LocalSockets.h"
@@ -30,9 +44,15 @@
 #include "controls/Skin.h"
 #include "controls/SplashThead.h"
 #include "controls/SkinLayout.h"
+#include "model/RecGroup.h"
 #include "model/SysParam.h"
+#include "model/VexoLoopGroup.h"
+#include "model/VexoPageGroup.h"
 #include "model/UserGroup.h"
 #include "storage/DiskAdmin.h"
+#include "video/BackVideo.h"
+#include "video/TemperatureLink.h"
+#include "video/VideoChannel.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -53,6 +73,9 @@ CZandrelDlg* g_pMainDlg = nullptr;
 namespace {
 
 constexpr int kClockMs = 1000;
+constexpr int kFlowPollMs = 5000;
+constexpr int kWorkerStopMs = 5000;
+constexpr int kStartPageLayout = 16;
 constexpr uint8_t kSystemLogType = 2;
 constexpr uint8_t kAbnormalExitLogType = 4;
 constexpr int kMainFontUnits = 15;
@@ -101,19 +124,30 @@ QFont ScaledFont(int units, int screenWidth) {
 } // namespace
 
 CZandrelDlg::CZandrelDlg(CZandrelApp* app, QWidget* parent)
-    : CMessageReceiver<QDialog>(parent), m_app(app), m_quietExit(std::make_unique<CQuietExitListener>(this)) {
+    : CMessageReceiver<QDialog>(parent), m_app(app), m_quietExit(std::make_unique<CQuietExitListener>(this)),
+      m_live(std::make_unique<CLiveObjects>(*this, [this] { return m_pFlowDb; })),
+      m_areaHost(std::make_unique<CVideoAreaHost>(*this, *m_live)) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     g_pMainDlg = this;
     connect(&m_clockTimer, &QTimer::timeout, this, &CZandrelDlg::OnClockTimer);
+    connect(&m_flowPollTimer, &QTimer::timeout, this, [this] {
+        if (!CMainWindowTimers::OnFlowPollTimer(m_flowPoll.get()))
+            m_flowPollTimer.stop();
+    });
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::geometryChanged, this, &CZandrelDlg::OnDisplayChange);
 }
 
 CZandrelDlg::~CZandrelDlg() {
     m_clockTimer.stop();
+    m_flowPollTimer.stop();
+    StopWorkers();
     sqlite3_close_v2(m_pFlowDb);
     ReleaseAll();
     m_vendors.CloseInputDevices();
+    // The area calls its host, which goes before the window's children do.
+    delete m_videoArea;
+    m_videoArea = nullptr;
     if (g_pMainDlg == this)
         g_pMainDlg = nullptr;
 }
@@ -122,6 +156,7 @@ void CZandrelDlg::OnInitDialog() {
     const QSize screen = ScreenSize();
     CreateFonts(screen.width(), kMainFontUnits);
     CreateControls();
+    CreateParts();
     TranslateDialog(kDialog, this);
     setWindowTitle(m_app ? m_app->Name() : QCoreApplication::applicationName());
     InstallCrashReporter();
@@ -134,6 +169,7 @@ void CZandrelDlg::OnInitDialog() {
         m_model.LoadBase();
     });
     m_clockTimer.start(kClockMs);
+    StartFlowPoll();
     StartNetworkServices();
     m_quietExit->Listen(LocalSockets::QuietExitPath());
     PostMessage(this, WM_START_LOGIN);
@@ -143,6 +179,43 @@ void CZandrelDlg::OnInitDialog() {
     m_vendors.OpenInputDevices();
     OpenFlowDb();
     LayoutSkin();
+    m_videoArea->ResetPages();
+}
+
+void CZandrelDlg::CreateParts() {
+    m_mainScreen = std::make_unique<CMainScreen>(*m_videoArea);
+    m_treeView = std::make_unique<CDeviceTreeView>(*m_treeDevices, *m_live);
+    m_live->SetTreeView(m_treeView.get());
+    m_areaHost->SetParts(m_videoArea, m_treeView.get());
+    m_placement = std::make_unique<CPreviewPlacement>(std::vector<IPreviewScreen*>{m_mainScreen.get()});
+    connect(m_treeDevices, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { m_placement->OnDoubleClick(item); });
+    connect(m_treeDevices, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { m_placement->OnSelectionChanged(item); });
+    m_services = std::make_unique<CMainWindowServices>(CMainWindowServices::Parts{
+        *this, *m_videoArea, *m_time, *m_date, m_exitRecord,
+        [this](int id, int event, int arg) { OnToolButton(static_cast<unsigned>(id), event, static_cast<unsigned>(arg)); }});
+    m_channelWorker = std::make_unique<CChannelWorker>(
+        [](IVideoChannel& channel) { static_cast<CVideoChannel&>(channel).TemperatureLink().Open(); });
+    m_remoteLogin = std::make_unique<CRemoteSetupLogin>(this);
+    m_diskAlarm = std::make_unique<CDiskAlarmState>(*m_services, DefaultClock());
+    m_messages = std::make_unique<CMainWindowMessages>(*m_services, *m_treeView, *m_channelWorker, *m_remoteLogin,
+                                                       *m_diskAlarm);
+    m_timers = std::make_unique<CMainWindowTimers>(*m_services, m_walk);
+}
+
+void CZandrelDlg::StartFlowPoll() {
+    m_flowPoll = std::make_unique<CFlowStatisticsPoll>(
+        m_flowMutex, [](IVideoChannel& channel) { static_cast<CVideoChannel&>(channel).TemperatureLink().SaveStatistics(); });
+    m_flowPollTimer.start(kFlowPollMs);
+}
+
+// Bounded: a worker that does not end in time is left to the process end.
+void CZandrelDlg::StopWorkers() {
+    if (m_channelWorker)
+        m_channelWorker->Stop(kWorkerStopMs);
+    if (m_flowPoll)
+        m_flowPoll->Stop(kWorkerStopMs);
 }
 
 void CZandrelDlg::OpenFlowDb() {
@@ -207,10 +280,7 @@ void CZandrelDlg::CreateControls() {
         LangNumbers::SetControlNumber(label, id);
         m_counters[id] = label;
     }
-    m_videoArea = new QWidget(this);
-    m_videoArea->setObjectName(QStringLiteral("videoArea"));
-    m_videoArea->setAttribute(Qt::WA_StyledBackground);
-    m_videoArea->setStyleSheet(QStringLiteral("#videoArea { background: #10141a; border: 1px solid #2c3b4a; }"));
+    m_videoArea = new CBackVideo(*m_areaHost, CBackVideo::kMaxCells, this);
     ApplyFonts();
 }
 
@@ -341,7 +411,10 @@ void CZandrelDlg::LayoutToolButtons() {
 }
 
 void CZandrelDlg::LayoutVideoArea() {
-    m_videoArea->setGeometry(SkinRect("videownd", "VIDEO_WND"));
+    const QRect place = SkinRect("videownd", "VIDEO_WND");
+    m_videoArea->SetNormalRect(place);
+    if (!m_videoArea->IsFullScreen())
+        m_videoArea->setGeometry(place);
     m_videoArea->show();
 }
 
@@ -370,7 +443,7 @@ bool CZandrelDlg::OnMessage(CMessageEvent& message) {
         OnQuietExit();
         return true;
     default:
-        return false;
+        return m_messages && m_messages->OnMessage(message);
     }
 }
 
@@ -381,9 +454,38 @@ void CZandrelDlg::OnStartLogin() {
         EndInOrder();
         return;
     }
-    if (m_model.CreateAfterLogin(nullptr, this, g_bPhoneAlarm))
+    if (m_model.CreateAfterLogin(m_videoArea, this, g_bPhoneAlarm)) {
+        ShowModel();
         m_model.WriteBack();
+    }
     emit broughtToFront();
+}
+
+// The tree view with the live objects, the preview pages (a first start
+// gets the first cameras) and their first page shown and linked.
+void CZandrelDlg::ShowModel() {
+    m_treeView->Fill(*g_pRecGroup);
+    m_treeView->ExpandFirstRoot();
+    m_videoArea->SetPageGroup(g_pPageGroup);
+    m_videoArea->SetLoopGroup(g_pLoopGroup);
+    if (g_pLoopGroup)
+        m_messages->WatchPatrolPages(*g_pLoopGroup);
+    if (g_pPageGroup)
+        CStartPage::FillWhenEmpty(*g_pPageGroup, *g_pRecGroup, kStartPageLayout);
+    m_videoArea->SyncScreenPages(true);
+    m_mainScreen->ShowFirstPage();
+    m_mainScreen->HoldSelection();
+    if (g_pSysParam->AUTOLINKALL)
+        CDeviceTreeView::ConnectAllServers(*g_pRecGroup);
+    else
+        m_mainScreen->OpenShownChannels();
+}
+
+void CZandrelDlg::ReloadDeviceModel() {
+    if (!g_pRecGroup)
+        return;
+    CDeviceModelReload reload(*this, *m_treeView, {m_mainScreen.get()}, m_flowMutex);
+    reload.Run(m_model.DeviceTree());
 }
 
 void CZandrelDlg::BringToFront() {
@@ -429,11 +531,7 @@ void CZandrelDlg::WriteHeartbeat() {
 }
 
 void CZandrelDlg::OnClockTimer() {
-    const QDateTime now = QDateTime::currentDateTime();
-    m_time->setText(now.toString(QStringLiteral("hh:mm:ss")));
-    m_date->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
-    if (CExitRecord::CountTick(m_nHeartbeatTicks))
-        WriteHeartbeat();
+    m_timers->OnClockTimer();
 }
 
 void CZandrelDlg::OnToolButton(unsigned id, int event, unsigned) {
@@ -477,18 +575,34 @@ void CZandrelDlg::EndInOrder() {
     hide();
     WriteSystemLog(kLogExit);
     m_clockTimer.stop();
+    m_flowPollTimer.stop();
+    StopWorkers();
     ReleaseAll();
     m_bAllowClose = true;
     done(QDialog::Rejected);
 }
 
 void CZandrelDlg::ReleaseAll() {
+    ReleaseLiveParts();
     m_model.Release();
+    m_live->ReleasePlayer();
     m_vendors.Cleanup();
     // A button may be the one whose click ends the program.
     for (auto& [id, button] : m_buttons)
         button->deleteLater();
     m_buttons.clear();
+}
+
+// Cells and tree items point into the model: they let go of it first.
+void CZandrelDlg::ReleaseLiveParts() {
+    if (m_treeView)
+        m_treeView->Clear();
+    if (m_mainScreen)
+        m_mainScreen->ReleaseAllCells();
+    if (m_videoArea) {
+        m_videoArea->SetPageGroup(nullptr);
+        m_videoArea->SetLoopGroup(nullptr);
+    }
 }
 
 void CZandrelDlg::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/DeviceWalk.h"
 #include "app/ExitRecord.h"
+#include "app/IModelReloadHost.h"
 #include "app/ProgramModel.h"
 #include "app/VendorLayers.h"
 #include "common/MessageReceiver.h"
@@ -14,8 +16,22 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 
+class CBackVideo;
+class CChannelWorker;
 class CColorStatic;
+class CDeviceTreeView;
+class CDiskAlarmState;
+class CFlowStatisticsPoll;
+class CLiveObjects;
+class CMainScreen;
+class CMainWindowMessages;
+class CMainWindowServices;
+class CMainWindowTimers;
+class CPreviewPlacement;
+class CRemoteSetupLogin;
+class CVideoAreaHost;
 class CImageTabCtrl;
 class CMyBitmapStatic;
 class CMyFourButton;
@@ -32,8 +48,10 @@ struct sqlite3;
 // window, logs the operator in and only then creates the device model.
 // It ends through ExitSystem (close box, close button), OnQuietExit (the
 // quiet-exit request) or a login cancelled at start; all three mark an
-// orderly end in exit.ini. GUI thread only.
-class CZandrelDlg : public CMessageReceiver<QDialog> {
+// orderly end in exit.ini. It owns the parts of the running window (video
+// area, device tree view, live objects, message handlers, timers, workers)
+// and forwards to them. GUI thread only.
+class CZandrelDlg : public CMessageReceiver<QDialog>, public IModelReloadHost {
     Q_OBJECT
 public:
     static constexpr int kDialog = 102;
@@ -73,13 +91,22 @@ public:
     // to it, laid out anew.
     void OnDisplayChange();
 
-    // The 1 s clock: clock texts and, on every 32nd tick, the heartbeat.
+    // The 1 s clock: clock texts, the device walk and the heartbeat.
     void OnClockTimer();
+    // Replaces the device model by its file; cells, tree and live objects
+    // follow the new model.
+    void ReloadDeviceModel();
+
+    // ---- IModelReloadHost (no broadcast dialog or e-map views here) ----
+    void CloseAudioBroadcast() override {}
+    void ClearEMapViews() override {}
+    void ReloadEMapTrees() override {}
 
     CMyFourButton* ToolButton(unsigned id) const;
-    // Where the video area goes; the live cells take its place.
-    QWidget* VideoArea() const { return m_videoArea; }
+    CBackVideo* VideoArea() const { return m_videoArea; }
     CMyTreeCtrl* DeviceTree() const { return m_treeDevices; }
+    CDeviceTreeView& DeviceTreeView() const { return *m_treeView; }
+    CPreviewPlacement& Placement() const { return *m_placement; }
     CProgramModel& Model() { return m_model; }
     // flowstatistics.db of the program folder; null when it cannot be opened.
     sqlite3* FlowDb() const { return m_pFlowDb; }
@@ -96,6 +123,11 @@ protected:
 
 private:
     void OnStartLogin();
+    void ShowModel();
+    void ReleaseLiveParts();
+    void CreateParts();
+    void StartFlowPoll();
+    void StopWorkers();
     void CreateControls();
     void CreateFonts(int screenWidth, int mainFontUnits);
     void ApplyFonts();
@@ -124,7 +156,7 @@ private:
     CExitRecord m_exitRecord;
     std::unique_ptr<CQuietExitListener> m_quietExit;
     QTimer m_clockTimer;
-    int m_nHeartbeatTicks = 0;
+    QTimer m_flowPollTimer;
     sqlite3* m_pFlowDb = nullptr;
     bool m_bAllowClose = false;
     bool m_bEnded = false;
@@ -141,7 +173,22 @@ private:
     CColorStatic* m_date = nullptr;
     std::map<int, CColorStatic*> m_counters; // by control number
     std::map<unsigned, CMyFourButton*> m_buttons;
-    QWidget* m_videoArea = nullptr;
+    CBackVideo* m_videoArea = nullptr;
+
+    std::mutex m_flowMutex; // the statistics poll's walks against a reload
+    std::unique_ptr<CLiveObjects> m_live;
+    std::unique_ptr<CVideoAreaHost> m_areaHost;
+    std::unique_ptr<CMainScreen> m_mainScreen;
+    std::unique_ptr<CDeviceTreeView> m_treeView;
+    std::unique_ptr<CPreviewPlacement> m_placement;
+    std::unique_ptr<CMainWindowServices> m_services;
+    std::unique_ptr<CChannelWorker> m_channelWorker;
+    std::unique_ptr<CFlowStatisticsPoll> m_flowPoll;
+    std::unique_ptr<CRemoteSetupLogin> m_remoteLogin;
+    std::unique_ptr<CDiskAlarmState> m_diskAlarm;
+    std::unique_ptr<CMainWindowMessages> m_messages;
+    CDeviceWalk m_walk;
+    std::unique_ptr<CMainWindowTimers> m_timers;
 };
 
 // The main window of the process.

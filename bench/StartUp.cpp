@@ -1,6 +1,6 @@
 // Start-up: the time from starting the zandrel process to its main window
-// up after the automatic login (a fresh program folder on the demo site;
-// the video area is the placeholder), beside the time from starting an
+// up after the automatic login with the 16 cells of its first page linked
+// (a fresh program folder on the demo site), beside the time from starting an
 // empty Qt application to its window shown. Each is the median of several
 // starts of this program in the matching child mode; the parent measures
 // from the start of the process to the child's "shown" line.
@@ -15,6 +15,9 @@
 #include "model/ModelSerialClasses.h"
 #include "platform/sim/SimSite.h"
 #include "tvwall/TvwallSerialClasses.h"
+#include "video/BackVideo.h"
+#include "video/VideoChannel.h"
+#include "video/VideoWnd.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,8 +53,19 @@ int RunEmpty(QApplication& application) {
     return application.exec();
 }
 
-// Hooks the main window once its start-login message arrives: when it is up,
-// report and ask it to end quietly.
+// True when the first 16 cells show linked channels.
+bool SixteenCellsLinked(const CZandrelDlg& dialog) {
+    const CBackVideo* area = dialog.VideoArea();
+    for (int cell = 0; cell < 16; ++cell) {
+        const CVideoChannel* channel = area->Cell(cell)->Channel();
+        if (!channel || channel->LinkState() != 1)
+            return false;
+    }
+    return true;
+}
+
+// Hooks the main window once its start-login message arrives: when it is up
+// and its 16 cells are linked, report and ask it to end quietly.
 class ShownProbe : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -59,9 +73,16 @@ protected:
             static_cast<CMessageEvent*>(event)->Message() != WM_START_LOGIN)
             return false;
         if (auto* dialog = qobject_cast<CZandrelDlg*>(watched))
-            connect(dialog, &CZandrelDlg::broughtToFront, dialog, [] {
-                ReportShown();
-                QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
+            connect(dialog, &CZandrelDlg::broughtToFront, dialog, [dialog] {
+                auto* poll = new QTimer(dialog);
+                connect(poll, &QTimer::timeout, dialog, [dialog, poll] {
+                    if (!SixteenCellsLinked(*dialog))
+                        return;
+                    poll->stop();
+                    ReportShown();
+                    QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
+                });
+                poll->start(5);
             });
         return false;
     }
@@ -139,6 +160,6 @@ int main(int argc, char** argv) {
     });
     std::printf("process start to window shown, median of %d starts:\n", kRuns);
     std::printf("  empty Qt application            %8.1f ms\n", empty);
-    std::printf("  zandrel main window after login  %8.1f ms (%.1fx)\n", zandrel, zandrel / empty);
+    std::printf("  zandrel, 16 cells linked        %8.1f ms (%.1fx)\n", zandrel, zandrel / empty);
     return 0;
 }

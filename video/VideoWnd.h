@@ -78,6 +78,8 @@ public:
     VideoSurface* Surface() override;
     void SetShownChannel(CVideoChannel* channel) override;
     CVideoChannel* ShownChannel() const override { return m_pChannel; }
+    void SetShownStream(IVideoStream* stream) override { m_pStream = stream; }
+    IVideoStream* ShownStream() const override { return m_pStream; }
     void OnChannelClosed(bool quiet) override;
     void OnChannelLink(int result) override;
     void ResetTitle(bool clear) override;

@@ -1,3 +1,4 @@
+#include "app/DeviceTreeView.h"
 #include "app/DlgIniLogIn.h"
 #include "app/LocalSockets.h"
 #include "app/QuietExitListener.h"
@@ -14,24 +15,34 @@
 #include "emap_ptz/EMapSerialClasses.h"
 #include "model/ModelSerialClasses.h"
 #include "model/RecGroup.h"
+#include "model/TermCamera.h"
+#include "model/TermServer.h"
 #include "model/SysParam.h"
 #include "model/UserGroup.h"
 #include "platform/fenwaro/Fenwaro.h"
 #include "platform/oskeltin/Oskeltin.h"
 #include "platform/quistal/Quistal.h"
+#include "platform/sim/SimServer.h"
 #include "platform/sim/SimSite.h"
 #include "support/TempProgramFolder.h"
 #include "tvwall/TvwallSerialClasses.h"
+#include "video/BackVideo.h"
+#include "video/VideoChannel.h"
+#include "video/VideoWnd.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTreeWidgetItemIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -235,6 +246,139 @@ TEST_F(MainWindow, CancelledLoginAtStartIsAnOrderlyEnd) {
     EXPECT_EQ(ExitCode(), "1");
     EXPECT_FALSE(folder.Exists("servertree282.cfg"));
     EXPECT_TRUE(folder.Exists("userlist.dat.bad"));
+}
+
+// Runs the events until done() holds or the time is up; done() at the end.
+bool WaitFor(const std::function<bool()>& done, int ms = 15000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+// The cameras the cells 0..15 of the current page show (null: none).
+std::vector<const CTermCamera*> ShownCameras(const CBackVideo& area) {
+    std::vector<const CTermCamera*> cameras;
+    for (int cell = 0; cell < 16; ++cell)
+        cameras.push_back(area.CellCamera(cell));
+    return cameras;
+}
+
+QTreeWidgetItem* ItemOf(QTreeWidget& tree, CDeviceTreeView::Kind kind, const std::function<bool(QTreeWidgetItem*)>& match) {
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        if (CDeviceTreeView::KindOf(*it) == kind && match(*it))
+            return *it;
+    return nullptr;
+}
+
+// Every cell that shows a channel shows one of the process tree.
+bool NoDanglingCell(const CBackVideo& area) {
+    for (int cell = 0; cell < CBackVideo::kMaxCells; ++cell) {
+        const CVideoChannel* channel = area.Cell(cell)->Channel();
+        if (channel && !(g_pRecGroup && g_pRecGroup->HasChannel(channel)))
+            return false;
+    }
+    return true;
+}
+
+// After the login the tree holds the site's servers with their cameras and
+// the first start's page shows the first 16 cameras of the tree, linked,
+// in a 4 x 4 grid over the video area.
+TEST_F(MainWindow, ShowsTheSiteTreeAndSixteenLinkedCells) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        CBackVideo& area = *dialog.VideoArea();
+        int servers = 0, cameras = 0;
+        for (QTreeWidgetItemIterator it(dialog.DeviceTree()); *it; ++it) {
+            servers += CDeviceTreeView::KindOf(*it) == CDeviceTreeView::Kind::Server;
+            cameras += CDeviceTreeView::KindOf(*it) == CDeviceTreeView::Kind::Camera;
+        }
+        EXPECT_GE(servers, 6);
+        EXPECT_GE(cameras, 67);
+        std::vector<const CTermCamera*> first;
+        g_pRecGroup->WalkCameras(CTermData::WalkOrder::SubGroupsFirst, [&](CTermCamera& camera) {
+            first.push_back(&camera);
+            return first.size() == 16;
+        });
+        EXPECT_EQ(ShownCameras(area), first);
+        EXPECT_TRUE(WaitFor([&] {
+            for (const CTermCamera* camera : first)
+                if (!camera->m_pChannel || camera->m_pChannel->LinkState() != 1)
+                    return false;
+            return true;
+        }));
+        std::set<int> columns, rows;
+        for (int index = 0; index < 16; ++index) {
+            EXPECT_TRUE(area.Cell(index)->isVisible()) << index;
+            EXPECT_TRUE(area.rect().contains(area.Cell(index)->geometry())) << index;
+            columns.insert(area.Cell(index)->x());
+            rows.insert(area.Cell(index)->y());
+        }
+        EXPECT_EQ(columns.size(), 4u);
+        EXPECT_EQ(rows.size(), 4u);
+        }();
+        RequestQuietExit();
+    });
+}
+
+// A double click on a camera that no cell shows puts it into the current
+// page; one on a camera already shown brings its cell forward.
+TEST_F(MainWindow, DoubleClickPlacesACamera) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        CBackVideo& area = *dialog.VideoArea();
+        QTreeWidgetItem* item = ItemOf(*dialog.DeviceTree(), CDeviceTreeView::Kind::Camera,
+                                       [&](QTreeWidgetItem* it) { return area.FindPageOfCamera(CDeviceTreeView::CameraOf(it)) < 0; });
+        ASSERT_NE(item, nullptr);
+        const CTermCamera* camera = CDeviceTreeView::CameraOf(item);
+        emit dialog.DeviceTree()->itemDoubleClicked(item, 0);
+        const int cell = area.FindCellOfCamera(camera);
+        ASSERT_GE(cell, 0);
+        EXPECT_EQ(area.Cell(cell)->Channel(), camera->m_pChannel.get());
+        }();
+        RequestQuietExit();
+    });
+}
+
+// A server's item is online while its channels are linked and offline once
+// the server drops the link.
+TEST_F(MainWindow, LinkIconsFollowTheSimulatedSite) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        const CTermCamera* camera = dialog.VideoArea()->CellCamera(0);
+        ASSERT_NE(camera, nullptr);
+        const QString server = camera->m_pServer->m_strName;
+        const CDeviceTreeView& tree = dialog.DeviceTreeView();
+        EXPECT_TRUE(WaitFor([&] { return tree.IsServerOnline(g_pRecGroup, server); }));
+        CSimSite::Instance().Server(server)->DropLink();
+        EXPECT_TRUE(WaitFor([&] { return !tree.IsServerOnline(g_pRecGroup, server); }));
+        CSimSite::Instance().Server(server)->RestoreLink();
+        }();
+        RequestQuietExit();
+    });
+}
+
+// A reload of the device model while the cells' streams run leaves no cell
+// with a channel of the old model; the page shows the new model's cameras.
+TEST_F(MainWindow, ReloadWithStreamsRunningLeavesNoDanglingCell) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        CBackVideo& area = *dialog.VideoArea();
+        EXPECT_TRUE(WaitFor([&] { return area.Cell(0)->Channel() && area.Cell(0)->Channel()->LinkState() == 1; }));
+        const CRecGroup* old = g_pRecGroup;
+        dialog.ReloadDeviceModel();
+        EXPECT_NE(g_pRecGroup, old);
+        EXPECT_TRUE(NoDanglingCell(area));
+        ASSERT_NE(area.CellCamera(0), nullptr);
+        EXPECT_EQ(area.Cell(0)->Channel(), area.CellCamera(0)->m_pChannel.get());
+        EXPECT_TRUE(NoDanglingCell(area));
+        }();
+        RequestQuietExit();
+    });
 }
 
 } // namespace

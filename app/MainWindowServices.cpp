@@ -1,0 +1,46 @@
+#include "app/MainWindowServices.h"
+
+#include "app/ExitRecord.h"
+#include "common/LangMessageBox.h"
+#include "controls/ColorStatic.h"
+#include "video/BackVideo.h"
+#include "video/TemperatureLink.h"
+#include "video/VideoChannel.h"
+#include "video/VideoWnd.h"
+
+#include <QDateTime>
+#include <QMessageBox>
+
+// The window goes on running while the message is up.
+void CMainWindowServices::ShowLangMessage(unsigned textId) {
+    QMessageBox* box = CreateLangMessageBox(textId, MB_OK, &m_parts.window).release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void CMainWindowServices::RunToolButton(int id, int event, int arg) {
+    if (m_parts.runToolButton)
+        m_parts.runToolButton(id, event, arg);
+}
+
+bool CMainWindowServices::ClockShown() const {
+    return !m_parts.area.IsFullScreen();
+}
+
+void CMainWindowServices::SetClockTexts(const QString& time, const QString& date) {
+    m_parts.time.setText(time);
+    m_parts.date.setText(date);
+}
+
+void CMainWindowServices::WriteHeartbeat() {
+    m_parts.exitRecord.WriteHeartbeat(QDateTime::currentDateTime());
+}
+
+CVideoChannel* CMainWindowServices::SelectedCellChannel() const {
+    const CVideoWnd* cell = m_parts.area.SelectedCell();
+    return cell ? cell->Channel() : nullptr;
+}
+
+int CMainWindowServices::HeadCountOf(const CVideoChannel* channel) const {
+    return channel ? static_cast<int>(const_cast<CVideoChannel*>(channel)->TemperatureLink().HeadCount()) : 0;
+}

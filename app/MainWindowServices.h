@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/IMainWindowServices.h"
+
+#include <QString>
+
+#include <functional>
+
+class CBackVideo;
+class CColorStatic;
+class CExitRecord;
+class QWidget;
+
+// The main window's own state and controls as its message handlers and
+// timers use them: the clock statics, the heartbeat, the alarm state, the
+// video area's selected cell and head counts. The alarm pop-up, thumbnail,
+// PTZ, relay and screening windows are not part of this window: their
+// services answer as for a window that is not shown. GUI thread only.
+class CMainWindowServices : public IMainWindowServices {
+public:
+    struct Parts {
+        QWidget& window;
+        CBackVideo& area;
+        CColorStatic& time;
+        CColorStatic& date;
+        CExitRecord& exitRecord;
+        std::function<void(int id, int event, int arg)> runToolButton;
+    };
+
+    explicit CMainWindowServices(Parts parts) : m_parts(std::move(parts)) {}
+
+    void ShowLangMessage(unsigned textId) override;
+    void RunToolButton(int id, int event, int arg) override;
+    bool ClockShown() const override;
+    void SetClockTexts(const QString& time, const QString& date) override;
+    void WriteHeartbeat() override;
+
+    bool AlarmSoundOn() const override { return m_bAlarmSound; }
+    void PlayAlarmSoundLoop(const QString&) override { m_bAlarmSound = true; }
+    uint32_t AlarmStartTick() const override { return m_nAlarmStart; }
+    void SetAlarmStartTick(uint32_t tick) override { m_nAlarmStart = tick; }
+    void LatchClearAlarmsButton() override {}
+    void SwitchRecordDisks() override {}
+
+    bool PassToAlarmPopup(std::unique_ptr<ALARM_POPUP_MSG>&) override { return false; }
+    CVideoChannel* SelectedCellChannel() const override;
+    bool ThumbnailsVisible() const override { return false; }
+    void RefreshThumbnails() override {}
+
+    int PtzAutoState() const override { return m_nPtzAuto; }
+    void SetPtzAutoState(int state) override { m_nPtzAuto = state; }
+
+    int HeadCountOf(const CVideoChannel* channel) const override;
+    void SetHeadTotal(int total) override { m_nHeadTotal = total; }
+    int HeadTotal() const { return m_nHeadTotal; }
+
+    void ShowRemoteSetup(const QByteArray&, const QByteArray&, uint16_t, const QByteArray&,
+                         const QByteArray&) override {}
+
+    bool RelayPortOpen() const override { return false; }
+    void WriteRelay(const QByteArray&) override {}
+    void CloseRelayPort(intptr_t) override {}
+
+    bool ScreeningShown() const override { return false; }
+    void InvalidateScreeningCounters() override {}
+    void SwitchScreeningOn() override {}
+    void StartScreeningLoop() override {}
+
+private:
+    Parts m_parts;
+    bool m_bAlarmSound = false;
+    uint32_t m_nAlarmStart = 0;
+    int m_nPtzAuto = 0;
+    int m_nHeadTotal = 0;
+};

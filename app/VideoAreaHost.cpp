@@ -1,0 +1,25 @@
+#include "app/VideoAreaHost.h"
+
+#include "app/DeviceTreeView.h"
+#include "video/BackVideo.h"
+#include "video/VideoChannel.h"
+
+#include <QWidget>
+
+void CVideoAreaHost::SetFullScreen(bool full, int layout) {
+    if (m_area)
+        m_area->SetFullScreen(full, m_window.rect(), layout);
+}
+
+void CVideoAreaHost::FocusMainWindow() {
+    m_window.setFocus();
+}
+
+void CVideoAreaHost::SelectTreeItemOf(const CTermCamera* camera) {
+    if (m_tree)
+        m_tree->SelectCamera(camera);
+}
+
+std::unique_ptr<CVideoChannel> CVideoAreaHost::MakeLoopChannel(CTermCamera* camera) {
+    return std::make_unique<CVideoChannel>(m_channelHost, camera);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "video/IVideoAreaHost.h"
+
+#include <functional>
+
+class CBackVideo;
+class CDeviceTreeView;
+class IChannelHost;
+class QWidget;
+
+// The main window as its video area and cells see it: focus, full screen
+// over the window, the device tree's selection and the channels of the
+// patrol view. The program has no assistant screens, PTZ or matrix panels
+// and no talk or audio buttons, so their services answer as for panels that
+// are not there. GUI thread.
+class CVideoAreaHost : public IVideoAreaHost {
+public:
+    CVideoAreaHost(QWidget& window, IChannelHost& channelHost) : m_window(window), m_channelHost(channelHost) {}
+
+    // Set once both exist.
+    void SetParts(CBackVideo* area, CDeviceTreeView* tree) {
+        m_area = area;
+        m_tree = tree;
+    }
+
+    bool IsScreenLocked() const override { return false; }
+    void SetFullScreen(bool full, int layout) override;
+    void FocusMainWindow() override;
+    void SelectTreeItemOf(const CTermCamera* camera) override;
+    void RefreshThumbnails() override {}
+    void ResetHeadCount() override {}
+    void ClearAssistantSelections() override {}
+    void SetMainAudioOn(bool on) override { m_bAudioOn = on; }
+    void PreTranslateKey(QKeyEvent*) override {}
+
+    void ShowPanelState(const PtzPanelState&) override {}
+    void SetAlarmInLamps(const uint8_t*) override {}
+    void SetAlarmOutStates(const uint8_t*) override {}
+    bool ReadSpeedBar(PtzSpeedBar&) const override { return false; }
+    void SetRepeatCommand(int, int) override {}
+
+    bool DropOnAssistantScreen(CVideoWnd*, QPoint) override { return false; }
+
+    void ToggleTalk() override {}
+    void ToggleAudio() override {}
+    std::vector<CVexoPageGroup*> AssistantPageGroups() const override { return {}; }
+    bool IsShownOnAssistantScreen(const CVideoChannel*) const override { return false; }
+    std::unique_ptr<CVideoChannel> MakeLoopChannel(CTermCamera* camera) override;
+
+    bool TalkIsPlain() const override { return true; }
+    void ResetTalkState() override {}
+    void ClearScreenTalking() override {}
+
+    IPointTemperature* PointTemperatureOf(CVideoChannel*) override { return nullptr; }
+
+    bool AudioOn() const { return m_bAudioOn; }
+
+private:
+    QWidget& m_window;
+    IChannelHost& m_channelHost;
+    CBackVideo* m_area = nullptr;
+    CDeviceTreeView* m_tree = nullptr;
+    bool m_bAudioOn = false;
+};
