@@ -1,6 +1,7 @@
 #include "app/VideoAreaHost.h"
 
 #include "app/DeviceTreeView.h"
+#include "app/PointTemperature.h"
 #include "video/BackVideo.h"
 #include "video/VideoChannel.h"
 
@@ -22,4 +23,8 @@ void CVideoAreaHost::SelectTreeItemOf(const CTermCamera* camera) {
 
 std::unique_ptr<CVideoChannel> CVideoAreaHost::MakeLoopChannel(CTermCamera* camera) {
     return std::make_unique<CVideoChannel>(m_channelHost, camera);
+}
+
+IPointTemperature* CVideoAreaHost::PointTemperatureOf(CVideoChannel* channel) {
+    return channel ? CPointTemperature::Of(*channel) : nullptr;
 }

@@ -52,7 +52,7 @@ public:
     void ResetTalkState() override {}
     void ClearScreenTalking() override {}
 
-    IPointTemperature* PointTemperatureOf(CVideoChannel*) override { return nullptr; }
+    IPointTemperature* PointTemperatureOf(CVideoChannel* channel) override;
 
     bool AudioOn() const { return m_bAudioOn; }
 
