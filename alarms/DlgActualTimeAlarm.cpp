@@ -35,6 +35,7 @@ QPushButton* MakeButton(QWidget* parent, int id, const QString& text) {
 } // namespace
 
 CDlgActualTimeAlarm::CDlgActualTimeAlarm(QWidget* parent) : CMessageReceiver<QDialog>(parent) {
+    setWindowFlags(Qt::Widget); // a panel inside the main window
     LangNumbers::SetDialogNumber(this, kDialogId);
     CreateControls();
     TranslateDialog(kDialogId, this);
@@ -129,12 +130,12 @@ void CDlgActualTimeAlarm::Layout() {
 // A press on a free spot of the surface drags the panel.
 void CDlgActualTimeAlarm::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        m_dragOffset = event->globalPosition().toPoint() - pos();
+        m_dragOffset = event->position().toPoint();
     QDialog::mousePressEvent(event);
 }
 
 void CDlgActualTimeAlarm::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton)
-        move(event->globalPosition().toPoint() - m_dragOffset);
+        move(mapToParent(event->position().toPoint()) - m_dragOffset);
     QDialog::mouseMoveEvent(event);
 }

@@ -54,5 +54,5 @@ private:
     QPushButton* m_handled = nullptr;
     QPushButton* m_letPass = nullptr;
     bool m_initialised = false;
-    QPoint m_dragOffset;
+    QPoint m_dragOffset; // where the drag holds the panel
 };
