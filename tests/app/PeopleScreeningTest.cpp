@@ -1,7 +1,5 @@
 #include "ScreeningFixture.h"
 
-#include "common/ManualClock.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -101,14 +99,13 @@ TEST(ScreeningSwitch, SwitchesBindsAndClosesThePeriodOnlyForTheOperator) {
     TempProgramFolder folder;
     ScreeningParams params;
     ScreeningTree site;
-    CManualClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 15, 30)));
-    IClock* previous = SetDefaultClock(&clock);
+    ScopedTestClock time(QDateTime(QDate(2024, 3, 5), QTime(10, 15, 30)));
     FakeScreeningHost host;
     FakeScreeningChannel channel;
     channel.size = QSize(640, 480);
     host.channels[site.Thermal()] = &channel;
     CPeopleScreening screening(host);
-    screening.Statistics().StartPeriod(clock.LocalNow().date());
+    screening.Statistics().StartPeriod(QDate(2024, 3, 5));
 
     screening.Switch(true, site.Thermal());
     EXPECT_EQ(params.param.SCREENING, 1);
@@ -155,7 +152,6 @@ TEST(ScreeningSwitch, SwitchesBindsAndClosesThePeriodOnlyForTheOperator) {
     screening.Switch(false, noChannel);
     EXPECT_EQ(params.param.SCREENING, 1);
     EXPECT_EQ(channel.reopened, 1);
-    SetDefaultClock(previous);
 }
 
 // Rule: 32.0 to 42.0 is a person; the first reading drives the relay (1 from
@@ -273,8 +269,7 @@ TEST(ScreeningCrowdScript, NormalFeverNobodyNormal) {
 TEST(ScreeningLoop, ClosesTheDayWhileScreeningIsOff) {
     TempProgramFolder folder;
     ScreeningParams params;
-    CManualClock clock(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)));
-    IClock* previous = SetDefaultClock(&clock);
+    ScopedTestClock time(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)));
     FakeScreeningHost host;
     {
         CPeopleScreening screening(host);
@@ -283,12 +278,11 @@ TEST(ScreeningLoop, ClosesTheDayWhileScreeningIsOff) {
         screening.StartLoop();
         QThread::msleep(300);
         EXPECT_TRUE(folder.Read(CScreeningStatistics::kDailyFile).isEmpty());
-        clock.SetLocalTime(QDateTime(QDate(2024, 3, 6), QTime(0, 0, 1)));
+        ScopedTestClock::Clock().SetLocalTime(QDateTime(QDate(2024, 3, 6), QTime(0, 0, 1)));
         const QByteArray line = "2024-03-05 23:59:59 Total: 1         Abnormal: 0         Normal: 1        \r\n";
         for (int i = 0; i < kWaitMs / 20 && folder.Read(CScreeningStatistics::kDailyFile).isEmpty(); ++i)
             QThread::msleep(20);
         screening.StopLoop();
         EXPECT_EQ(folder.Read(CScreeningStatistics::kDailyFile), line);
     }
-    SetDefaultClock(previous);
 }

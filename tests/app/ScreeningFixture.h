@@ -6,6 +6,7 @@
 
 #include "alarms/PtyPair.h"
 #include "common/Clock.h"
+#include "common/ManualClock.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
 #include "model/TermCamera.h"
@@ -21,6 +22,24 @@
 #include <set>
 #include <mutex>
 #include <vector>
+
+// Makes a clock of the test the default clock, at the given local time. The
+// clock lives as long as the program: a simulator thread left from an
+// earlier test may still read the default clock.
+class ScopedTestClock {
+public:
+    explicit ScopedTestClock(const QDateTime& localNow) : m_previous(SetDefaultClock(&Clock())) {
+        Clock().SetLocalTime(localNow);
+    }
+    ~ScopedTestClock() { SetDefaultClock(m_previous); }
+    static CManualClock& Clock() {
+        static CManualClock clock;
+        return clock;
+    }
+
+private:
+    IClock* m_previous;
+};
 
 // A channel that remembers what screening asked of it.
 class FakeScreeningChannel : public IScreeningChannel {
