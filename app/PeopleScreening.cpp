@@ -4,8 +4,6 @@
 #include "common/Clock.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
-#include "model/TermData.h"
-#include "model/TermServer.h"
 
 #include <QTimer>
 
@@ -42,22 +40,6 @@ CPeopleScreening::~CPeopleScreening() {
     StopLoop();
 }
 
-CTermCamera* CPeopleScreening::ChooseCamera(const CRecGroup& tree, const ScreeningTreeSelection& selection) {
-    CTermCamera* camera = nullptr;
-    if (selection.level == 1 && selection.group) {
-        const CTermServer* server = selection.group->GetFirstServer();
-        camera = server ? server->GetLastCamera() : nullptr;
-    } else if (selection.level == 2 && selection.server) {
-        camera = selection.server->GetLastCamera();
-    } else if (selection.level == 3) {
-        camera = selection.camera;
-    }
-    if (camera)
-        return camera;
-    const CTermServer* first = tree.GetFirstServer();
-    return first ? first->GetLastCamera() : nullptr;
-}
-
 RAVEL_RECT CPeopleScreening::HeadRegion(unsigned width, unsigned height) {
     const unsigned half = 7 * height / 10 / 2;
     // Unsigned like the picture size: a picture narrower than the square
@@ -70,12 +52,12 @@ RAVEL_RECT CPeopleScreening::HeadRegion(unsigned width, unsigned height) {
     return region;
 }
 
-void CPeopleScreening::Switch(bool byOperator, CTermCamera* camera) {
+bool CPeopleScreening::Switch(bool byOperator, CTermCamera* camera) {
     if (!g_pSysParam)
-        return;
+        return true;
     if (g_pSysParam->SCREENING) {
         if (byOperator && !m_host.ConfirmStopScreening())
-            return;
+            return false;
         g_pSysParam->SCREENING = 0;
         m_on = false;
         g_pSysParam->Save();
@@ -92,6 +74,11 @@ void CPeopleScreening::Switch(bool byOperator, CTermCamera* camera) {
         g_pSysParam->Save();
         m_host.ShowScreeningState(true);
     }
+    Bind(camera);
+    return true;
+}
+
+void CPeopleScreening::Bind(CTermCamera* camera) {
     IScreeningChannel* channel = camera ? m_host.ScreeningChannel(camera) : nullptr;
     if (!channel)
         return;

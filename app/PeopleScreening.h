@@ -11,18 +11,7 @@
 #include <mutex>
 #include <thread>
 
-class CRecGroup;
 class CTermCamera;
-class CTermData;
-class CTermServer;
-
-// The device-tree item selected when screening is switched on.
-struct ScreeningTreeSelection {
-    int level = 0; // 1 group, 2 server, 3 camera, else none
-    CTermData* group = nullptr;
-    CTermServer* server = nullptr;
-    CTermCamera* camera = nullptr;
-};
 
 // People screening at one thermal camera: a loop thread reads the highest
 // temperature inside a centred square of the picture about five times a
@@ -53,19 +42,15 @@ public:
 
     CScreeningStatistics& Statistics() { return m_statistics; }
 
-    // The camera screening binds to for the selected tree item: level 1 the
-    // last camera of the group's first server, 2 the server's last camera,
-    // 3 that camera; otherwise, or when that finds none, the last camera of
-    // the tree's first server. Null when there is none.
-    static CTermCamera* ChooseCamera(const CRecGroup& tree, const ScreeningTreeSelection& selection);
     // The centred square, its side 70 % of the picture height.
     static RAVEL_RECT HeadRegion(unsigned width, unsigned height);
 
     // Command 403: switches screening off when it is on (the operator is
     // asked first, and his switch-off closes the statistics period), else
-    // on; then binds the camera (null: none) and, when on, reopens its
-    // stream to measure once it has linked.
-    void Switch(bool byOperator, CTermCamera* camera);
+    // on; then binds the camera chosen from the device tree's selection
+    // (null: none) and, when on, reopens its stream to measure once it has
+    // linked. False when the operator answered No (nothing changed).
+    bool Switch(bool byOperator, CTermCamera* camera);
     // The channel's link-state callback: sets the measuring square.
     void OnLinkState(bool linked);
 
@@ -84,6 +69,7 @@ public:
     void StopLoop();
 
 private:
+    void Bind(CTermCamera* camera);
     bool ReadHeadTemperature(float& celsius);
     bool OpenPort();
     void WriteAll(std::initializer_list<const char*> texts);

@@ -62,35 +62,6 @@ TEST(ScreeningRegion, SquareIsCentredWithSideSeventyPercentOfTheHeight) {
     }
 }
 
-// Rule: a group takes the last camera of its first server, a server its last
-// camera, a camera itself; anything else the last camera of the tree's
-// first server.
-TEST(ScreeningCamera, ChosenFromTheSelectedTreeItem) {
-    ScreeningTree site;
-    CTermData* empty = site.tree.AddGroup(nullptr, QStringLiteral("Empty"));
-    CTermServer otherServer;
-    auto extra = std::make_unique<CTermCamera>();
-    CTermCamera* otherLast = extra.get();
-    otherServer.m_listCameras.push_back(std::move(extra));
-    CTermCamera* first = site.server->m_listCameras.front().get();
-    const struct {
-        ScreeningTreeSelection selection;
-        CTermCamera* expected;
-    } cases[] = {
-        {{1, site.group, nullptr, nullptr}, site.Thermal()},
-        {{1, empty, nullptr, nullptr}, site.Thermal()},
-        {{2, nullptr, &otherServer, nullptr}, otherLast},
-        {{3, nullptr, nullptr, first}, first},
-        {{0, site.group, &otherServer, first}, site.Thermal()},
-        {{4, nullptr, nullptr, first}, site.Thermal()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.selection.level);
-        EXPECT_EQ(CPeopleScreening::ChooseCamera(site.tree, c.selection), c.expected);
-    }
-    EXPECT_EQ(CPeopleScreening::ChooseCamera(CRecGroup(), {}), nullptr);
-}
-
 // Rule: switching on saves the parameter, binds the camera and reopens its
 // stream; the link callback then sets the square. The operator is asked
 // before switching off, and his switch-off closes the statistics period; the
@@ -107,7 +78,7 @@ TEST(ScreeningSwitch, SwitchesBindsAndClosesThePeriodOnlyForTheOperator) {
     CPeopleScreening screening(host);
     screening.Statistics().StartPeriod(QDate(2024, 3, 5));
 
-    screening.Switch(true, site.Thermal());
+    EXPECT_TRUE(screening.Switch(true, site.Thermal()));
     EXPECT_EQ(params.param.SCREENING, 1);
     EXPECT_EQ(host.states, std::vector<bool>{true});
     EXPECT_EQ(host.asked, 0);
@@ -139,7 +110,7 @@ TEST(ScreeningSwitch, SwitchesBindsAndClosesThePeriodOnlyForTheOperator) {
         host.asked = 0;
         host.confirm = c.confirm;
         QFile::remove(folder.File(CScreeningStatistics::kDailyFile));
-        screening.Switch(c.byOperator, site.Thermal());
+        EXPECT_EQ(screening.Switch(c.byOperator, site.Thermal()), c.screeningAfter == 0);
         EXPECT_EQ(params.param.SCREENING, c.screeningAfter);
         EXPECT_EQ(host.asked, c.asked);
         EXPECT_EQ(folder.Read(CScreeningStatistics::kDailyFile), c.daily);
