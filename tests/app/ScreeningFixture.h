@@ -4,7 +4,7 @@
 #include "app/IScreeningHost.h"
 #include "app/PeopleScreening.h"
 
-#include "alarms/PtyPair.h"
+#include "support/PtyPair.h"
 #include "common/Clock.h"
 #include "common/ManualClock.h"
 #include "model/RecGroup.h"
