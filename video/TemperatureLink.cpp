@@ -216,7 +216,7 @@ void CTemperatureLink::Close() {
     std::lock_guard open(m_openMutex);
 }
 
-bool CTemperatureLink::RegistrationRunning() const {
+bool CTemperatureLink::RegistrationStarted() const {
     std::lock_guard lock(m_linkMutex);
     return m_thread.joinable();
 }

@@ -79,7 +79,8 @@ public:
     int TempUnit() const { return m_nTempUnit; }
     unsigned HeadCount() const { return m_nHeadCount; }
     bool ClockSynced() const { return m_bClockSynced; }
-    bool RegistrationRunning() const;
+    // The registration thread was started and not yet joined.
+    bool RegistrationStarted() const;
     OverlayState Overlay() const;
 
     static void HeadDetectionCallback(int handle, int flag, int reserved, unsigned count, void* user);
