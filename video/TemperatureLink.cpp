@@ -97,17 +97,24 @@ int CTemperatureLink::OpenCommandLink(const ServerLogin& login) {
 // ---- post-link work -------------------------------------------------------------
 
 void CTemperatureLink::Open() {
-    bool linkOpened = false;
+    std::lock_guard open(m_openMutex);
+    uint64_t session = 0;
     {
         std::lock_guard lock(m_linkMutex);
         const int stream = m_channel.StreamHandle();
         if (stream == -1)
             return;
         CloseLinkLocked();
-        linkOpened = ProbeAndRegister(m_session, stream);
+        session = m_session;
+        if (!ProbeAndRegister(session, stream))
+            return;
     }
-    if (linkOpened)
-        ReadServerState();
+    ReadServerState(session);
+}
+
+bool CTemperatureLink::SessionIs(uint64_t session) const {
+    std::lock_guard lock(m_linkMutex);
+    return m_session == session;
 }
 
 // Under m_linkMutex. False when the command link could not be opened.
@@ -132,8 +139,8 @@ bool CTemperatureLink::ProbeAndRegister(uint64_t session, int stream) {
 }
 
 // Device text, then PTZ delay, outputs and the clock, each only after the
-// one before succeeded.
-void CTemperatureLink::ReadServerState() {
+// one before succeeded and while the link was not closed meanwhile.
+void CTemperatureLink::ReadServerState(uint64_t session) {
     CTermServer* server = nullptr;
     {
         std::lock_guard lock(CRecGroup::TreeLock());
@@ -141,8 +148,9 @@ void CTemperatureLink::ReadServerState() {
         if (CRecGroup::IsCameraInTree(camera))
             server = camera->m_pServer;
     }
-    if (!server || !CServerParamQuery::ReadDeviceString(*server) || !m_channel.ReadServerPtzDelay() ||
-        !m_channel.ReadAlarmOutputs())
+    if (!server || !CServerParamQuery::ReadDeviceString(*server) || !SessionIs(session) ||
+        !m_channel.ReadServerPtzDelay() || !SessionIs(session) || !m_channel.ReadAlarmOutputs() ||
+        !SessionIs(session))
         return;
     if (!m_bClockSynced && g_pSysParam && g_pSysParam->TIMESYNCONLINK) {
         m_bClockSynced = true;
@@ -204,10 +212,11 @@ void CTemperatureLink::Close() {
         m_bTempOverlay = false;
         registration = std::move(m_thread);
     }
-    // leaving the scope asks the thread to stop and joins it
+    registration = std::jthread(); // asks the thread to stop and joins it
+    std::lock_guard open(m_openMutex);
 }
 
-bool CTemperatureLink::RegistrationRunning() const {
+bool CTemperatureLink::RegistrationStarted() const {
     std::lock_guard lock(m_linkMutex);
     return m_thread.joinable();
 }

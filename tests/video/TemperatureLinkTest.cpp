@@ -130,7 +130,7 @@ TEST_F(TemperatureLinkTest, CapabilityDecidesLinkAndThread) {
         CTemperatureLink& link = channel->TemperatureLink();
         link.Open();
         EXPECT_EQ(link.IsOpen(), c.linkOpen);
-        EXPECT_EQ(link.RegistrationRunning(), c.registered);
+        EXPECT_EQ(link.RegistrationStarted(), c.registered);
         EXPECT_FALSE(link.TempOverlay());
         EXPECT_EQ(CSimSite::Instance().CallLog().Calls(QStringLiteral("RAVEL_ClientGetDeviceText")).size(),
                   c.deviceTextReads);
@@ -259,7 +259,7 @@ TEST_F(TemperatureLinkTest, CloseStopsTheRegistrationThreadWithinABound) {
     timer.start();
     channel->OpenChannel(false, false);
     EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_FALSE(link.RegistrationRunning());
+    EXPECT_FALSE(link.RegistrationStarted());
     EXPECT_FALSE(link.IsOpen());
     poll.unlock();
     EXPECT_TRUE(Tables().isEmpty());
