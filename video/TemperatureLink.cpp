@@ -98,18 +98,31 @@ int CTemperatureLink::OpenCommandLink(const ServerLogin& login) {
 
 void CTemperatureLink::Open() {
     std::lock_guard open(m_openMutex);
+    EndSession();
     uint64_t session = 0;
     {
         std::lock_guard lock(m_linkMutex);
         const int stream = m_channel.StreamHandle();
         if (stream == -1)
             return;
-        CloseLinkLocked();
         session = m_session;
         if (!ProbeAndRegister(session, stream))
             return;
     }
     ReadServerState(session);
+}
+
+// Closes the link and joins the registration thread of the session that
+// ends; the join waits outside the link lock, which the thread takes last.
+void CTemperatureLink::EndSession() {
+    std::jthread registration;
+    {
+        std::lock_guard lock(m_linkMutex);
+        ++m_session;
+        CloseLinkLocked();
+        m_bTempOverlay = false;
+        registration = std::move(m_thread);
+    }
 }
 
 bool CTemperatureLink::SessionIs(uint64_t session) const {
@@ -204,16 +217,8 @@ void CTemperatureLink::CloseLinkLocked() {
 }
 
 void CTemperatureLink::Close() {
-    std::jthread registration;
-    {
-        std::lock_guard lock(m_linkMutex);
-        ++m_session;
-        CloseLinkLocked();
-        m_bTempOverlay = false;
-        registration = std::move(m_thread);
-    }
-    registration = std::jthread(); // asks the thread to stop and joins it
-    std::lock_guard open(m_openMutex);
+    EndSession();
+    std::lock_guard open(m_openMutex); // an Open in progress ends first
 }
 
 bool CTemperatureLink::RegistrationStarted() const {
