@@ -23,7 +23,7 @@ namespace {
 constexpr int kLoginField = 50;
 constexpr int kCapable = 1;
 constexpr int kCapabilityPreset = 2;
-constexpr auto kFlowPollWait = std::chrono::milliseconds(20);
+constexpr auto kFlowPollRetry = std::chrono::milliseconds(5);
 constexpr auto kUnitRestartPause = std::chrono::milliseconds(1000);
 
 RAVEL_SERVER_TIME ServerTime(const QDateTime& now) {
@@ -194,10 +194,12 @@ void CTemperatureLink::Register(std::stop_token stop, uint64_t session, int stre
     m_linkOpen = false;
 }
 
+// Tries again until the lock is free, giving up when asked to stop.
 bool CTemperatureLink::LockFlowPoll(const std::stop_token& stop) {
     while (!stop.stop_requested()) {
-        if (g_mtxFlowPoll.try_lock_for(kFlowPollWait))
+        if (g_mtxFlowPoll.try_lock())
             return true;
+        std::this_thread::sleep_for(kFlowPollRetry);
     }
     return false;
 }
