@@ -23,7 +23,7 @@ namespace {
 constexpr int kLoginField = 50;
 constexpr int kCapable = 1;
 constexpr int kCapabilityPreset = 2;
-constexpr auto kFlowPollWait = std::chrono::milliseconds(20);
+constexpr auto kFlowPollRetry = std::chrono::milliseconds(5);
 constexpr auto kUnitRestartPause = std::chrono::milliseconds(1000);
 
 RAVEL_SERVER_TIME ServerTime(const QDateTime& now) {
@@ -98,18 +98,31 @@ int CTemperatureLink::OpenCommandLink(const ServerLogin& login) {
 
 void CTemperatureLink::Open() {
     std::lock_guard open(m_openMutex);
+    EndSession();
     uint64_t session = 0;
     {
         std::lock_guard lock(m_linkMutex);
         const int stream = m_channel.StreamHandle();
         if (stream == -1)
             return;
-        CloseLinkLocked();
         session = m_session;
         if (!ProbeAndRegister(session, stream))
             return;
     }
     ReadServerState(session);
+}
+
+// Closes the link and joins the registration thread of the session that
+// ends; the join waits outside the link lock, which the thread takes last.
+void CTemperatureLink::EndSession() {
+    std::jthread registration;
+    {
+        std::lock_guard lock(m_linkMutex);
+        ++m_session;
+        CloseLinkLocked();
+        m_bTempOverlay = false;
+        registration = std::move(m_thread);
+    }
 }
 
 bool CTemperatureLink::SessionIs(uint64_t session) const {
@@ -181,10 +194,12 @@ void CTemperatureLink::Register(std::stop_token stop, uint64_t session, int stre
     m_linkOpen = false;
 }
 
+// Tries again until the lock is free, giving up when asked to stop.
 bool CTemperatureLink::LockFlowPoll(const std::stop_token& stop) {
     while (!stop.stop_requested()) {
-        if (g_mtxFlowPoll.try_lock_for(kFlowPollWait))
+        if (g_mtxFlowPoll.try_lock())
             return true;
+        std::this_thread::sleep_for(kFlowPollRetry);
     }
     return false;
 }
@@ -204,16 +219,8 @@ void CTemperatureLink::CloseLinkLocked() {
 }
 
 void CTemperatureLink::Close() {
-    std::jthread registration;
-    {
-        std::lock_guard lock(m_linkMutex);
-        ++m_session;
-        CloseLinkLocked();
-        m_bTempOverlay = false;
-        registration = std::move(m_thread);
-    }
-    registration = std::jthread(); // asks the thread to stop and joins it
-    std::lock_guard open(m_openMutex);
+    EndSession();
+    std::lock_guard open(m_openMutex); // an Open in progress ends first
 }
 
 bool CTemperatureLink::RegistrationStarted() const {

@@ -97,6 +97,7 @@ private:
     bool LockFlowPoll(const std::stop_token& stop);
     void CreateStatTable(const QString& serverName);
     void CloseLinkLocked();
+    void EndSession();
     void OnHeads(unsigned count);
     void Draw(QPainter& painter);
 
