@@ -11,18 +11,27 @@ namespace {
 constexpr const char* kColumns = "(devicename varchar(50), serialnum varchar(30), total integer, "
                                  "abnormal integer, normal integer, timetick datetime, hightemperature real)";
 
-void BindText(sqlite3_stmt* statement, int index, const QString& text) {
-    const QByteArray bytes = TextCodec::Encode(text);
-    sqlite3_bind_text(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+// The texts of a row in the code page; they outlive the step that reads them.
+struct RowTexts {
+    QByteArray device;
+    QByteArray serial;
+    QByteArray time;
+};
+
+void BindText(sqlite3_stmt* statement, int index, const QByteArray& bytes) {
+    sqlite3_bind_text(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_STATIC);
 }
 
-void BindRow(sqlite3_stmt* insert, const SCREENING_STAT_ROW& row) {
-    BindText(insert, 1, row.devicename);
-    BindText(insert, 2, row.serialnum);
+void BindRow(sqlite3_stmt* insert, const SCREENING_STAT_ROW& row, RowTexts& texts) {
+    texts.device = TextCodec::Encode(row.devicename);
+    texts.serial = TextCodec::Encode(row.serialnum);
+    texts.time = TextCodec::Encode(FormatSystemTime(row.time));
+    BindText(insert, 1, texts.device);
+    BindText(insert, 2, texts.serial);
     sqlite3_bind_int64(insert, 3, row.total);
     sqlite3_bind_int64(insert, 4, row.abnormal);
     sqlite3_bind_int64(insert, 5, row.normal);
-    BindText(insert, 6, FormatSystemTime(row.time));
+    BindText(insert, 6, texts.time);
     sqlite3_bind_double(insert, 7, std::round(row.hightemperature * 100.0) / 100.0);
 }
 } // namespace
@@ -60,13 +69,14 @@ bool CDeviceStatTable::CreateTable() {
 
 int CDeviceStatTable::InsertRows(sqlite3_stmt* insert) {
     int written = 0;
+    RowTexts texts;
     for (const SCREENING_STAT_ROW& row : m_rows) {
-        sqlite3_reset(insert);
-        sqlite3_clear_bindings(insert);
-        BindRow(insert, row);
+        BindRow(insert, row, texts);
         if (Completed(sqlite3_step(insert)))
             ++written;
+        sqlite3_reset(insert);
     }
+    sqlite3_clear_bindings(insert);
     return written;
 }
 

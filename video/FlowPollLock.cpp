@@ -1,3 +1,3 @@
 #include "video/FlowPollLock.h"
 
-std::timed_mutex g_mtxFlowPoll;
+std::mutex g_mtxFlowPoll;

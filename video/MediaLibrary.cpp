@@ -54,9 +54,7 @@ bool LoadMediaLibrary() {
     UnloadMediaLibrary();
     if (state.path.empty() || (!IsBareFileName(state.path) && access(state.path.c_str(), F_OK) != 0))
         return false;
-    // The library stays mapped after its release: its threads' and plugins'
-    // static data outlive an unbinding, and a new binding finds them in place.
-    state.module = dlopen(state.path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    state.module = dlopen(state.path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!state.module || !BindAll(state.module, state.entryPoints)) {
         UnloadMediaLibrary();
         return false;

@@ -23,7 +23,7 @@ namespace {
 constexpr int kLoginField = 50;
 constexpr int kCapable = 1;
 constexpr int kCapabilityPreset = 2;
-constexpr auto kFlowPollWait = std::chrono::milliseconds(20);
+constexpr auto kFlowPollRetry = std::chrono::milliseconds(5);
 constexpr auto kUnitRestartPause = std::chrono::milliseconds(1000);
 
 RAVEL_SERVER_TIME ServerTime(const QDateTime& now) {
@@ -97,17 +97,37 @@ int CTemperatureLink::OpenCommandLink(const ServerLogin& login) {
 // ---- post-link work -------------------------------------------------------------
 
 void CTemperatureLink::Open() {
-    bool linkOpened = false;
+    std::lock_guard open(m_openMutex);
+    EndSession();
+    uint64_t session = 0;
     {
         std::lock_guard lock(m_linkMutex);
         const int stream = m_channel.StreamHandle();
         if (stream == -1)
             return;
-        CloseLinkLocked();
-        linkOpened = ProbeAndRegister(m_session, stream);
+        session = m_session;
+        if (!ProbeAndRegister(session, stream))
+            return;
     }
-    if (linkOpened)
-        ReadServerState();
+    ReadServerState(session);
+}
+
+// Closes the link and joins the registration thread of the session that
+// ends; the join waits outside the link lock, which the thread takes last.
+void CTemperatureLink::EndSession() {
+    std::jthread registration;
+    {
+        std::lock_guard lock(m_linkMutex);
+        ++m_session;
+        CloseLinkLocked();
+        m_bTempOverlay = false;
+        registration = std::move(m_thread);
+    }
+}
+
+bool CTemperatureLink::SessionIs(uint64_t session) const {
+    std::lock_guard lock(m_linkMutex);
+    return m_session == session;
 }
 
 // Under m_linkMutex. False when the command link could not be opened.
@@ -132,8 +152,8 @@ bool CTemperatureLink::ProbeAndRegister(uint64_t session, int stream) {
 }
 
 // Device text, then PTZ delay, outputs and the clock, each only after the
-// one before succeeded.
-void CTemperatureLink::ReadServerState() {
+// one before succeeded and while the link was not closed meanwhile.
+void CTemperatureLink::ReadServerState(uint64_t session) {
     CTermServer* server = nullptr;
     {
         std::lock_guard lock(CRecGroup::TreeLock());
@@ -141,8 +161,9 @@ void CTemperatureLink::ReadServerState() {
         if (CRecGroup::IsCameraInTree(camera))
             server = camera->m_pServer;
     }
-    if (!server || !CServerParamQuery::ReadDeviceString(*server) || !m_channel.ReadServerPtzDelay() ||
-        !m_channel.ReadAlarmOutputs())
+    if (!server || !CServerParamQuery::ReadDeviceString(*server) || !SessionIs(session) ||
+        !m_channel.ReadServerPtzDelay() || !SessionIs(session) || !m_channel.ReadAlarmOutputs() ||
+        !SessionIs(session))
         return;
     if (!m_bClockSynced && g_pSysParam && g_pSysParam->TIMESYNCONLINK) {
         m_bClockSynced = true;
@@ -173,10 +194,12 @@ void CTemperatureLink::Register(std::stop_token stop, uint64_t session, int stre
     m_linkOpen = false;
 }
 
+// Tries again until the lock is free, giving up when asked to stop.
 bool CTemperatureLink::LockFlowPoll(const std::stop_token& stop) {
     while (!stop.stop_requested()) {
-        if (g_mtxFlowPoll.try_lock_for(kFlowPollWait))
+        if (g_mtxFlowPoll.try_lock())
             return true;
+        std::this_thread::sleep_for(kFlowPollRetry);
     }
     return false;
 }
@@ -196,18 +219,11 @@ void CTemperatureLink::CloseLinkLocked() {
 }
 
 void CTemperatureLink::Close() {
-    std::jthread registration;
-    {
-        std::lock_guard lock(m_linkMutex);
-        ++m_session;
-        CloseLinkLocked();
-        m_bTempOverlay = false;
-        registration = std::move(m_thread);
-    }
-    // leaving the scope asks the thread to stop and joins it
+    EndSession();
+    std::lock_guard open(m_openMutex); // an Open in progress ends first
 }
 
-bool CTemperatureLink::RegistrationRunning() const {
+bool CTemperatureLink::RegistrationStarted() const {
     std::lock_guard lock(m_linkMutex);
     return m_thread.joinable();
 }

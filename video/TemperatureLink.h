@@ -27,10 +27,11 @@ struct sqlite3;
 // the library's stream thread, Close on the GUI thread. The link handle and
 // the overlay flag are tested, used and closed under m_linkMutex; Close
 // moves the link to a new session, so work of an earlier one never starts
-// again, and joins the registration thread, which gives up waiting for the
-// statistics lock when asked to stop: Close returns within the time of one
-// library call. The statistics table is under its own lock, taken after
-// g_mtxFlowPoll.
+// again, joins the registration thread, which gives up waiting for the
+// statistics lock when asked to stop, and waits for an Open in progress,
+// which ends after its current library call: after Close no thread of the
+// link touches the channel. The statistics table is under its own lock,
+// taken after g_mtxFlowPoll.
 class CTemperatureLink {
 public:
     CTemperatureLink(CVideoChannel& channel, IChannelHost& host);
@@ -78,7 +79,8 @@ public:
     int TempUnit() const { return m_nTempUnit; }
     unsigned HeadCount() const { return m_nHeadCount; }
     bool ClockSynced() const { return m_bClockSynced; }
-    bool RegistrationRunning() const;
+    // The registration thread was started and not yet joined.
+    bool RegistrationStarted() const;
     OverlayState Overlay() const;
 
     static void HeadDetectionCallback(int handle, int flag, int reserved, unsigned count, void* user);
@@ -89,17 +91,20 @@ private:
     static ServerLogin LoginOf(const CVideoChannel& channel);
     static int OpenCommandLink(const ServerLogin& login);
     bool ProbeAndRegister(uint64_t session, int stream);
-    void ReadServerState();
+    void ReadServerState(uint64_t session);
+    bool SessionIs(uint64_t session) const;
     void Register(std::stop_token stop, uint64_t session, int stream);
     bool LockFlowPoll(const std::stop_token& stop);
     void CreateStatTable(const QString& serverName);
     void CloseLinkLocked();
+    void EndSession();
     void OnHeads(unsigned count);
     void Draw(QPainter& painter);
 
     CVideoChannel& m_channel;
     IChannelHost& m_host;
 
+    std::mutex m_openMutex; // held by Open from start to end
     mutable std::mutex m_linkMutex;
     int m_hTempLink = -1;
     std::atomic<bool> m_linkOpen{false}; // read by the overlay without the link lock

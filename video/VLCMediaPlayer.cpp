@@ -151,9 +151,11 @@ void VLCMediaPlayer::Release() {
     if (m_pVlm) {
         while (!m_records.empty())
             EndRecording(m_records.begin());
-        // The broadcast manager holds its instance from the first broadcast
-        // on, also after the last one ended (nothing when none was made).
-        MediaLibrary().libvlc_vlm_release(m_pVlm);
+        // The broadcast manager exists from the first broadcast on and holds
+        // its instance, also after the last broadcast ended.
+        if (m_vlmStarted)
+            MediaLibrary().libvlc_vlm_release(m_pVlm);
+        m_vlmStarted = false;
         MediaLibrary().libvlc_release(m_pVlm);
         m_pVlm = nullptr;
     }
@@ -309,7 +311,6 @@ void VLCMediaPlayer::EventCallback(const libvlc_event_t* event, void* data) {
 }
 
 void VLCMediaPlayer::OnEventMessage(CMessageEvent& message) {
-    std::lock_guard acting(m_callbackMutex);
     ItemPtr item;
     StreamPlayCallback callback;
     void* user = nullptr;
@@ -322,11 +323,17 @@ void VLCMediaPlayer::OnEventMessage(CMessageEvent& message) {
         item->stopReported = stopped;
         callback = item->callback;
         user = item->user;
+        m_actingId = item->id;
     }
     if (stopped && MediaLibrary().libvlc_media_player_is_playing(item->player))
         MediaLibrary().libvlc_media_player_stop(item->player);
     if (callback)
         callback(item->player, stopped ? STREAMPLAYCODE_STOPPED : STREAMPLAYCODE_PLAYING, user);
+    {
+        std::lock_guard lock(m_listMutex);
+        m_actingId = 0;
+    }
+    m_actingDone.notify_all();
 }
 
 VLCMediaPlayer::ItemPtr VLCMediaPlayer::Find(void* player) const {
@@ -370,8 +377,11 @@ void VLCMediaPlayer::Dispose(const ItemPtr& item) {
     if (!item)
         return;
     if (m_eventThread && !m_eventThread->IsCurrentThread()) {
-        // Waits out a callback of the item that is running.
-        std::unique_lock acting(m_callbackMutex, std::chrono::milliseconds(kCallbackWaitMs));
+        // Waits out the item's callback that is running; out of the list,
+        // the item gets no new one.
+        std::unique_lock lock(m_listMutex);
+        m_actingDone.wait_for(lock, std::chrono::milliseconds(kCallbackWaitMs),
+                              [&] { return m_actingId != item->id; });
     }
     // Stopping ends the player's input and picture threads, the sources of
     // its events and pictures; after the release none can arrive.
@@ -471,6 +481,7 @@ bool VLCMediaPlayer::StartRecord(void* player, const std::string& path) {
     const std::string name = NextBroadcastName();
     const std::string output = "#transcode:file{dst=" + QuotedChainValue(path) + ",no-overwrite}";
     const char* const options[] = {"sout-all", "sout-keep"};
+    m_vlmStarted = true;
     if (vlc.libvlc_vlm_add_broadcast(m_pVlm, name.c_str(), input.c_str(), output.c_str(), 2, options, 1, 0) != 0)
         return false;
     if (vlc.libvlc_vlm_play_media(m_pVlm, name.c_str()) != 0) {

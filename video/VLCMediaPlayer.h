@@ -4,6 +4,7 @@
 
 #include <vlc/vlc.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -114,10 +115,12 @@ private:
     mutable std::mutex m_listMutex;
     std::list<ItemPtr> m_players;
     uint64_t m_nextItemId = 1;
-    std::timed_mutex m_callbackMutex; // held while the event thread acts on an item
+    uint64_t m_actingId = 0; // the item the event thread acts on (list lock)
+    std::condition_variable m_actingDone;
     std::unique_ptr<CWorkerThread> m_eventThread;
     libvlc_instance_t* m_pVlm = nullptr;
     std::list<STREAM_RECORD_ITEM> m_records;
+    bool m_vlmStarted = false; // a broadcast was added: the manager exists
     uint64_t m_broadcastCount = 0;
 };
 

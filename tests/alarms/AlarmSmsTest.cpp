@@ -2,7 +2,7 @@
 
 #include "GsmModemSim.h"
 #include "MessageLog.h"
-#include "PtyPair.h"
+#include "support/PtyPair.h"
 #include "common/IniFile.h"
 #include "support/TempProgramFolder.h"
 

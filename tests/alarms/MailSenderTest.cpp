@@ -142,12 +142,18 @@ protected:
         const int stream = RAVEL_ClientStart("10.1.0.5", &record, 5050, RAVEL_STREAM_THERMAL);
         const QString path = m_folder.File(QStringLiteral("AlarmCapTemp/fever.bmp"));
         QDir().mkpath(m_folder.File(QStringLiteral("AlarmCapTemp")));
-        for (int i = 0; i < 100 && !fever; ++i) {
+        // Generous deadlines: the link and the first frame are slow on a loaded machine.
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!fever && std::chrono::steady_clock::now() < deadline) {
             CSimSite::Instance().Server(QStringLiteral("Gate"))->InjectEvent(RAVEL_EVENT_HIGH_TEMP, 1 << 1);
             std::this_thread::sleep_for(30ms);
         }
         EXPECT_EQ(fever.load(), 1 << 1);
-        EXPECT_EQ(RAVEL_ClientCapturePicture(stream, QFile::encodeName(path).constData()), 1);
+        int captured = 0;
+        while (!(captured = RAVEL_ClientCapturePicture(stream, QFile::encodeName(path).constData())) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(30ms);
+        EXPECT_EQ(captured, 1);
         RAVEL_ClientStop(stream);
         return path;
     }

@@ -1,6 +1,6 @@
 #include "alarms/ModemPort.h"
 
-#include "PtyPair.h"
+#include "support/PtyPair.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>

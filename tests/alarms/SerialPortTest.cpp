@@ -1,7 +1,7 @@
 #include "alarms/SerialPort.h"
 
 #include "MessageLog.h"
-#include "PtyPair.h"
+#include "support/PtyPair.h"
 #include "support/TempProgramFolder.h"
 #include "common/IniFile.h"
 

@@ -253,6 +253,7 @@ TEST_F(HCNetSdkTest, RefusedCommandsFailWithTheirReason) {
     EXPECT_EQ(exceptions.Items()[0], std::make_pair(uint32_t(NET_DVR_EXCEPTION_LINK_LOST), userId));
     Yard()->RestoreLink();
     EXPECT_TRUE(NET_DVR_PTZControl_Other(userId, 33, NET_DVR_PTZ_PAN_LEFT, 0));
+    EXPECT_TRUE(NET_DVR_Logout(userId)) << "waits for the exception callback, which uses the locals";
 }
 
 } // namespace

@@ -153,7 +153,18 @@ TEST(DeviceStatTable, FlushKeepsRowsUntilATableTakesThem) {
     EXPECT_TRUE(first.Flush());
     EXPECT_TRUE(second.Flush());
     EXPECT_EQ(db.Rows(QStringLiteral("device_Gate1")).size(), 2);
+
+    int prepared = 0; // the authorizer sees every statement prepared
+    sqlite3_set_authorizer(
+        db.Db(),
+        [](void* count, int, const char*, const char*, const char*, const char*) {
+            ++*static_cast<int*>(count);
+            return SQLITE_OK;
+        },
+        &prepared);
     EXPECT_FALSE(first.Flush()); // nothing pending
+    EXPECT_EQ(prepared, 0);
+    sqlite3_set_authorizer(db.Db(), nullptr, nullptr);
 }
 
 // A table object without the connection issues nothing.

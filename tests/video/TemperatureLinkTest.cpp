@@ -14,6 +14,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <atomic>
+#include <thread>
+
 #include <sqlite3.h>
 
 namespace {
@@ -130,7 +133,7 @@ TEST_F(TemperatureLinkTest, CapabilityDecidesLinkAndThread) {
         CTemperatureLink& link = channel->TemperatureLink();
         link.Open();
         EXPECT_EQ(link.IsOpen(), c.linkOpen);
-        EXPECT_EQ(link.RegistrationRunning(), c.registered);
+        EXPECT_EQ(link.RegistrationStarted(), c.registered);
         EXPECT_FALSE(link.TempOverlay());
         EXPECT_EQ(CSimSite::Instance().CallLog().Calls(QStringLiteral("RAVEL_ClientGetDeviceText")).size(),
                   c.deviceTextReads);
@@ -259,7 +262,7 @@ TEST_F(TemperatureLinkTest, CloseStopsTheRegistrationThreadWithinABound) {
     timer.start();
     channel->OpenChannel(false, false);
     EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_FALSE(link.RegistrationRunning());
+    EXPECT_FALSE(link.RegistrationStarted());
     EXPECT_FALSE(link.IsOpen());
     poll.unlock();
     EXPECT_TRUE(Tables().isEmpty());
@@ -282,6 +285,44 @@ TEST_F(TemperatureLinkTest, SaveStatisticsFlushesIntoTheServersTable) {
     ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(count, 0), 1);
     sqlite3_finalize(count);
+}
+
+// [races] The channel worker opens the link and a mouse thread queries the
+// point while the GUI thread closes and reopens the channel: nothing of a
+// closed link runs on, and the channel ends with its link closed.
+TEST_F(TemperatureLinkTest, OpenQueryAndCloseRace) {
+    Camera(QStringLiteral("Gate"), 1)->STREAM = RAVEL_STREAM_THERMAL;
+    CVideoChannel* channel = Channel(QStringLiteral("Gate"), 1);
+    channel->TemperatureLink().SetStatisticsDb(m_db);
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop)
+            channel->TemperatureLink().Open();
+    });
+    std::thread mouse([&] {
+        for (int i = 0; !stop; ++i) {
+            channel->TemperatureLink().SetPointQuery(i % 300, i % 200);
+            channel->TemperatureLink().QueryPointTemperature();
+        }
+    });
+    std::thread poll([&] {
+        while (!stop) {
+            std::lock_guard lock(g_mtxFlowPoll);
+            channel->TemperatureLink().SaveStatistics();
+        }
+    });
+    for (int round = 0; round < 8; ++round) {
+        OpenAndWait(channel);
+        QThread::msleep(20);
+        channel->OpenChannel(false, false);
+    }
+    stop = true;
+    worker.join();
+    mouse.join();
+    poll.join();
+    channel->OpenChannel(false, false);
+    EXPECT_FALSE(channel->TemperatureLink().IsOpen());
+    EXPECT_FALSE(channel->TemperatureLink().RegistrationStarted());
 }
 
 } // namespace
