@@ -1,8 +1,7 @@
 #include "app/DeviceWalk.h"
 
 #include "common/TextCodec.h"
-#include "model/IChannelTicks.h"
-#include "model/IStreamTicks.h"
+#include "model/ISecondTicks.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
 
@@ -38,8 +37,8 @@ void CDeviceWalk::TickServer(const CTermServer& server, bool syncTime) {
     if (syncTime && server.HasOpenChannel())
         SyncServerClock(server);
     GatherDue(server);
-    for (const Due& due : m_due)
-        Tick(due);
+    for (ISecondTicks* due : m_due)
+        due->OnSecond();
 }
 
 // The cameras' flags and live objects are read in one tight pass before any
@@ -51,25 +50,11 @@ void CDeviceWalk::GatherDue(const CTermServer& server) {
     for (const auto& camera : server.m_listCameras) {
         if (camera->m_bDisabled)
             continue;
-        IChannelTicks* channel = camera->m_pChannel ? camera->m_pChannel->SecondTicks() : nullptr;
-        IStreamTicks* stream = !channel && camera->m_pStream ? camera->m_pStream->SecondTicks() : nullptr;
-        if (channel || stream)
-            m_due.push_back({channel, stream});
-    }
-}
-
-void CDeviceWalk::Tick(const Due& due) {
-    if (IChannelTicks* channel = due.channel) {
-        channel->TickReconnect();
-        channel->TickScheduleRecord();
-        channel->TickNoPerson();
-        channel->TickCruise();
-        channel->OnAlarmTimer();
-    } else if (IStreamTicks* stream = due.stream) {
-        stream->TickReconnect();
-        stream->TickCruise();
-        stream->CheckCruiseSchedule();
-        stream->TickScheduleRecord();
+        ISecondTicks* due = camera->m_pChannel ? camera->m_pChannel->SecondTicks() : nullptr;
+        if (!due && camera->m_pStream)
+            due = camera->m_pStream->SecondTicks();
+        if (due)
+            m_due.push_back(due);
     }
 }
 

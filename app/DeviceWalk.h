@@ -10,18 +10,17 @@ class CRecGroup;
 class CTermCamera;
 class CTermData;
 class CTermServer;
-class IChannelTicks;
-class IStreamTicks;
+class ISecondTicks;
 
 // The main window's per-second walk over the device model: every camera
 // that is not disabled gets one second of its live object's timed work
-// (SecondTicks of its channel or stream), sub-groups before servers, in
-// list order. Once
-// the timed clock synchronisation is due (more than TIMESYNCHOURS x 3600
-// ticks, so every 14401 ticks with the default of 4 hours), the same walk
-// sets the clock of every server with a connected channel to the local time
-// of the injected clock. GUI thread only; the camera SDK calls block the
-// tick while they run, and their results are ignored.
+// (OnSecond of its channel's SecondTicks, else of its stream's), sub-groups
+// before servers, in list order. Once the timed clock synchronisation is
+// due (more than TIMESYNCHOURS x 3600 ticks, so every 14401 ticks with the
+// default of 4 hours), the same walk sets the clock of every server with a
+// connected channel to the local time of the injected clock. GUI thread
+// only; the camera SDK calls block the tick while they run, and their
+// results are ignored.
 class CDeviceWalk {
 public:
     explicit CDeviceWalk(const IClock& clock = DefaultClock()) : m_clock(clock) {}
@@ -40,15 +39,10 @@ private:
     bool SyncDue();
     void TickGroup(const CTermData& group, bool syncTime);
     void TickServer(const CTermServer& server, bool syncTime);
-    struct Due {
-        IChannelTicks* channel;
-        IStreamTicks* stream;
-    };
     void GatherDue(const CTermServer& server);
-    static void Tick(const Due& due);
     void SyncServerClock(const CTermServer& server) const;
 
     const IClock& m_clock;
     int32_t m_counter = 0;
-    std::vector<Due> m_due; // of the server being walked; kept for its capacity
+    std::vector<ISecondTicks*> m_due; // of the server being walked; kept for its capacity
 };

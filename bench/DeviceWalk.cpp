@@ -1,26 +1,24 @@
 // GUI-thread time of one per-second device walk over 1,000 servers with 16
-// cameras each (16,000 camera channels), 64 of them open and streaming into
-// surfaces from the simulated site, beside a bare traversal of the same
-// tree that only touches each camera's live object. Prints mean, p50 and
-// p99 of a walk, and the walk that also sets the clocks of the connected
-// servers (goal: under 5 ms), and the channels' own work alone (the same
-// calls over a ready list of the 16,000 channels).
-//
-// The channel's per-second operations behind IChannelTicks are driven
-// through a thin adapter: the reconnect tick is the channel's own; the
-// schedule, no-person and cruise ticks and the alarm timer read the state
-// an idle channel reads (its countdowns and its pending alarms).
+// cameras each (16,000 camera channels, each with its alarm linkage), 64 of
+// them open and streaming into surfaces from the simulated site, beside a
+// bare traversal of the same tree that only touches each camera's live
+// object. Prints mean, p50 and p99 of a walk, and the walk that also sets
+// the clocks of the connected servers (goal: under 5 ms), and the channels'
+// own work alone (OnSecond over a ready list of the 16,000 linkages).
 
 #include "app/DeviceWalk.h"
 #include "common/MessageReceiver.h"
 #include "common/ProgramFolder.h"
-#include "model/IChannelTicks.h"
+#include "model/ISecondTicks.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
 #include "platform/ravelink/Ravelink.h"
 #include "platform/sim/SimSite.h"
 #include "platform/surface/ImageVideoSurface.h"
+#include "video/ChannelLinkage.h"
 #include "video/ChannelMessages.h"
+#include "video/IAlarmLinkHost.h"
+#include "video/IAlarmScreen.h"
 #include "video/ICellView.h"
 #include "video/IChannelHost.h"
 #include "video/VideoChannel.h"
@@ -96,28 +94,45 @@ public:
     CVideoChannel* shown = nullptr;
 };
 
-class TickedChannel : public CVideoChannel, public IChannelTicks {
+// A main window with one screen, no assistant screens, no e-map and no TV
+// wall: what an idle channel's linkage asks of it every second.
+class BenchScreen : public IAlarmScreen {
 public:
-    using CVideoChannel::CVideoChannel;
-    IChannelTicks* SecondTicks() override { return this; }
-    void TickReconnect() override { CVideoChannel::TickReconnect(); }
-    void TickScheduleRecord() override { Tick(m_schedule); }
-    void TickNoPerson() override { Tick(m_noPerson); }
-    void TickCruise() override { Tick(m_cruise); }
-    void OnAlarmTimer() override {
-        if (PendingAlarms() == 0 && OutputState(0) == 0)
-            ++m_idle;
-    }
+    bool InPatrolView() override { return false; }
+    bool HasPages() override { return true; }
+    void PlaceCamera(CTermCamera*) override {}
+    int FindPageOfCamera(CTermCamera*) override { return -1; }
+    int CurrentPage() override { return 0; }
+    void ShowPage(int) override {}
+    int FindCellOfCamera(CTermCamera*) override { return -1; }
+    void SetActiveCell(int) override {}
+    ICellView* SelectedCell() override { return selected; }
 
-private:
-    static void Tick(Countdown& countdown) {
-        if (countdown.on && ++countdown.count > countdown.limit)
-            countdown.count = 0;
-    }
-    Countdown m_schedule;
-    Countdown m_noPerson;
-    Countdown m_cruise;
-    int m_idle = 0;
+    ICellView* selected = nullptr;
+};
+
+class BenchLinkHost : public IAlarmLinkHost {
+public:
+    bool AlarmSoundPlaying() override { return false; }
+    void SetAlarmSoundPlaying() override {}
+    bool AlarmMuted() override { return true; }
+    void PlayAlarmSound(const QString&) override {}
+    uint32_t AlarmStartTick() override { return 0; }
+    void SetAlarmStartTick(uint32_t) override {}
+    void PressAlarmButton() override {}
+    bool EMapViewShown() override { return false; }
+    bool EMapPopupsBlocked() override { return true; }
+    void OpenEMapView() override {}
+    void PopupEMapDevice(CVexoEMapDev*) override {}
+    IAlarmScreen* MainScreen() override { return &screen; }
+    std::vector<IAlarmScreen*> AssistScreens() override { return {}; }
+    void RefreshLocalRelayLamps() override {}
+    void SetAlarmInLamps(const uint8_t*) override {}
+    void ShowCruiseButton(bool) override {}
+    QObject* TvWallWindow() override { return nullptr; }
+    std::vector<TVWALL_LINK_RULE> TvWallRules() override { return {}; }
+
+    BenchScreen screen;
 };
 
 void WriteSite(const QString& path) {
@@ -131,7 +146,10 @@ void WriteSite(const QString& path) {
     file.write(site);
 }
 
-void BuildTree(CRecGroup& tree, BenchHost& host) {
+// Every camera gets a channel with its linkage; the linkages outlive the
+// tree's channels.
+void BuildTree(CRecGroup& tree, BenchHost& host, BenchLinkHost& linkHost,
+               std::vector<std::unique_ptr<CChannelLinkage>>& linkages) {
     tree.m_strName = QStringLiteral("Site");
     int id = 0;
     for (int g = 0; g < kGroups; ++g) {
@@ -157,7 +175,10 @@ void BuildTree(CRecGroup& tree, BenchHost& host) {
     }
     CRecGroup::SetProcessTree(&tree);
     tree.WalkCameras(CTermData::WalkOrder::ServersFirst, [&](CTermCamera& camera) {
-        camera.m_pChannel = std::make_unique<TickedChannel>(host, &camera);
+        auto channel = std::make_unique<CVideoChannel>(host, &camera);
+        linkages.push_back(std::make_unique<CChannelLinkage>(*channel, host, linkHost));
+        channel->SetLinkage(linkages.back().get());
+        camera.m_pChannel = std::move(channel);
         return false;
     });
 }
@@ -208,8 +229,10 @@ int main(int argc, char** argv) {
     g_pSysParam = &param;
 
     BenchHost host;
+    BenchLinkHost linkHost;
+    std::vector<std::unique_ptr<CChannelLinkage>> linkages;
     CRecGroup tree;
-    BuildTree(tree, host);
+    BuildTree(tree, host, linkHost, linkages);
     std::vector<std::unique_ptr<BenchCell>> cells;
     for (int s = 0; s < kOpenServers; ++s) {
         for (const auto& camera : tree.m_listGroups[0]->m_listServers[s]->m_listCameras) {
@@ -219,6 +242,7 @@ int main(int argc, char** argv) {
             channel->OpenChannel(true, true);
         }
     }
+    linkHost.screen.selected = cells.front().get(); // one channel feeds the input lamps
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (CountLinked(tree) < kOpenServers * kCamerasPerServer && Clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
@@ -234,19 +258,14 @@ int main(int argc, char** argv) {
                   std::abort();
           }, kSamples));
 
-    std::vector<IChannelTicks*> ticks;
+    std::vector<ISecondTicks*> ticks;
     tree.WalkCameras(CTermData::WalkOrder::SubGroupsFirst, [&](CTermCamera& camera) {
         ticks.push_back(camera.m_pChannel->SecondTicks());
         return false;
     });
     Print("the channels' own per-second work alone", Measure([&] {
-              for (IChannelTicks* channel : ticks) {
-                  channel->TickReconnect();
-                  channel->TickScheduleRecord();
-                  channel->TickNoPerson();
-                  channel->TickCruise();
-                  channel->OnAlarmTimer();
-              }
+              for (ISecondTicks* channel : ticks)
+                  channel->OnSecond();
           }, kSamples));
 
     param.TIMESYNC = 0;

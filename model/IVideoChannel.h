@@ -1,6 +1,6 @@
 #pragma once
 
-class IChannelTicks;
+class ISecondTicks;
 
 // The live camera-SDK channel of a camera (CVideoChannel). The tree owns it
 // through its camera and reaches it only through these operations.
@@ -17,5 +17,5 @@ public:
     virtual int LinkState() const = 0;
     // The channel's per-second work for the main window's device walk; null
     // when it has none.
-    virtual IChannelTicks* SecondTicks() { return nullptr; }
+    virtual ISecondTicks* SecondTicks() { return nullptr; }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-class IStreamTicks;
+class ISecondTicks;
 
 // The live URL stream of a camera of a URL-stream device (CVideoStream).
 class IVideoStream {
@@ -13,5 +13,5 @@ public:
     virtual void TakeSnapshot(bool showResult) = 0;
     // The stream's per-second work for the main window's device walk; null
     // when it has none.
-    virtual IStreamTicks* SecondTicks() { return nullptr; }
+    virtual ISecondTicks* SecondTicks() { return nullptr; }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ISecondTicks.h"
 #include "video/IChannelLinkage.h"
 #include "video/TvWallLinkQueue.h"
 #include "video/VideoChannel.h"
@@ -25,7 +26,7 @@ struct PTZ_CRUISE_ROUTE;
 // pending: sounds, linked recording, the preview or e-map switch to the
 // camera, e-map marks and PTZ lamps, timed snapshots, the cruise and its
 // on-screen titles, and the TV-wall links. GUI thread only.
-class CChannelLinkage : public IChannelLinkage {
+class CChannelLinkage : public IChannelLinkage, public ISecondTicks {
 public:
     CChannelLinkage(CVideoChannel& channel, IChannelHost& host, IAlarmLinkHost& linkHost);
     ~CChannelLinkage() override;
@@ -36,9 +37,6 @@ public:
     // Stores one JPEG picture of the channel (timed snapshots).
     void SetTimedSnapshot(std::function<void()> take) { m_takeSnapshot = std::move(take); }
 
-    // One second of the main window's walk: reconnect, schedule, no-person
-    // and cruise countdowns, then OnAlarmTimer.
-    void OnSecond();
     void OnAlarmTimer();
     void CheckNoPersonAlarm();
 
@@ -58,6 +56,12 @@ public:
     // ---- IChannelLinkage ----
     void StopCruise(CVideoChannel* channel) override;
     void ClearTvWallQueue(CVideoChannel* channel) override;
+    ISecondTicks* SecondTicks() override { return this; }
+
+    // ---- ISecondTicks ----
+    // One second of the main window's walk: reconnect, schedule, no-person
+    // and cruise countdowns, then OnAlarmTimer.
+    void OnSecond() override;
 
     CVideoChannel::Countdown CruiseCountdown() const { return m_cruise; }
     int CruiseState() const { return m_nCruiseState; }

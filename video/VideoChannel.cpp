@@ -298,6 +298,10 @@ void CVideoChannel::Reconnect() {
     Open(true);
 }
 
+ISecondTicks* CVideoChannel::SecondTicks() {
+    return m_linkage ? m_linkage->SecondTicks() : nullptr;
+}
+
 void CVideoChannel::TickReconnect() {
     if (m_reconnect.on && ++m_reconnect.count > m_reconnect.limit)
         Reconnect();

@@ -62,6 +62,8 @@ public:
     void SetLocalRecord(bool set, int reasonBit, bool showIcon) override;
     void EnableAudio(bool on) override;
     int LinkState() const override { return m_linkState; }
+    // The linkage's, null without one.
+    ISecondTicks* SecondTicks() override;
     IChannelHost& Host() const { return m_host; }
 
     // ---- stream and link ----

@@ -391,7 +391,7 @@ bool CVideoStream::StopCruise() {
     return false;
 }
 
-void CVideoStream::Tick() {
+void CVideoStream::OnSecond() {
     if (!m_pCamera)
         return;
     if (m_bReconnect) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ISecondTicks.h"
 #include "model/IVideoStream.h"
 #include "video/HCNetPtzLink.h"
 #include "video/VLCMediaPlayer.h"
@@ -29,7 +30,7 @@ class VideoSurface;
 // for its running callback, and events still queued for a stream that is
 // gone are dropped with its receiver. A player that reaches no decision
 // within kOpenLimitSec seconds of the one-second walk counts as failed.
-class CVideoStream : public IVideoStream {
+class CVideoStream : public IVideoStream, public ISecondTicks {
 public:
     enum State { kPlaying = 1, kIdle = 3 };
     enum RecordReason { kManualRecord = 1, kScheduleRecord = 2 };
@@ -45,6 +46,12 @@ public:
     // ---- IVideoStream ----
     void Stop(bool keepCell) override;
     void TakeSnapshot(bool showResult) override;
+    ISecondTicks* SecondTicks() override { return this; }
+
+    // ---- ISecondTicks ----
+    // One second of the main window's walk: reopen, opening limit, cruise,
+    // schedule recording.
+    void OnSecond() override;
 
     void AttachWnd(ICellView* cell);
     void Reopen();
@@ -63,9 +70,6 @@ public:
     // key's pressed state. A scheduled cruise is not stopped here.
     bool StartCruise(int route);
     bool StopCruise();
-    // One second of the main window's walk: reopen, opening limit, cruise,
-    // schedule recording.
-    void Tick();
 
     // The URL the player opens; holds the password (never log or show it).
     QString BuildUrl() const;

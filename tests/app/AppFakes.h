@@ -8,10 +8,9 @@
 #include "app/IMainWindowServices.h"
 #include "app/IModelReloadHost.h"
 #include "app/IPreviewScreen.h"
-#include "model/IChannelTicks.h"
 #include "model/IPageView.h"
+#include "model/ISecondTicks.h"
 #include "model/IServerControl.h"
-#include "model/IStreamTicks.h"
 #include "model/IVideoChannel.h"
 #include "model/IVideoStream.h"
 #include "model/RecGroup.h"
@@ -30,7 +29,8 @@
 // Calls in order, each "<object>:<call>".
 using CallLog = std::vector<std::string>;
 
-class FakeChannel : public IVideoChannel, public IChannelTicks {
+// A live object's second of work logs "second".
+class FakeChannel : public IVideoChannel, public ISecondTicks {
 public:
     FakeChannel(std::string name, CallLog* log) : m_name(std::move(name)), m_log(log) {}
 
@@ -39,14 +39,10 @@ public:
     void SetLocalRecord(bool, int, bool) override {}
     void EnableAudio(bool) override {}
     int LinkState() const override { return linkState; }
-    IChannelTicks* SecondTicks() override { return this; }
+    ISecondTicks* SecondTicks() override { return ticked ? this : nullptr; }
+    void OnSecond() override { Log("second"); }
 
-    void TickReconnect() override { Log("reconnect"); }
-    void TickScheduleRecord() override { Log("schedule"); }
-    void TickNoPerson() override { Log("noperson"); }
-    void TickCruise() override { Log("cruise"); }
-    void OnAlarmTimer() override { Log("alarm"); }
-
+    bool ticked = true; // false: a channel without per-second work
     int linkState = 3;
     int opened = 0;
 
@@ -56,18 +52,14 @@ private:
     CallLog* m_log;
 };
 
-class FakeStream : public IVideoStream, public IStreamTicks {
+class FakeStream : public IVideoStream, public ISecondTicks {
 public:
     FakeStream(std::string name, CallLog* log) : m_name(std::move(name)), m_log(log) {}
 
     void Stop(bool) override { Log("stop"); }
     void TakeSnapshot(bool) override {}
-    IStreamTicks* SecondTicks() override { return this; }
-
-    void TickReconnect() override { Log("reconnect"); }
-    void TickCruise() override { Log("cruise"); }
-    void CheckCruiseSchedule() override { Log("cruiseschedule"); }
-    void TickScheduleRecord() override { Log("schedule"); }
+    ISecondTicks* SecondTicks() override { return this; }
+    void OnSecond() override { Log("second"); }
 
 private:
     void Log(const char* call);

@@ -56,24 +56,25 @@ protected:
     CDeviceWalk m_walk{m_clock};
 };
 
-// Sub-groups before the group's servers, cameras in list order; a channel
-// gets reconnect, schedule record, no-person, cruise, then its alarm timer;
-// a URL stream reconnect, cruise, cruise schedule, schedule record; a
-// disabled camera nothing even with a live object.
-TEST_F(DeviceWalkTest, WalksGroupsThenServersAndRunsEachCamerasWorkInOrder) {
+// Sub-groups before the group's servers, cameras in list order, each
+// channel or URL stream one second of its work per tick; a disabled camera
+// nothing even with a live object, nor a channel without per-second work.
+TEST_F(DeviceWalkTest, WalksGroupsThenServersAndGivesEachCameraOneSecond) {
     CTermData* top = m_tree.AddGroup(nullptr, QStringLiteral("Top"));
     CTermServer* own = m_tree.AddServer(top, QStringLiteral("Own"));
     m_tree.AddCamera(own, QStringLiteral("a"));
     m_tree.AddCamera(own, QStringLiteral("off"), true);
+    m_tree.AddCamera(own, QStringLiteral("idle"));
+    m_tree.AddCamera(own, QStringLiteral("b"));
     CTermData* sub = m_tree.AddGroup(top, QStringLiteral("Sub"));
     CTermServer* url = m_tree.AddServer(sub, QStringLiteral("Url"), CTermServer::kUrlStream);
     m_tree.AddCamera(url, QStringLiteral("u"));
     m_tree.MakeLiveObjects(&m_log);
+    m_tree.Channel(QStringLiteral("idle"))->ticked = false;
 
-    Ticks(1);
+    Ticks(2);
 
-    const CallLog expected = {"u:reconnect", "u:cruise",    "u:cruiseschedule", "u:schedule", "a:reconnect",
-                              "a:schedule",  "a:noperson",  "a:cruise",         "a:alarm"};
+    const CallLog expected = {"u:second", "a:second", "b:second", "u:second", "a:second", "b:second"};
     EXPECT_EQ(m_log, expected);
 }
 
@@ -104,7 +105,7 @@ TEST_F(DeviceWalkTest, SetsTheClockOfConnectedServersEvery14401Ticks) {
     EXPECT_EQ(calls[0].values, (QList<int>{2025, 3, 9, 14, 5, 30}));
     EXPECT_EQ(CSimSite::Instance().CallLog().Calls(QStringLiteral("RAVEL_ClientResolveDomain")).size(), 1);
     EXPECT_EQ(m_walk.Counter(), 0);
-    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "Idle0:alarm"), 14401); // still ticked every second
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "Idle0:second"), 14401); // still ticked every second
 
     Ticks(14400);
     EXPECT_EQ(ClockCalls().size(), 2);

@@ -58,7 +58,7 @@ TEST_F(MainWindowTimersTest, ClockTickShowsTheTimeWalksAndBeatsEvery32Ticks) {
     EXPECT_EQ(m_window.heartbeats, 1);
     Ticks(1);
     EXPECT_EQ(m_window.heartbeats, 2);
-    EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), "a:alarm"), 64);
+    EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), "a:second"), 64);
 }
 
 // Without a model only the clock statics change; in full screen not even

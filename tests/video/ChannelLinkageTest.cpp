@@ -414,6 +414,24 @@ TEST_F(ChannelLinkageTest, NoPersonAlarmIsWrittenAfterItsIntervalWithoutMotion) 
     EXPECT_EQ(m_channel->NoPersonCountdown().on, true);
 }
 
+// The device walk reaches the linkage through the channel as the tree holds
+// it; a channel without a linkage has no per-second work.
+TEST_F(ChannelLinkageTest, TheChannelsSecondOfWorkIsItsLinkages) {
+    m_camera->VIDEOMOVEALARM = 1;
+    m_camera->NOBODYALARM = 1;
+    ASSERT_TRUE(OpenAndWait(m_channel));
+    const QString line = m_camera->GetFullName() + QStringLiteral(":") + GetLangString(320) + QStringLiteral("\r\n\r\n");
+    IVideoChannel& held = *m_camera->m_pChannel;
+    ISecondTicks* ticks = held.SecondTicks();
+    ASSERT_NE(ticks, nullptr);
+    ticks->OnSecond();
+    ticks->OnSecond();
+    EXPECT_EQ(m_host.LinkInfo().count(line), 1);
+
+    m_channel->SetLinkage(nullptr);
+    EXPECT_EQ(held.SecondTicks(), nullptr);
+}
+
 // ---- cruise ---------------------------------------------------------------------------------
 
 class CruiseTest : public ChannelLinkageTest {

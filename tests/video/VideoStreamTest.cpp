@@ -232,19 +232,22 @@ TEST_F(VideoStreamTest, PlaysInTheCellAndLogsThePtzLinkIn) {
 }
 
 // A lost stream shows offline, ends its recording and its PTZ login, and is
-// reopened on the fourth second after every failure.
+// reopened on the fourth second after every failure, counted by the device
+// walk through the stream as the tree holds it.
 TEST_F(VideoStreamTest, ALostStreamIsReopenedOnTheFourthSecond) {
     m_server.m_strUrl = QStringLiteral("http://127.0.0.1:%1/live.mjpg").arg(CSimUrlCamera::ClosedPort());
     Stream().AttachWnd(&m_cell);
     ASSERT_TRUE(WaitFor([&] { return Stream().IsReconnecting(); }));
     EXPECT_EQ(m_host.onlineMarks, std::vector<bool>({false}));
     EXPECT_FALSE(Stream().IsPtzLoggedIn());
+    ISecondTicks* walk = static_cast<IVideoStream&>(Stream()).SecondTicks();
+    ASSERT_NE(walk, nullptr);
     for (int second = 1; second <= CVideoStream::kReopenAfterSec; ++second) {
-        Stream().Tick();
+        walk->OnSecond();
         EXPECT_TRUE(Stream().IsReconnecting()) << second;
     }
     m_server.m_strUrl = QString::fromLatin1(m_stream.Url());
-    Stream().Tick();
+    walk->OnSecond();
     EXPECT_FALSE(Stream().IsReconnecting()) << "reopened";
     EXPECT_TRUE(WaitFor([&] { return Stream().State() == CVideoStream::kPlaying; }));
 }
@@ -259,7 +262,7 @@ TEST_F(VideoStreamTest, ASilentUrlFailsWithinTheBound) {
               std::chrono::milliseconds(VLCMediaPlayer::kFirstEventWaitMs + 1000));
     for (int second = 0; second <= CVideoStream::kOpenLimitSec; ++second) {
         EXPECT_FALSE(Stream().IsReconnecting());
-        Stream().Tick();
+        Stream().OnSecond();
     }
     EXPECT_TRUE(Stream().IsReconnecting());
     EXPECT_EQ(Stream().State(), CVideoStream::kIdle);
