@@ -308,7 +308,12 @@ void CVideoChannel::TickReconnect() {
 }
 
 void CVideoChannel::TickSchedule() {
-    if (m_schedule.on && ++m_schedule.count > m_schedule.limit && m_recorder)
+    bool due = false;
+    {
+        std::lock_guard lock(m_stateMutex);
+        due = m_schedule.on && ++m_schedule.count > m_schedule.limit;
+    }
+    if (due && m_recorder)
         m_recorder->CheckScheduleRecord();
 }
 
@@ -427,7 +432,8 @@ void CVideoChannel::OnLinkFailed(int result) {
     if (m_wnd)
         m_wnd->Repaint();
     if (m_recorder) {
-        m_lostRecordReasons = m_recorder->RecordReasons();
+        // A retry that fails again must not forget what the first loss stopped.
+        m_lostRecordReasons |= m_recorder->RecordReasons();
         m_recorder->StopLocalRecord();
     }
     if (m_stream != -1) {

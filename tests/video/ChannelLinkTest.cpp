@@ -178,6 +178,7 @@ struct LostRecordingCase {
     const char* name;
     int reasonsAtLoss; // what the recorder ran when the link went
     bool closed;       // closed instead of lost
+    int failedRetries; // retries the server refuses before the link
     bool restarted;
 };
 } // namespace
@@ -185,7 +186,8 @@ struct LostRecordingCase {
 class LostRecordingTest : public ChannelTest, public ::testing::WithParamInterface<LostRecordingCase> {};
 
 // A new link restarts the manual recording a lost link interrupted (the
-// alarm and schedule reasons end with the link); a close forgets it.
+// alarm and schedule reasons end with the link), also after retries that
+// failed; a close forgets it.
 TEST_P(LostRecordingTest, NextLinkRestartsOnlyAnInterruptedManualRecording) {
     const LostRecordingCase& c = GetParam();
     CVideoChannel* channel = Channel(QStringLiteral("Gate"), 1);
@@ -195,7 +197,13 @@ TEST_P(LostRecordingTest, NextLinkRestartsOnlyAnInterruptedManualRecording) {
         channel->OpenChannel(false, false);
     else
         channel->OnLinkEvent(RAVEL_LINK_LOST);
-    m_recorder.reasons = 0;
+    m_recorder.reasons = 0; // the recorder's stop ends its reasons
+    Sim("Gate")->RefuseLogin(RAVEL_ERR_LOGIN);
+    for (int retry = 0; retry < c.failedRetries; ++retry) {
+        ASSERT_TRUE(OpenAndWait(channel));
+        ASSERT_EQ(channel->LinkState(), 3);
+    }
+    Sim("Gate")->RefuseLogin(0);
     m_recorder.Clear();
     ASSERT_TRUE(OpenAndWait(channel));
     ASSERT_EQ(channel->LinkState(), 1);
@@ -205,11 +213,12 @@ TEST_P(LostRecordingTest, NextLinkRestartsOnlyAnInterruptedManualRecording) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, LostRecordingTest,
-                         ::testing::Values(LostRecordingCase{"manual", 1, false, true},
-                                           LostRecordingCase{"manual_and_alarm", 5, false, true},
-                                           LostRecordingCase{"alarm_only", 4, false, false},
-                                           LostRecordingCase{"none", 0, false, false},
-                                           LostRecordingCase{"manual_then_closed", 1, true, false}),
+                         ::testing::Values(LostRecordingCase{"manual", 1, false, 0, true},
+                                           LostRecordingCase{"manual_and_alarm", 5, false, 0, true},
+                                           LostRecordingCase{"alarm_only", 4, false, 0, false},
+                                           LostRecordingCase{"none", 0, false, 0, false},
+                                           LostRecordingCase{"manual_then_closed", 1, true, 0, false},
+                                           LostRecordingCase{"manual_after_failed_retries", 1, false, 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {

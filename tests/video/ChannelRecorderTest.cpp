@@ -286,6 +286,42 @@ INSTANTIATE_TEST_SUITE_P(
                    1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The link arms the schedule check's delay (10 ticks); once it has run out
+// the check runs. Recordings started on an alarm thread restart the delay
+// while the GUI thread ticks.
+TEST_F(ChannelRecorderTest, ScheduleCheckFollowsItsCountdown) {
+    auto expectCountdown = [&](int count) {
+        const CVideoChannel::Countdown countdown = m_channel->ScheduleCountdown();
+        EXPECT_TRUE(countdown.on);
+        EXPECT_EQ(countdown.count, count);
+        EXPECT_EQ(countdown.limit, 10);
+    };
+    expectCountdown(0);
+    m_camera->m_timerRec[0] = {0, 8, 0, 8, 0};
+    for (int tick = 1; tick <= 10; ++tick)
+        m_channel->TickSchedule();
+    expectCountdown(10);
+    EXPECT_EQ(m_recorder->RecordReasons(), 0);
+    m_channel->TickSchedule();
+    EXPECT_EQ(m_recorder->RecordReasons(), 2);
+
+    m_camera->m_timerRec[0] = {10, 0, 0, 0, 0};
+    m_recorder->CheckScheduleRecord();
+    ASSERT_EQ(m_recorder->RecordReasons(), 0);
+    constexpr int kRounds = 200;
+    std::thread alarms([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            m_recorder->SetLocalRecord(true, 4, false);
+            m_recorder->SetLocalRecord(false, 4, false);
+        }
+    });
+    for (int i = 0; i < kRounds; ++i)
+        m_channel->TickSchedule();
+    alarms.join();
+    EXPECT_EQ(m_recorder->RecordReasons(), 0);
+    EXPECT_TRUE(m_channel->ScheduleCountdown().on);
+}
+
 namespace {
 struct ScheduleCase {
     int dayCode;
