@@ -1,6 +1,6 @@
 #include "app/CrashReporter.h"
 
-#include "common/TextCodec.h"
+#include <QFile>
 
 #include <atomic>
 #include <csignal>
@@ -72,8 +72,12 @@ void InstallAltStack() {
 void CCrashReporter::Install(const QString& watchdogSocket, const WATCHDOG_RESTART_INFO& record) {
     g_record = record;
     g_address = sockaddr_un{};
-    g_address.sun_family = AF_UNIX;
-    TextCodec::EncodeFixed(watchdogSocket, g_address.sun_path, sizeof(g_address.sun_path));
+    // A path the address cannot hold whole stays unset: nothing is sent.
+    const QByteArray path = QFile::encodeName(watchdogSocket);
+    if (static_cast<size_t>(path.size()) < sizeof(g_address.sun_path)) {
+        g_address.sun_family = AF_UNIX;
+        std::memcpy(g_address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    }
     if (g_installed.exchange(true))
         return;
     InstallAltStack();

@@ -3,6 +3,7 @@
 #include "model/ServerParamQuery.h"
 #include "platform/fenwaro/Fenwaro.h"
 #include "platform/garvish/Garvish.h"
+#include "platform/hcnetsdk/HCNetSDK.h"
 #include "platform/oskeltin/Oskeltin.h"
 #include "platform/prowdle/Prowdle.h"
 #include "platform/quistal/Quistal.h"
@@ -11,6 +12,19 @@
 namespace {
 
 constexpr int kRecorderLinkOption = 6;
+constexpr uint32_t kHcConnectWaitMs = 2000;
+constexpr uint32_t kHcConnectTries = 1;
+
+void IgnoreHcException(uint32_t, int32_t, int32_t, void*) {}
+
+// The other vendor's SDK gets its connection settings only when it started.
+void StartHcNetSdk() {
+    if (!NET_DVR_Init())
+        return;
+    NET_DVR_SetConnectTime(kHcConnectWaitMs, kHcConnectTries);
+    NET_DVR_SetReconnect(0, 0);
+    NET_DVR_SetExceptionCallBack_V30(0, nullptr, IgnoreHcException, nullptr);
+}
 
 } // namespace
 
@@ -23,6 +37,7 @@ void CVendorLayers::Startup() {
     ProwdleInit();
     RAVEL_ClientSetOption(kRecorderLinkOption, 1);
     QUISTAL_Initialize(0);
+    StartHcNetSdk();
     m_started = true;
 }
 
@@ -38,6 +53,7 @@ void CVendorLayers::Cleanup() {
     QUISTAL_Cleanup();
     GARVISH_StopService();
     GARVISH_Cleanup();
+    NET_DVR_Cleanup();
 }
 
 void CVendorLayers::OpenInputDevices() {

@@ -7,17 +7,16 @@
 class CVendorLayers {
 public:
     // File service, camera SDK, calibration, search, camera SDK option 6,
-    // player, in that order.
+    // player, the other vendor's SDK, in that order.
     void Startup();
     // Relay, camera SDK, calibration, search, player, file service (stop,
-    // then clean-up), in that order. Does nothing unless started; may run
+    // then clean-up), the other vendor's SDK, in that order. Does nothing unless started; may run
     // more than once.
     void Cleanup();
 
     // The input-device library, opened last at start and closed last of all.
     void OpenInputDevices();
     void CloseInputDevices();
-
 
 private:
     bool m_started = false;

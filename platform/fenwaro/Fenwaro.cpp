@@ -8,23 +8,16 @@ namespace {
 
 std::atomic<bool> g_started = false;
 
-void LogCall(const char* function, QList<int> values = {}) {
-    SimCall call;
-    call.function = QString::fromLatin1(function);
-    call.values = std::move(values);
-    CSimSite::Instance().CallLog().Append(std::move(call));
-}
-
 } // namespace
 
 int FenwaroStartup(int a, int b, int c, int d, int e) {
-    LogCall("FenwaroStartup", {a, b, c, d, e});
+    CSimSite::Instance().CallLog().Append("FenwaroStartup", {a, b, c, d, e});
     g_started = true;
     return 1;
 }
 
 int FenwaroCleanup() {
-    LogCall("FenwaroCleanup");
+    CSimSite::Instance().CallLog().Append("FenwaroCleanup");
     g_started = false;
     return 1;
 }

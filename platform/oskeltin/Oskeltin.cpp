@@ -8,27 +8,21 @@ namespace {
 
 std::atomic<bool> g_open = false;
 
-void LogCall(const char* function) {
-    SimCall call;
-    call.function = QString::fromLatin1(function);
-    CSimSite::Instance().CallLog().Append(std::move(call));
-}
-
 } // namespace
 
 int OSKELTIN_Open() {
-    LogCall("OSKELTIN_Open");
+    CSimSite::Instance().CallLog().Append("OSKELTIN_Open");
     g_open = true;
     return 0;
 }
 
 int OSKELTIN_ListDevices(OSKELTIN_DEVICE*, int) {
-    LogCall("OSKELTIN_ListDevices");
+    CSimSite::Instance().CallLog().Append("OSKELTIN_ListDevices");
     return 0;
 }
 
 void OSKELTIN_Close() {
-    LogCall("OSKELTIN_Close");
+    CSimSite::Instance().CallLog().Append("OSKELTIN_Close");
     g_open = false;
 }
 

@@ -7,6 +7,13 @@ void CSimCallLog::Append(SimCall call) {
         m_calls.pop_front();
 }
 
+void CSimCallLog::Append(const char* function, QList<int> values) {
+    SimCall call;
+    call.function = QString::fromLatin1(function);
+    call.values = std::move(values);
+    Append(std::move(call));
+}
+
 QList<SimCall> CSimCallLog::Entries() const {
     std::lock_guard lock(m_mutex);
     return QList<SimCall>(m_calls.begin(), m_calls.end());

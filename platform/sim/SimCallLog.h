@@ -22,6 +22,8 @@ public:
     static constexpr int kCapacity = 20000;
 
     void Append(SimCall call);
+    // A call of a library function without a server: its name and integers.
+    void Append(const char* function, QList<int> values = {});
     QList<SimCall> Entries() const;
     // The entries of one function, oldest first.
     QList<SimCall> Calls(const QString& function) const;

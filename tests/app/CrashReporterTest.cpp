@@ -1,6 +1,7 @@
 #include "app/CrashReporter.h"
 #include "app/WatchdogRecord.h"
 
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -13,7 +14,8 @@
 
 namespace {
 
-// A watchdog that only collects what reaches its socket.
+// A watchdog that only collects what reaches its socket, in a folder whose
+// name lies outside ASCII.
 class FakeWatchdog {
 public:
     FakeWatchdog() { EXPECT_TRUE(m_server.listen(Path())); }
@@ -34,7 +36,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/看门狗-XXXXXX")};
     QLocalServer m_server;
 };
 

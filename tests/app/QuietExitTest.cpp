@@ -26,24 +26,30 @@ class QuietExit : public ::testing::Test {
 protected:
     QString Path() const { return dir.filePath(QStringLiteral("quiet")); }
 
-    // Lets the listener and the posted messages run for a while.
-    static void Pump(int ms) {
+    // Lets the listener and the posted messages run until the condition
+    // holds; false when it still does not after a generous bound.
+    template <class Condition>
+    static bool PumpUntil(Condition condition) {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < ms)
+        while (!condition() && timer.elapsed() < kBoundMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents();
+        return condition();
     }
 
-    // Sends the bytes from a client of this process's user.
-    void Send(const QByteArray& bytes) {
+    // Sends the bytes from a client of this process's user and waits until
+    // the listener has dropped the client (what it posts is posted by then).
+    void SendAndAwaitDrop(const QByteArray& bytes) {
         QLocalSocket socket;
         socket.connectToServer(Path());
-        ASSERT_TRUE(socket.waitForConnected(1000));
+        ASSERT_TRUE(socket.waitForConnected(kBoundMs));
         socket.write(bytes);
-        socket.waitForBytesWritten(1000);
-        Pump(200);
+        socket.flush();
+        EXPECT_TRUE(PumpUntil([&socket] { return socket.state() == QLocalSocket::UnconnectedState; }));
     }
 
+    static constexpr int kBoundMs = 5000;
     QTemporaryDir dir;
     MessageCounter window;
 };
@@ -53,7 +59,7 @@ TEST_F(QuietExit, SameUserRequestReachesTheWindow) {
     CQuietExitListener listener(&window);
     ASSERT_TRUE(listener.Listen(Path()));
     ASSERT_TRUE(CQuietExitListener::Request(Path()));
-    Pump(300);
+    EXPECT_TRUE(PumpUntil([this] { return window.quietExits > 0; }));
     EXPECT_EQ(window.quietExits, 1);
 }
 
@@ -62,13 +68,17 @@ TEST_F(QuietExit, OtherBytesAndOtherUsersAreDropped) {
     {
         CQuietExitListener listener(&window);
         ASSERT_TRUE(listener.Listen(Path()));
-        Send(QByteArray("\x38\x05\x00\x01", 4));
-        Send(QByteArray("\x39", 1));
+        QLocalSocket partial;
+        partial.connectToServer(Path());
+        ASSERT_TRUE(partial.waitForConnected(kBoundMs));
+        partial.write(QByteArray("\x39", 1));
+        partial.flush();
+        partial.disconnectFromServer();
+        SendAndAwaitDrop(QByteArray("\x38\x05\x00\x01", 4));
     }
     CQuietExitListener strict(&window, ::getuid() + 1);
     ASSERT_TRUE(strict.Listen(Path()));
-    CQuietExitListener::Request(Path());
-    Pump(300);
+    SendAndAwaitDrop(QByteArray("\x39\x05\x00\x00", 4));
     EXPECT_EQ(window.quietExits, 0);
 }
 

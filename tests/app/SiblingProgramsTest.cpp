@@ -27,15 +27,20 @@ protected:
         QFile::setPermissions(folder.File(relative), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    // The note's text once the program wrote it (empty after 3 s).
+    // The note's line once the program wrote it whole (empty after 5 s).
     static QString WaitForNote(const QString& path) {
         QElapsedTimer timer;
         timer.start();
-        while (!QFile::exists(path) && timer.elapsed() < 3000)
+        do {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray note = file.readAll();
+                if (note.endsWith('\n'))
+                    return QString::fromUtf8(note).trimmed();
+            }
             QThread::msleep(20);
-        QThread::msleep(50);
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+        } while (timer.elapsed() < 5000);
+        return QString();
     }
 
     QTemporaryDir home;
