@@ -309,8 +309,8 @@ TEST_F(VideoAreaTest, CellAlarmNotifications) {
     };
     for (const Case& c : cases) {
         cell->ClearAlarmIcon();
-        QCoreApplication::sendEvent(cell, new CMessageEvent(WM_CELL_ALARM, reinterpret_cast<intptr_t>(c.channel),
-                                                            (intptr_t(c.type) << 16) | c.flags));
+        CMessageEvent alarm(WM_CELL_ALARM, reinterpret_cast<intptr_t>(c.channel), (intptr_t(c.type) << 16) | c.flags);
+        QCoreApplication::sendEvent(cell, &alarm);
         EXPECT_EQ(cell->IsIconOn(CVideoWnd::AlarmIcon), c.alarm) << "type " << c.type << " flags " << c.flags;
     }
 }
