@@ -30,6 +30,10 @@ bool IsPersonReading(float celsius) {
     return celsius >= CPeopleScreening::kPersonLow && celsius <= CPeopleScreening::kPersonHigh; // NaN: false
 }
 
+bool ChoosesAlarmRelay(float celsius) {
+    return double(celsius) >= CPeopleScreening::kAlarmRelayFrom;
+}
+
 } // namespace
 
 CPeopleScreening::CPeopleScreening(IScreeningHost& host)
@@ -133,11 +137,7 @@ bool CPeopleScreening::Poll() {
     if (!ReadHeadTemperature(celsius))
         return false; // a person in progress is neither ended nor counted
     if (IsPersonReading(celsius)) {
-        if (++m_readings == 1)
-            SendOutput(celsius);
-        m_readings = std::min(m_readings, 2);
-        if (celsius > kAbnormalAbove)
-            m_normal = false;
+        OnPersonReading(celsius);
         return false;
     }
     const bool counted = m_readings >= 2;
@@ -146,6 +146,22 @@ bool CPeopleScreening::Poll() {
     m_readings = 0;
     m_normal = true;
     return counted;
+}
+
+void CPeopleScreening::OnPersonReading(float celsius) {
+    const bool abnormal = celsius > kAbnormalAbove;
+    if (++m_readings == 1) {
+        SendOutput(celsius);
+        m_alarmRelayDriven = ChoosesAlarmRelay(celsius);
+    } else if (abnormal && !m_alarmRelayDriven) {
+        // The first reading is often taken while the head is only partly in
+        // the square and reads low: a fever seen later still sounds the alarm.
+        DriveBoard(true, celsius);
+        m_alarmRelayDriven = true;
+    }
+    m_readings = std::min(m_readings, 2);
+    if (abnormal)
+        m_normal = false;
 }
 
 bool CPeopleScreening::ReadHeadTemperature(float& celsius) {
@@ -176,11 +192,16 @@ bool CPeopleScreening::ReadHeadTemperature(float& celsius) {
 }
 
 void CPeopleScreening::SendOutput(float celsius) {
+    DriveBoard(ChoosesAlarmRelay(celsius), celsius);
+}
+
+// The relay text, the relay-off timer restarted, then the LED text.
+void CPeopleScreening::DriveBoard(bool alarmRelay, float celsius) {
     std::lock_guard lock(m_portMutex);
     if (!m_port.IsOpen() && m_openFailures < kMaxOpenFailures)
         OpenPort();
     if (m_port.IsOpen())
-        m_port.WriteText(double(celsius) >= kAlarmRelayFrom ? kAlarmRelayOn : kPassRelayOn);
+        m_port.WriteText(alarmRelay ? kAlarmRelayOn : kPassRelayOn);
     m_host.RestartRelayOffTimer();
     if (m_port.IsOpen()) {
         char led[32];

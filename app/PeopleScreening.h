@@ -17,8 +17,10 @@ class CTermCamera;
 // temperature inside a centred square of the picture about five times a
 // second; a reading of 32-42 degrees is a person, whose first reading drives
 // the relay and LED board on a serial port; a person with any reading above
-// 37.3 is abnormal; when the person leaves the counters go up and the
-// statistics files follow (CScreeningStatistics).
+// 37.3 is abnormal, and when the first reading chose the pass relay a later
+// reading above 37.3 drives the alarm relay (once per person); when the
+// person leaves the counters go up and the statistics files follow
+// (CScreeningStatistics).
 // The switch is the system parameter SCREENING (toolbar command 403).
 // Threads: Switch, OnLinkState, SwitchRelaysOff and OnPortWriteError run on
 // the GUI thread; Poll, SendOutput and the daily check on the loop thread.
@@ -56,7 +58,8 @@ public:
 
     // One reading; true when a person has just been counted.
     bool Poll();
-    // The relay and LED texts for a person's first reading.
+    // The relay and LED texts for a person's first reading: the alarm relay
+    // from kAlarmRelayFrom, else the pass relay.
     void SendOutput(float celsius);
     // The relay-off timer: both relays off.
     void SwitchRelaysOff();
@@ -71,6 +74,8 @@ public:
 private:
     void Bind(CTermCamera* camera);
     bool ReadHeadTemperature(float& celsius);
+    void OnPersonReading(float celsius);
+    void DriveBoard(bool alarmRelay, float celsius);
     bool OpenPort();
     void WriteAll(std::initializer_list<const char*> texts);
     void Loop();
@@ -88,6 +93,7 @@ private:
     // The current person (loop thread).
     int m_readings = 0;
     bool m_normal = true;
+    bool m_alarmRelayDriven = false; // the alarm relay was chosen for this person
 
     std::mutex m_portMutex; // guards what follows
     CSerialPort m_port;

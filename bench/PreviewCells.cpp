@@ -9,14 +9,14 @@
 //                                           with temperatures on the thermal
 //                                           cells, kept on screen and saved
 
+#include "ChannelBenchSite.h"
+
 #include "video/BackVideo.h"
-#include "video/ChannelMessages.h"
 #include "video/IChannelHost.h"
 #include "video/IVideoAreaHost.h"
 #include "video/VideoChannel.h"
 #include "video/VideoWnd.h"
 
-#include "common/MessageReceiver.h"
 #include "common/ProgramFolder.h"
 #include "common/TextCodec.h"
 #include "controls/StaticVideoWnd.h"
@@ -33,7 +33,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGridLayout>
 #include <QPainter>
 #include <QPixmap>
@@ -110,35 +109,8 @@ private:
 
 // ---- the main window as channels and cells see it ----
 
-class LinkWindow : public CMessageReceiver<QObject> {
-protected:
-    bool OnMessage(CMessageEvent& event) override {
-        if (event.Message() == WM_CHANNEL_LINK_EVENT && g_pRecGroup &&
-            g_pRecGroup->HasChannel(reinterpret_cast<CVideoChannel*>(event.WParam())))
-            reinterpret_cast<CVideoChannel*>(event.WParam())->OnLinkEvent(static_cast<int>(event.LParam()));
-        return true;
-    }
-};
-
-class Host : public IChannelHost, public IVideoAreaHost {
+class Host : public bench::Host, public IVideoAreaHost {
 public:
-    // IChannelHost
-    QObject* MainWindow() override { return &m_window; }
-    QObject* AlarmListWindow() override { return nullptr; }
-    void PostMail(std::unique_ptr<ALARM_MAIL_ITEM>) override {}
-    void AppendLinkInfo(const QString&) override {}
-    QString TakeRestartEntry(const QString&) override { return {}; }
-    int AlarmOutputPort() override { return 0; }
-    void DiskAlarmAtRecordStart(bool) override {}
-    void SetLocalRelayState(int, int, bool) override {}
-    void StartPictureTempSound() override {}
-    bool PhoneAlarmOn() override { return false; }
-    bool GetSmsUser(int, SMS_PHONE_USER*) override { return false; }
-    void AddSmsMessage(const QString&, const QString&) override {}
-    QString CreateBmpFile(const QString&, const QString&, int) override { return {}; }
-    bool TalkWithAudioDevice() override { return false; }
-    void ShowLangMessage(unsigned) override {}
-    void ShowCameraSetup(CTermCamera*) override {}
     // IVideoAreaHost
     bool IsScreenLocked() const override { return false; }
     void SetFullScreen(bool, int) override {}
@@ -164,22 +136,9 @@ public:
     void ResetTalkState() override {}
     void ClearScreenTalking() override {}
     IPointTemperature* PointTemperatureOf(CVideoChannel*) override { return nullptr; }
-
-private:
-    LinkWindow m_window;
 };
 
 // ---- site and tree ----
-
-void WriteBenchSite(const QString& path) {
-    QByteArray site = "[Site]\r\nLinkTime=0\r\nFrameRate=25\r\n";
-    for (int server = 0; server < 4; ++server)
-        site += "[Server" + QByteArray::number(server) + "]\r\nName=S" + QByteArray::number(server) +
-                "\r\nAddress=10.0.0." + QByteArray::number(server + 1) + "\r\nPassword=pw\r\nChannels=16\r\n";
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(site);
-}
 
 void BuildTree(CRecGroup& tree, const QString& siteFile) {
     const SimSiteSettings site = CSiteFile::Read(siteFile);
@@ -370,7 +329,7 @@ Figures Cells(Host& host, CRecGroup& tree, int cells, int seconds) {
 int RunBenchmark() {
     QTemporaryDir folder;
     const QString site = folder.filePath(QStringLiteral("site.ini"));
-    WriteBenchSite(site);
+    bench::WriteSite(site, 25);
     CSimSite::Instance().Load(site);
     Host host;
     CRecGroup tree;

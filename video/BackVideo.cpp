@@ -24,18 +24,14 @@ CVideoChannel* ChannelOf(const CTermCamera* camera) {
 
 bool HasLiveObject(const CTermCamera* camera) { return CVexoPage::HasLiveObject(camera); }
 
-// The cells a patrol page of that layout places, and the layout whose
-// rectangles they take.
-struct LoopGrid {
-    int cells;
-    int rectLayout;
-};
-
-LoopGrid LoopGridOf(int layout) {
+// The cells a patrol page of that layout places; a layout not offered is
+// the 8 x 8 grid.
+int LoopCellsOf(int layout) {
     switch (layout) {
-    case 1: case 6: case 8: return {layout, layout};
-    case 4: case 9: case 16: case 25: case 36: case 49: return {layout, layout};
-    default: return {64, 64};
+    case 1: case 4: case 6: case 8: case 9: case 16: case 25: case 36: case 49:
+        return layout;
+    default:
+        return 64;
     }
 }
 
@@ -500,10 +496,9 @@ void CBackVideo::ShowLoopPage(int page) {
 }
 
 void CBackVideo::LayoutLoopCells(int layout, bool selectFirst, bool reopen) {
-    const LoopGrid grid = LoopGridOf(layout);
-    const int placed = std::min(grid.cells, m_nCells);
+    const int placed = std::min(LoopCellsOf(layout), m_nCells);
     for (int k = 0; k < placed; ++k) {
-        PlaceCell(k, CScreenLayout::CellRect(grid.rectLayout, k, size()));
+        PlaceCell(k, CScreenLayout::CellRect(layout, k, size()));
         if (CVideoChannel* channel = m_pCells[k]->Channel(); channel && reopen)
             channel->OpenChannel(true, false);
     }

@@ -8,8 +8,6 @@
 #include "model/RecGroup.h"
 #include "model/TermCamera.h"
 
-#include <mutex>
-
 namespace {
 constexpr uint32_t WM_CELL_MOUSE_POINT = 1040;
 }
@@ -21,6 +19,17 @@ CCellMouseThread::CCellMouseThread(IVideoAreaHost& host)
           if (const auto snapshot = event.TakePayload<PointSnapshot>())
               Handle(*snapshot);
       }) {}
+
+void CCellMouseThread::SetChannel(CVideoChannel* channel) {
+    const Target target{channel ? channel->Camera() : nullptr, channel};
+    std::lock_guard lock(m_targetMutex);
+    m_target = target;
+}
+
+CCellMouseThread::Target CCellMouseThread::CurrentTarget() const {
+    std::lock_guard lock(m_targetMutex);
+    return m_target;
+}
 
 void CCellMouseThread::PostPoint(const PointSnapshot& snapshot) {
     m_thread.Post(WM_CELL_MOUSE_POINT, snapshot.point.x(), snapshot.point.y(),
@@ -59,9 +68,8 @@ QPoint CCellMouseThread::VideoPoint(int px, int py, QSize surface, QSize video) 
 }
 
 void CCellMouseThread::Handle(const PointSnapshot& snapshot) {
+    const auto [camera, channel] = CurrentTarget();
     std::lock_guard lock(CRecGroup::TreeLock());
-    CVideoChannel* channel = m_channel;
-    CTermCamera* camera = channel ? channel->Camera() : nullptr;
     if (!camera || !CRecGroup::IsCameraInTree(camera) || camera->m_pChannel.get() != channel)
         return;
     IPointTemperature* temperature = m_host.PointTemperatureOf(channel);

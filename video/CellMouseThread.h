@@ -6,9 +6,10 @@
 #include <QRect>
 #include <QSize>
 
-#include <atomic>
 #include <cstdint>
+#include <mutex>
 
+class CTermCamera;
 class CVideoChannel;
 class IVideoAreaHost;
 
@@ -32,8 +33,10 @@ public:
 
     explicit CCellMouseThread(IVideoAreaHost& host);
 
-    // GUI thread: the channel the cell shows now (null: none).
-    void SetChannel(CVideoChannel* channel) { m_channel = channel; }
+    // GUI thread: the channel the cell shows now (null: none). Its camera is
+    // read here, where the channel is alive; the thread looks the pair up in
+    // the tree and never touches a channel that left it.
+    void SetChannel(CVideoChannel* channel);
     // GUI thread: one resting point.
     void PostPoint(const PointSnapshot& snapshot);
 
@@ -45,8 +48,15 @@ public:
 private:
     void Handle(const PointSnapshot& snapshot);
 
+    struct Target {
+        CTermCamera* camera = nullptr;
+        CVideoChannel* channel = nullptr;
+    };
+    Target CurrentTarget() const;
+
     IVideoAreaHost& m_host;
-    std::atomic<CVideoChannel*> m_channel{nullptr};
+    mutable std::mutex m_targetMutex;
+    Target m_target;
     bool m_firstPoint = true;
     int64_t m_lastPointMs = 0;
     CWorkerThread m_thread; // last: stops before the members above go

@@ -227,7 +227,12 @@ void CVideoWnd::RefreshStatus() {
         ClearAlarmIcon();
         m_stTitle->setText(QStringLiteral("Not assigned"));
     } else {
-        ShowTalkIcon(m_pChannel->TalkHandle() != -1, m_host.TalkIsPlain() ? 0 : 1);
+        if (m_pChannel->TalkConnecting()) {
+            BlinkTalkIcon(true);
+        } else {
+            m_talkTimer.stop();
+            ShowTalkIcon(m_pChannel->TalkHandle() != -1, m_host.TalkIsPlain() ? 0 : 1);
+        }
         ShowRecordIcon(m_pChannel->RecordReasons() != 0);
         ShowAudioIcon(m_pChannel->AudioState());
         LoadIcon(ServerRecordIcon,
@@ -525,7 +530,8 @@ void CVideoWnd::LeftDown(QMouseEvent* event) {
 
 // Like a left click, without drag, zoom or head counters.
 void CVideoWnd::RightDown() {
-    SelectInTree();
+    if (!m_area.IsLoopView())
+        SelectInTree();
     if (m_bSelected)
         return;
     m_area.SetActiveCell(m_nIndex);
@@ -670,6 +676,8 @@ void CVideoWnd::mouseMoveEvent(QMouseEvent* event) {
         }
     }
     m_bMouseInside = true;
+    if (point != m_ptLastMouse) // the mouse PTZ waits for the cursor to rest
+        m_nRestTicks = 0;
     m_ptLastMouse = point;
     m_hover.start(kFirstHoverMs);
 }

@@ -126,16 +126,17 @@ TEST(ScreeningSwitch, SwitchesBindsAndClosesThePeriodOnlyForTheOperator) {
 }
 
 // Rule: 32.0 to 42.0 is a person; the first reading drives the relay (1 from
-// 37.4, else 2) and the LED; a person with any reading above 37.3 is
-// abnormal; a person is counted when the reading leaves the range after at
-// least two readings in it.
+// 37.4, else 2) and the LED; a later reading above 37.3 drives relay 1 and
+// the LED once, unless relay 1 was driven already; a person with any reading
+// above 37.3 is abnormal; a person is counted when the reading leaves the
+// range after at least two readings in it.
 TEST_F(StandingPerson, ReadingsDriveTheBoardAndTheCounters) {
     struct Case {
         std::vector<float> readings;
         QByteArray board;
         ScreeningCounters counted;
     } cases[] = {
-        {{32.0f, 42.0f}, "O(00,02,3)E$001,32.0#", {1, 1, 0}},
+        {{32.0f, 42.0f}, "O(00,02,3)E$001,32.0#O(00,01,3)E$001,42.0#", {1, 1, 0}},
         {{31.9f}, "", {}},
         {{42.1f}, "", {}},
         {{36.0f}, "O(00,02,3)E$001,36.0#", {}},
@@ -144,6 +145,8 @@ TEST_F(StandingPerson, ReadingsDriveTheBoardAndTheCounters) {
         {{37.3f, 37.3f, 37.3f}, "O(00,02,3)E$001,37.3#", {1, 0, 1}},
         {{36.5f, 36.6f, 36.7f, 36.6f}, "O(00,02,3)E$001,36.5#", {1, 0, 1}},
         {{38.6f, 39.0f, 38.2f}, "O(00,01,3)E$001,38.6#", {1, 1, 0}},
+        {{36.9f, 37.8f}, "O(00,02,3)E$001,36.9#O(00,01,3)E$001,37.8#", {1, 1, 0}},
+        {{37.0f, 37.35f, 38.2f, 37.9f}, "O(00,02,3)E$001,37.0#O(00,01,3)E$001,37.3#", {1, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.readings.front() << " x" << c.readings.size());
@@ -159,6 +162,19 @@ TEST_F(StandingPerson, ReadingsDriveTheBoardAndTheCounters) {
     }
     sim.screening.SwitchRelaysOff();
     EXPECT_EQ(Board(kRelaysOff.size()), kRelaysOff);
+}
+
+// Rule: the alarm relay driven by a later fever reading restarts the
+// relay-off timer.
+TEST_F(StandingPerson, LaterFeverRestartsTheRelayOffTimer) {
+    EXPECT_FALSE(PollAt(36.9f));
+    sim.clock->Advance(1000);
+    EXPECT_FALSE(PollAt(37.8f));
+    EXPECT_EQ(Board(42), "O(00,02,3)E$001,36.9#O(00,01,3)E$001,37.8#");
+    sim.clock->Advance(2500);
+    EXPECT_FALSE(sim.host.RelayOffDue()); // 3.5 s after the first reading
+    sim.clock->Advance(600);
+    EXPECT_TRUE(sim.host.RelayOffDue());
 }
 
 // Rule: a reading that fails (the camera left the device tree) neither ends
@@ -206,33 +222,39 @@ TEST(ScreeningPort, GivesUpAfterThreeFailedOpens) {
 }
 
 // Rule: people walking through one after the other each get one relay and
-// LED output at their first reading and the relays go off 3 s later; nobody
-// passing gives no output.
-TEST(ScreeningCrowdScript, NormalFeverNobodyNormal) {
+// LED output at their first reading, and one more on the alarm relay at a
+// later fever reading when the first chose the other relay; the relays go
+// off 3 s after a person's last output; nobody passing gives no output.
+TEST(ScreeningCrowdScript, NormalFeverNobodyNormalLateFever) {
     SimScreening sim(ThermalSite(4000, 6000));
     ASSERT_TRUE(sim.Start());
-    const std::map<int, float> script{{0, 36.6f}, {1, 38.3f}, {2, kNobody}, {3, 36.9f}};
-    for (int person = 0; person < 7; ++person)
+    // What the camera reads of each person, one value per step once the head
+    // is inside the square (the last value holds).
+    const std::map<int, std::vector<float>> script{
+        {0, {36.6f}}, {1, {38.3f}}, {2, {kNobody}}, {3, {36.9f}}, {4, {36.9f, 37.8f}}};
+    for (int person = 0; person < 8; ++person)
         sim.Gate().SetPersonTemperature(1, person, kNobody);
-    // Each person's temperature shows once the head is inside the square,
-    // so that the first reading is the person's temperature.
     const RAVEL_RECT r = sim.channel.region;
-    std::set<int> shown;
-    for (int64_t ms = 0; ms < 4 * 4000 + 6000 + 3000; ms += 200) {
+    std::map<int, size_t> shown;
+    for (int64_t ms = 0; ms < int64_t(script.size()) * 4000 + 6000 + 3000; ms += 200) {
         for (const SimPerson& person : sim.Gate().VisiblePeople(1)) {
             const bool inside = person.x >= r.left && person.x < r.right && person.y >= r.top && person.y < r.bottom;
-            if (inside && script.count(person.index) && shown.insert(person.index).second)
-                sim.Gate().SetPersonTemperature(1, person.index, script.at(person.index));
+            if (!inside || !script.count(person.index))
+                continue;
+            const std::vector<float>& readings = script.at(person.index);
+            size_t& next = shown[person.index];
+            sim.Gate().SetPersonTemperature(1, person.index, readings[std::min(next++, readings.size() - 1)]);
         }
         sim.Step(200);
     }
-    EXPECT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown.size(), script.size());
     const QByteArray expected = "O(00,02,3)E$001,36.6#" + kRelaysOff + "O(00,01,3)E$001,38.3#" + kRelaysOff +
-                                "O(00,02,3)E$001,36.9#" + kRelaysOff;
+                                "O(00,02,3)E$001,36.9#" + kRelaysOff + "O(00,02,3)E$001,36.9#O(00,01,3)E$001,37.8#" +
+                                kRelaysOff;
     EXPECT_EQ(sim.pty.ReadMaster(expected.size(), kWaitMs), expected);
     EXPECT_TRUE(sim.pty.ReadMaster(1, 100).isEmpty());
-    EXPECT_EQ(sim.screening.Statistics().Counters(), (ScreeningCounters{3, 1, 2}));
-    EXPECT_EQ(sim.folder.Read(CScreeningStatistics::kCurrentFile), QByteArray::fromHex("030000000100000002000000"));
+    EXPECT_EQ(sim.screening.Statistics().Counters(), (ScreeningCounters{4, 2, 2}));
+    EXPECT_EQ(sim.folder.Read(CScreeningStatistics::kCurrentFile), QByteArray::fromHex("040000000200000002000000"));
 }
 
 // Rule: the loop runs whether screening is on or off, and still closes the

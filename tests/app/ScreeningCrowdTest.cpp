@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -17,13 +18,19 @@ float TemperatureOf(int person) {
     return 35.5f + static_cast<float>((person * 37) % 33) / 10.0f;
 }
 
-struct BoardOutput {
-    int relay = 0;     // the relay switched on
-    double led = 0;    // the temperature shown
-    int offTexts = 0;  // relay-off texts before the next person
+struct RelayOn {
+    int relay = 0;  // the relay switched on
+    double led = 0; // the temperature shown with it
 };
 
-// Splits what the board received into one output per person.
+struct BoardOutput {
+    std::vector<RelayOn> ons; // before the relays go off
+    int offTexts = 0;         // relay-off texts before the next person
+};
+
+// Splits what the board received into one output per person: the relays go
+// off between two people, so a relay switched on before that belongs to the
+// same person.
 std::vector<BoardOutput> Outputs(const QByteArray& bytes, QByteArray& rest) {
     static const QRegularExpression token(QStringLiteral(R"(O\(00,0([12]),([03])\)E|\$001,([ 0-9.]{4})#)"));
     std::vector<BoardOutput> outputs;
@@ -32,11 +39,13 @@ std::vector<BoardOutput> Outputs(const QByteArray& bytes, QByteArray& rest) {
     for (auto match = token.match(text); match.hasMatch() && match.capturedStart() == at;
          match = token.match(text, at)) {
         at = match.capturedEnd();
-        if (!match.captured(3).isEmpty() && !outputs.empty())
-            outputs.back().led = match.captured(3).toDouble();
-        else if (match.captured(2) == QLatin1String("3"))
-            outputs.push_back({match.captured(1).toInt(), 0, 0});
-        else if (!outputs.empty())
+        if (!match.captured(3).isEmpty() && !outputs.empty() && !outputs.back().ons.empty())
+            outputs.back().ons.back().led = match.captured(3).toDouble();
+        else if (match.captured(2) == QLatin1String("3")) {
+            if (outputs.empty() || outputs.back().offTexts > 0)
+                outputs.emplace_back();
+            outputs.back().ons.push_back({match.captured(1).toInt(), 0});
+        } else if (!outputs.empty())
             ++outputs.back().offTexts;
     }
     rest = bytes.mid(at);
@@ -46,9 +55,9 @@ std::vector<BoardOutput> Outputs(const QByteArray& bytes, QByteArray& rest) {
 } // namespace
 
 // Rule: a crowd passing the thermal camera is counted person by person:
-// every person above 37.3 is abnormal, every other one normal; each person
-// drives the board once at the first reading, the alarm relay only from
-// 37.4, and the relays go off before the next person.
+// every person above 37.3 is abnormal and drives the alarm relay, at the
+// first reading from 37.4 or at a later one; every other person is normal
+// and drives only the pass relay; the relays go off before the next person.
 TEST(ScreeningCrowd, CountersEqualTheCrowd) {
     SimScreening sim(ThermalSite(kIntervalMs, 6000));
     ASSERT_TRUE(sim.Start());
@@ -76,26 +85,36 @@ TEST(ScreeningCrowd, CountersEqualTheCrowd) {
     const std::vector<BoardOutput> outputs = Outputs(board, rest);
     EXPECT_TRUE(rest.isEmpty()) << rest.left(40).constData();
     ASSERT_EQ(outputs.size(), size_t(kCrowd));
-    int alarms = 0, fevers = 0;
+    int fevers = 0, alarmsAtFirst = 0, alarmsLater = 0;
     for (int person = 0; person < kCrowd; ++person) {
         SCOPED_TRACE(person);
         const BoardOutput& out = outputs[person];
-        const double celsius = TemperatureOf(person);
-        EXPECT_GE(out.led, 32.0);
-        EXPECT_LE(out.led, celsius + 0.05); // the first reading, at most the person's temperature
+        const float celsius = TemperatureOf(person);
+        const bool fever = celsius > 37.3f;
+        ASSERT_FALSE(out.ons.empty());
+        const RelayOn& first = out.ons.front();
+        EXPECT_GE(first.led, 32.0);
+        EXPECT_LE(first.led, celsius + 0.05); // a reading is at most the person's temperature
+        if (first.led >= 37.5) {
+            EXPECT_EQ(first.relay, 1);
+        }
+        if (first.led <= 37.3) {
+            EXPECT_EQ(first.relay, 2);
+        }
         EXPECT_EQ(out.offTexts, 4);
-        if (out.relay == 1) {
-            EXPECT_GE(celsius, 37.4 - 1e-6) << "alarm relay below 37.4";
+        const bool alarm = std::any_of(out.ons.begin(), out.ons.end(), [](const RelayOn& on) { return on.relay == 1; });
+        EXPECT_EQ(alarm, fever) << "the alarm relay for a fever, only for a fever";
+        EXPECT_EQ(out.ons.size(), fever && first.relay == 2 ? 2u : 1u) << "a later output only to sound the alarm";
+        if (out.ons.size() == 2) {
+            EXPECT_EQ(out.ons[1].relay, 1);
+            EXPECT_GT(out.ons[1].led, 37.25);
+            EXPECT_LE(out.ons[1].led, celsius + 0.05);
         }
-        if (out.led >= 37.5) {
-            EXPECT_EQ(out.relay, 1);
-        }
-        if (out.led <= 37.3) {
-            EXPECT_EQ(out.relay, 2);
-        }
-        alarms += out.relay == 1;
-        fevers += celsius > 37.35;
+        fevers += fever;
+        alarmsAtFirst += first.relay == 1;
+        alarmsLater += out.ons.size() == 2;
     }
-    std::printf("crowd %d: %d abnormal, %d normal; %d from 37.4 degrees, %d of them on the alarm relay\n", kCrowd,
-                expected.abnormal, expected.normal, fevers, alarms);
+    std::printf("crowd %d: %d abnormal, %d normal; %d with a fever: %d on the alarm relay at the first reading, %d "
+                "at a later one\n",
+                kCrowd, expected.abnormal, expected.normal, fevers, alarmsAtFirst, alarmsLater);
 }

@@ -20,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 
+#include <numeric>
+
 namespace {
 
 class FakePointTemperature : public IPointTemperature {
@@ -111,17 +113,23 @@ void Click(QWidget* w, Qt::MouseButton b, QPoint p) {
     Press(w, b, p);
     Release(w, b, p);
 }
+// Runs the event loop, timers included, until the test holds; false after
+// timeoutMs.
+bool RunUntil(const std::function<bool()>& test, int timeoutMs = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!test()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
 void DoubleClick(QWidget* w, QPoint p) {
     Click(w, Qt::LeftButton, p);
     Press(w, Qt::LeftButton, p);
     SendMouse(w, QEvent::MouseButtonDblClick, Qt::LeftButton, p);
     Release(w, Qt::LeftButton, p);
-}
-void Wait(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 } // namespace
@@ -301,25 +309,32 @@ TEST_F(VideoAreaTest, CellAlarmNotifications) {
     };
     for (const Case& c : cases) {
         cell->ClearAlarmIcon();
-        QCoreApplication::sendEvent(cell, new CMessageEvent(WM_CELL_ALARM, reinterpret_cast<intptr_t>(c.channel),
-                                                            (intptr_t(c.type) << 16) | c.flags));
+        CMessageEvent alarm(WM_CELL_ALARM, reinterpret_cast<intptr_t>(c.channel), (intptr_t(c.type) << 16) | c.flags);
+        QCoreApplication::sendEvent(cell, &alarm);
         EXPECT_EQ(cell->IsIconOn(CVideoWnd::AlarmIcon), c.alarm) << "type " << c.type << " flags " << c.flags;
     }
 }
 
-// Mouse PTZ: after the cursor rested, a press on the right-middle zone
-// sends code 1 at the bar's speed and the release code 15.
+// Mouse PTZ: once the cursor has rested (its zone cursor shows), a press
+// on the right-middle zone sends code 1 at the bar's speed and the release
+// code 15; a cursor that moves on has to rest again.
 TEST_F(VideoAreaTest, MousePtzSendsTheZoneCodes) {
     CVideoWnd* cell = CellAt(0);
     const QPoint rightMiddle(cell->width() - 5, cell->height() / 2);
     QCursor::setPos(cell->mapToGlobal(rightMiddle));
     SendMouse(cell, QEvent::MouseMove, Qt::NoButton, rightMiddle);
-    Wait(6 * CVideoWnd::kPtzHoverMs + 200);
+    ASSERT_TRUE(RunUntil([&] { return cell->cursor().shape() == Qt::SizeHorCursor; }));
     Press(cell, Qt::LeftButton, rightMiddle);
     Release(cell, Qt::LeftButton, rightMiddle);
     ASSERT_EQ(m_host2.repeats.size(), 2u);
     EXPECT_EQ(m_host2.repeats[0], std::make_pair(1, 5));
     EXPECT_EQ(m_host2.repeats[1], std::make_pair(15, 5));
+
+    const QPoint leftMiddle(5, cell->height() / 2);
+    SendMouse(cell, QEvent::MouseMove, Qt::NoButton, leftMiddle);
+    Press(cell, Qt::LeftButton, leftMiddle);
+    Release(cell, Qt::LeftButton, leftMiddle);
+    EXPECT_EQ(m_host2.repeats.size(), 2u);
 }
 
 // 64 cells show 64 live streams with their titles and skin icons; captions
@@ -343,18 +358,65 @@ TEST_F(VideoAreaTest, SixtyFourCellsShowSixtyFourStreams) {
         }
         return true;
     }, 10000));
-    Wait(500);
+    // A surface shows a picture once it is neither black nor a single colour.
+    const auto showsPicture = [&](int cell) {
+        const QImage shown = CellAt(cell)->VideoWindow()->grab().toImage();
+        const QRgb centre = shown.pixel(shown.width() / 2, shown.height() / 2);
+        const bool black = qRed(centre) + qGreen(centre) + qBlue(centre) == 0;
+        return !(black && shown.pixel(shown.width() / 3, shown.height() / 3) == centre);
+    };
+    std::vector<int> blank(64);
+    std::iota(blank.begin(), blank.end(), 0);
+    WaitFor([&] {
+        std::erase_if(blank, showsPicture);
+        return blank.empty();
+    }, 10000);
+    EXPECT_EQ(blank, std::vector<int>{});
     for (int cell = 0; cell < 64; ++cell) {
         CVideoWnd* wnd = CellAt(cell);
         EXPECT_EQ(wnd->Title(), QStringLiteral("%1-Cam%2").arg(bays[cell / 16]).arg(cell % 16));
         EXPECT_TRUE(wnd->Caption().isEmpty()) << cell;
         for (int icon = 0; icon < CVideoWnd::IconCount; ++icon)
             EXPECT_GT(wnd->IconWidget(static_cast<CVideoWnd::Icon>(icon))->width(), 0) << cell;
-        const QImage shown = wnd->VideoWindow()->grab().toImage();
-        const QRgb centre = shown.pixel(shown.width() / 2, shown.height() / 2);
-        const bool black = qRed(centre) + qGreen(centre) + qBlue(centre) == 0;
-        EXPECT_FALSE(black && shown.pixel(shown.width() / 3, shown.height() / 3) == centre) << cell;
     }
+}
+
+// While the channel's talk connects the talk icon blinks; afterwards it
+// shows whether the talk runs.
+TEST_F(VideoAreaTest, TalkIconBlinksWhileTheTalkConnects) {
+    CVideoWnd* cell = CellAt(2);
+    CVideoChannel* channel = Channel(QStringLiteral("Bay1"), 2);
+    channel->SetTalkConnecting(true);
+    cell->RefreshStatus();
+    EXPECT_TRUE(RunUntil([&] { return cell->IsIconOn(CVideoWnd::TalkIcon); }));
+    EXPECT_TRUE(RunUntil([&] { return !cell->IsIconOn(CVideoWnd::TalkIcon); }));
+
+    channel->SetTalkConnecting(false);
+    channel->SetTalkHandle(7);
+    cell->RefreshStatus();
+    EXPECT_TRUE(cell->IsIconOn(CVideoWnd::TalkIcon));
+    channel->SetTalkHandle(-1);
+    cell->RefreshStatus();
+    EXPECT_FALSE(cell->IsIconOn(CVideoWnd::TalkIcon));
+}
+
+// In the patrol view a click selects a cell but no device-tree item of its own.
+TEST_F(VideoAreaTest, PatrolViewClicksLeaveTheTreeAlone) {
+    CVexoLoopGroup loop;
+    for (int page = 0; page < 2; ++page) {
+        CVexoLoopPage* loopPage = loop.AddPage(4, 10);
+        for (int cell = 0; cell < 4; ++cell)
+            loopPage->AddCamera(Cam(4 * page + cell));
+    }
+    m_area->SetLoopGroup(&loop);
+    ASSERT_TRUE(m_area->EnableLoopView(true));
+    ASSERT_TRUE(CellAt(0)->IsSelected());
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        m_host2.treeSelection = nullptr;
+        Click(CellAt(0), button, CellAt(0)->rect().center());
+        EXPECT_EQ(m_host2.treeSelection, nullptr) << button;
+    }
+    m_area->EnableLoopView(false);
 }
 
 // The temperature label sits above and right of the point, moved clear of
@@ -406,4 +468,21 @@ TEST_F(VideoAreaTest, MouseThreadQueriesOnlyChannelsInTheTree) {
     EXPECT_EQ(temperature.Queries(), 1);
     CRecGroup::SetProcessTree(&m_tree);
     SetDefaultClock(previous);
+}
+
+// A channel deleted while its cell still names it is never touched.
+TEST_F(VideoAreaTest, MouseThreadLeavesADeletedChannelAlone) {
+    CTermCamera* camera = Cam(12); // in no cell
+    {
+        CCellMouseThread thread(m_host2);
+        thread.SetChannel(static_cast<CVideoChannel*>(camera->m_pChannel.get()));
+        std::unique_ptr<IVideoChannel> removed;
+        {
+            std::lock_guard lock(CRecGroup::TreeLock());
+            removed = std::move(camera->m_pChannel);
+        }
+        removed.reset();
+        thread.PostPoint({QPoint(60, 40), QRect(1, 1, 200, 100)});
+    }
+    EXPECT_EQ(m_host2.temperature.Labels(), 0);
 }
