@@ -29,6 +29,27 @@ std::unique_ptr<CTermServer> ServerOf(const SimServerConfig& config, int id) {
     return server;
 }
 
+// A URL camera of the site as a URL-stream device; the site's recorder of the
+// same position, when there is one, steers its PTZ.
+std::unique_ptr<CTermServer> UrlServerOf(const SimUrlCameraConfig& config, const SimRecorderConfig* recorder, int id) {
+    auto server = std::make_unique<CTermServer>();
+    server->m_nId = id;
+    server->m_nKind = CTermServer::kUrlStream;
+    server->m_strName = config.name;
+    server->m_strUrl = QStringLiteral("http://127.0.0.1:%1/live.mjpg").arg(config.port);
+    if (recorder) {
+        server->m_strAddress = recorder->address;
+        server->m_wPort = static_cast<uint16_t>(recorder->port);
+        server->m_strUser = recorder->user;
+        server->m_strPassword = recorder->password;
+    }
+    server->m_nChannels = 1;
+    auto camera = std::make_unique<CTermCamera>();
+    camera->m_strName = config.name;
+    server->m_listCameras.push_back(std::move(camera));
+    return server;
+}
+
 } // namespace
 
 namespace SiteTreeSeeder {
@@ -43,6 +64,10 @@ bool Seed(CRecGroup& tree, const SimSiteSettings& site) {
     CTermData* group = tree.AddGroup(nullptr, name);
     for (const SimServerConfig& config : site.servers)
         group->m_listServers.push_back(ServerOf(config, tree.m_nNextServerId++));
+    for (qsizetype i = 0; i < site.urlCameras.size(); ++i) {
+        const SimRecorderConfig* recorder = i < site.recorders.size() ? &site.recorders[i] : nullptr;
+        group->m_listServers.push_back(UrlServerOf(site.urlCameras[i], recorder, tree.m_nNextServerId++));
+    }
     tree.LinkParents(group);
     return true;
 }
