@@ -53,6 +53,7 @@
 #include "model/UserGroup.h"
 #include "storage/DiskAdmin.h"
 #include "video/BackVideo.h"
+#include "video/FlowPollLock.h"
 #include "video/TemperatureLink.h"
 #include "video/VideoChannel.h"
 
@@ -212,7 +213,7 @@ void CZandrelDlg::CreateParts() {
 
 void CZandrelDlg::StartFlowPoll() {
     m_flowPoll = std::make_unique<CFlowStatisticsPoll>(
-        m_flowMutex, [](IVideoChannel& channel) { static_cast<CVideoChannel&>(channel).TemperatureLink().SaveStatistics(); });
+        g_mtxFlowPoll, [](IVideoChannel& channel) { static_cast<CVideoChannel&>(channel).TemperatureLink().SaveStatistics(); });
     m_flowPollTimer.start(kFlowPollMs);
 }
 
@@ -492,7 +493,7 @@ void CZandrelDlg::ShowModel() {
 void CZandrelDlg::ReloadDeviceModel() {
     if (!g_pRecGroup)
         return;
-    CDeviceModelReload reload(*this, *m_treeView, {m_mainScreen.get()}, m_flowMutex);
+    CDeviceModelReload reload(*this, *m_treeView, {m_mainScreen.get()}, g_mtxFlowPoll);
     reload.Run(m_model.DeviceTree());
 }
 

@@ -16,7 +16,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 
 class CAlarmDispDlg;
 class CBackVideo;
@@ -180,7 +179,6 @@ private:
     CDlgActualTimeAlarm* m_alarmList = nullptr;
     std::unique_ptr<CAlarmDispDlg> m_alarmPopup;
 
-    std::mutex m_flowMutex; // the statistics poll's walks against a reload
     std::unique_ptr<CLiveObjects> m_live;
     std::unique_ptr<CVideoAreaHost> m_areaHost;
     std::unique_ptr<CMainScreen> m_mainScreen;
