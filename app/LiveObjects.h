@@ -20,9 +20,9 @@ class VLCMediaPlayer;
 // use: a camera channel per camera of a video server (with its statistics
 // database and PTZ protocol), a URL player per camera of a URL-stream device
 // (sharing one media player), an alarm-box controller per video server with
-// a box, whose inputs are posted to the main window. Services whose windows
-// the program does not have (link-information window, e-mail and SMS
-// queues, PTZ panel, camera sheet) do nothing. GUI thread unless a service
+// a box, whose inputs are posted to the main window, and the alarm list
+// panel. Services whose windows the program does not have (link-information
+// window, e-mail and SMS queues, PTZ panel, camera sheet) do nothing. GUI thread unless a service
 // says otherwise.
 class CLiveObjects : public ILiveObjectFactory,
                      public IChannelHost,
@@ -38,6 +38,8 @@ public:
 
     // The tree view whose items follow the URL streams' states.
     void SetTreeView(CDeviceTreeView* tree) { m_tree = tree; }
+    // The real-time alarm list panel (null: none).
+    void SetAlarmList(QObject* list) { m_alarmList = list; }
     // Closes the media player's players; after every stream has stopped.
     void ReleasePlayer();
 
@@ -49,7 +51,7 @@ public:
 
     // ---- IChannelHost ----
     QObject* MainWindow() override { return &m_window; }
-    QObject* AlarmListWindow() override { return nullptr; }
+    QObject* AlarmListWindow() override { return m_alarmList; }
     void PostMail(std::unique_ptr<ALARM_MAIL_ITEM>) override {}
     void AppendLinkInfo(const QString&) override {}
     QString TakeRestartEntry(const QString&) override { return {}; }
@@ -81,5 +83,6 @@ private:
     QObject& m_window;
     FlowDb m_flowDb;
     CDeviceTreeView* m_tree = nullptr;
+    QObject* m_alarmList = nullptr;
     std::unique_ptr<TuvikVLCMediaPlayer::VLCMediaPlayer> m_player;
 };

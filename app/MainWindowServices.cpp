@@ -1,5 +1,6 @@
 #include "app/MainWindowServices.h"
 
+#include "alarms/AlarmDispDlg.h"
 #include "app/ExitRecord.h"
 #include "common/LangMessageBox.h"
 #include "controls/ColorStatic.h"
@@ -21,6 +22,11 @@ void CMainWindowServices::ShowLangMessage(unsigned textId) {
 void CMainWindowServices::RunToolButton(int id, int event, int arg) {
     if (m_parts.runToolButton)
         m_parts.runToolButton(id, event, arg);
+}
+
+// A record the worker cannot take is freed.
+bool CMainWindowServices::PassToAlarmPopup(std::unique_ptr<ALARM_POPUP_MSG>& record) {
+    return m_parts.alarmPopup.PostAlarmMessage(std::move(record));
 }
 
 bool CMainWindowServices::ClockShown() const {

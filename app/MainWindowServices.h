@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class CAlarmDispDlg;
 class CBackVideo;
 class CColorStatic;
 class CExitRecord;
@@ -13,8 +14,8 @@ class QWidget;
 
 // The main window's own state and controls as its message handlers and
 // timers use them: the clock statics, the heartbeat, the alarm state, the
-// video area's selected cell and head counts. The alarm pop-up, thumbnail,
-// PTZ, relay and screening windows are not part of this window: their
+// video area's selected cell and head counts, the alarm pop-up. The
+// thumbnail, PTZ, relay and screening windows are not part of this window: their
 // services answer as for a window that is not shown. GUI thread only.
 class CMainWindowServices : public IMainWindowServices {
 public:
@@ -24,6 +25,7 @@ public:
         CColorStatic& time;
         CColorStatic& date;
         CExitRecord& exitRecord;
+        CAlarmDispDlg& alarmPopup;
         std::function<void(int id, int event, int arg)> runToolButton;
     };
 
@@ -42,7 +44,7 @@ public:
     void LatchClearAlarmsButton() override {}
     void SwitchRecordDisks() override {}
 
-    bool PassToAlarmPopup(std::unique_ptr<ALARM_POPUP_MSG>&) override { return false; }
+    bool PassToAlarmPopup(std::unique_ptr<ALARM_POPUP_MSG>& record) override;
     CVideoChannel* SelectedCellChannel() const override;
     bool ThumbnailsVisible() const override { return false; }
     void RefreshThumbnails() override {}

@@ -1,5 +1,7 @@
 #include "app/ZandrelDlg.h"
 
+#include "alarms/AlarmDispDlg.h"
+#include "alarms/DlgActualTimeAlarm.h"
 #include "app/ChannelWorker.h"
 #include "app/CounterLayout.h"
 #include "app/DeviceModelReload.h"
@@ -51,6 +53,7 @@
 #include "model/UserGroup.h"
 #include "storage/DiskAdmin.h"
 #include "video/BackVideo.h"
+#include "video/FlowPollLock.h"
 #include "video/TemperatureLink.h"
 #include "video/VideoChannel.h"
 
@@ -184,6 +187,10 @@ void CZandrelDlg::OnInitDialog() {
 
 void CZandrelDlg::CreateParts() {
     m_mainScreen = std::make_unique<CMainScreen>(*m_videoArea);
+    m_alarmPopup = std::make_unique<CAlarmDispDlg>(this);
+    m_alarmPopup->hide();
+    m_alarmList = new CDlgActualTimeAlarm(this);
+    m_live->SetAlarmList(m_alarmList);
     m_treeView = std::make_unique<CDeviceTreeView>(*m_treeDevices, *m_live);
     m_live->SetTreeView(m_treeView.get());
     m_areaHost->SetParts(m_videoArea, m_treeView.get());
@@ -193,7 +200,7 @@ void CZandrelDlg::CreateParts() {
     connect(m_treeDevices, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { m_placement->OnSelectionChanged(item); });
     m_services = std::make_unique<CMainWindowServices>(CMainWindowServices::Parts{
-        *this, *m_videoArea, *m_time, *m_date, m_exitRecord,
+        *this, *m_videoArea, *m_time, *m_date, m_exitRecord, *m_alarmPopup,
         [this](int id, int event, int arg) { OnToolButton(static_cast<unsigned>(id), event, static_cast<unsigned>(arg)); }});
     m_channelWorker = std::make_unique<CChannelWorker>(
         [](IVideoChannel& channel) { static_cast<CVideoChannel&>(channel).TemperatureLink().Open(); });
@@ -206,7 +213,7 @@ void CZandrelDlg::CreateParts() {
 
 void CZandrelDlg::StartFlowPoll() {
     m_flowPoll = std::make_unique<CFlowStatisticsPoll>(
-        m_flowMutex, [](IVideoChannel& channel) { static_cast<CVideoChannel&>(channel).TemperatureLink().SaveStatistics(); });
+        g_mtxFlowPoll, [](IVideoChannel& channel) { static_cast<CVideoChannel&>(channel).TemperatureLink().SaveStatistics(); });
     m_flowPollTimer.start(kFlowPollMs);
 }
 
@@ -346,6 +353,8 @@ void CZandrelDlg::LayoutSkin() {
     LayoutCounters();
     LayoutToolButtons();
     LayoutVideoArea();
+    m_alarmList->RestorePlace();
+    m_alarmList->show();
     AddToolbarTooltips();
     update();
 }
@@ -484,7 +493,7 @@ void CZandrelDlg::ShowModel() {
 void CZandrelDlg::ReloadDeviceModel() {
     if (!g_pRecGroup)
         return;
-    CDeviceModelReload reload(*this, *m_treeView, {m_mainScreen.get()}, m_flowMutex);
+    CDeviceModelReload reload(*this, *m_treeView, {m_mainScreen.get()}, g_mtxFlowPoll);
     reload.Run(m_model.DeviceTree());
 }
 
@@ -505,14 +514,17 @@ bool CZandrelDlg::LoginAtStart() {
         if (login.exec() != QDialog::Accepted)
             return false;
     }
+    m_alarmList->SelectCurrentUser();
     WriteSystemLog(kLogLogin);
     return true;
 }
 
 void CZandrelDlg::OnMenuLogin() {
     CDlgIniLogIn login(CDlgIniLogIn::kModeLogin, this);
-    if (login.exec() == QDialog::Accepted)
-        WriteSystemLog(kLogRelogin);
+    if (login.exec() != QDialog::Accepted)
+        return;
+    m_alarmList->SelectCurrentUser();
+    WriteSystemLog(kLogRelogin);
 }
 
 void CZandrelDlg::WriteSystemLog(unsigned textId) const {

@@ -16,9 +16,10 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 
+class CAlarmDispDlg;
 class CBackVideo;
+class CDlgActualTimeAlarm;
 class CChannelWorker;
 class CColorStatic;
 class CDeviceTreeView;
@@ -104,6 +105,7 @@ public:
 
     CMyFourButton* ToolButton(unsigned id) const;
     CBackVideo* VideoArea() const { return m_videoArea; }
+    CDlgActualTimeAlarm* AlarmList() const { return m_alarmList; }
     CMyTreeCtrl* DeviceTree() const { return m_treeDevices; }
     CDeviceTreeView& DeviceTreeView() const { return *m_treeView; }
     CPreviewPlacement& Placement() const { return *m_placement; }
@@ -174,8 +176,9 @@ private:
     std::map<int, CColorStatic*> m_counters; // by control number
     std::map<unsigned, CMyFourButton*> m_buttons;
     CBackVideo* m_videoArea = nullptr;
+    CDlgActualTimeAlarm* m_alarmList = nullptr;
+    std::unique_ptr<CAlarmDispDlg> m_alarmPopup;
 
-    std::mutex m_flowMutex; // the statistics poll's walks against a reload
     std::unique_ptr<CLiveObjects> m_live;
     std::unique_ptr<CVideoAreaHost> m_areaHost;
     std::unique_ptr<CMainScreen> m_mainScreen;

@@ -106,7 +106,7 @@ int RunZandrel(QApplication& application, const QString& folder) {
 
 // A fresh program folder: the program's skin, parameters and demo site.
 void PrepareFolder(const QString& folder) {
-    const QString programFolder = CProgramFolder::Path();
+    const QString programFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
     QFile::link(programFolder + QStringLiteral("/skin"), folder + QStringLiteral("/skin"));
     QFile::link(programFolder + QStringLiteral("/lang_OstrelClient"), folder + QStringLiteral("/lang_OstrelClient"));
     QFile::copy(programFolder + QStringLiteral("/DefaultParam.ini"), folder + QStringLiteral("/DefaultParam.ini"));

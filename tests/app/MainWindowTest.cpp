@@ -1,3 +1,4 @@
+#include "alarms/DlgActualTimeAlarm.h"
 #include "app/DeviceTreeView.h"
 #include "app/DlgIniLogIn.h"
 #include "app/LocalSockets.h"
@@ -156,14 +157,16 @@ QRect Scaled(int x, int y, int w, int h) {
     return QRect(r[0], r[1], r[2], r[3]);
 }
 
-// The window lies out from the default skin: the video area, the tree and
-// the toolbar at their scaled places; the status and MP3 buttons hidden,
+// The window lies out from the default skin: the video area, the tree, the
+// alarm list and the toolbar at their scaled places; the status and MP3 buttons hidden,
 // the login button hidden and maximise disabled; no TV-wall buttons
 // without the TV-wall feature.
 TEST_F(MainWindow, LaidOutFromTheDefaultSkin) {
     Run([](CZandrelDlg& dialog) {
         EXPECT_EQ(dialog.VideoArea()->geometry(), Scaled(242, 96, 776, 556));
         EXPECT_EQ(dialog.DeviceTree()->geometry(), Scaled(6, 132, 228, 630));
+        EXPECT_EQ(dialog.AlarmList()->geometry(), Scaled(242, 698, 776, 64));
+        EXPECT_TRUE(dialog.AlarmList()->isVisible());
         const QRect alarm = Scaled(292, 14, 52, 58);
         EXPECT_EQ(dialog.ToolButton(400)->geometry(), alarm);
         EXPECT_EQ(dialog.ToolButton(514)->pos(), Scaled(998, 2, 22, 18).topLeft());
