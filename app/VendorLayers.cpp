@@ -39,6 +39,7 @@ void CVendorLayers::Startup() {
     QUISTAL_Initialize(0);
     StartHcNetSdk();
     m_started = true;
+    m_servicesStopped = false;
 }
 
 void CVendorLayers::Cleanup() {
@@ -46,14 +47,24 @@ void CVendorLayers::Cleanup() {
         return;
     m_started = false;
     CServerParamQuery::WaitForQueries();
-    RAVEL_RelayCleanup();
+    if (!m_servicesStopped)
+        RAVEL_RelayCleanup();
     RAVEL_ClientCleanup();
     FenwaroCleanup();
     ProwdleExit();
     QUISTAL_Cleanup();
-    GARVISH_StopService();
+    if (!m_servicesStopped)
+        GARVISH_StopService();
     GARVISH_Cleanup();
     NET_DVR_Cleanup();
+}
+
+void CVendorLayers::StopNetworkServices() {
+    if (!m_started || m_servicesStopped)
+        return;
+    m_servicesStopped = true;
+    RAVEL_RelayCleanup();
+    GARVISH_StopService();
 }
 
 void CVendorLayers::OpenInputDevices() {

@@ -13,6 +13,10 @@ public:
     // then clean-up), the other vendor's SDK, in that order. Does nothing unless started; may run
     // more than once.
     void Cleanup();
+    // Stops the two network services (stream relay, file service), whose
+    // login and log callbacks read the system parameters and the system log:
+    // the exit runs it before the model goes. Cleanup then skips them.
+    void StopNetworkServices();
 
     // The input-device library, opened last at start and closed last of all.
     void OpenInputDevices();
@@ -20,5 +24,6 @@ public:
 
 private:
     bool m_started = false;
+    bool m_servicesStopped = false;
     bool m_inputOpen = false;
 };

@@ -596,6 +596,7 @@ void CZandrelDlg::EndInOrder() {
 
 void CZandrelDlg::ReleaseAll() {
     ReleaseLiveParts();
+    m_vendors.StopNetworkServices();
     m_model.Release();
     m_live->ReleasePlayer();
     m_vendors.Cleanup();

@@ -35,4 +35,24 @@ TEST(VendorLayers, StartAndCleanUpInOrder) {
     EXPECT_EQ(LoggedCalls(order), order);
 }
 
+
+
+// The exit stops the relay and the file service before the model goes; the
+// clean-up then leaves them alone, and a new start serves again.
+TEST(VendorLayers, NetworkServicesStopOnceBeforeTheCleanUp) {
+    const QStringList services = {"RAVEL_RelayCleanup", "RAVEL_ClientCleanup"};
+    CSimSite::Instance().CallLog().Clear();
+    CVendorLayers layers;
+    layers.Startup();
+    layers.StopNetworkServices();
+    EXPECT_EQ(LoggedCalls(services), QStringList{"RAVEL_RelayCleanup"});
+    layers.StopNetworkServices();
+    layers.Cleanup();
+    EXPECT_EQ(LoggedCalls(services), (QStringList{"RAVEL_RelayCleanup", "RAVEL_ClientCleanup"}));
+
+    CSimSite::Instance().CallLog().Clear();
+    layers.Startup();
+    layers.Cleanup();
+    EXPECT_EQ(LoggedCalls(services), (QStringList{"RAVEL_RelayCleanup", "RAVEL_ClientCleanup"}));
+}
 } // namespace
