@@ -136,7 +136,9 @@ public:
 };
 
 void WriteSite(const QString& path) {
-    QByteArray site = "[Site]\r\nLinkTime=20\r\nFrameRate=12\r\n";
+    // The servers outside the site answer at once: closing their channels
+    // clears their cruise titles, one call each.
+    QByteArray site = "[Site]\r\nLinkTime=20\r\nFrameRate=12\r\nConnectTime=0\r\n";
     for (int s = 0; s < kOpenServers; ++s) {
         site += "[Server" + QByteArray::number(s) + "]\r\nName=S" + QByteArray::number(s) + "\r\nAddress=10.0.0." +
                 QByteArray::number(s + 1) + "\r\nUser=admin\r\nPassword=pw\r\nChannels=16\r\n";
@@ -279,6 +281,12 @@ int main(int argc, char** argv) {
     Print("per-second walk with the clocks of 4 servers set", Measure([&] { syncing.OnSecondTick(tree); }, 50));
 
     tree.CloseAllChannels();
+    // Released while the site still answers; after the unload every call
+    // would wait the default connect time.
+    tree.WalkCameras(CTermData::WalkOrder::ServersFirst, [](CTermCamera& camera) {
+        camera.m_pChannel.reset();
+        return false;
+    });
     CRecGroup::SetProcessTree(nullptr);
     RAVEL_ClientCleanup();
     CSimSite::Instance().Unload();

@@ -90,10 +90,14 @@ void CChannelLinkage::OnSecond() {
     OnAlarmTimer();
 }
 
+// The local time is the dearest read of an idle channel's second: it is
+// taken once, and only when pending alarms or a linked camera's cruise
+// schedule need it.
 void CChannelLinkage::OnAlarmTimer() {
-    const QDateTime now = DefaultClock().LocalNow();
+    QDateTime now;
     const uint64_t pending = m_channel.PendingAlarms();
     if (pending) {
+        now = DefaultClock().LocalNow();
         HandlePending(pending, now);
         m_channel.ClearPendingAlarms(pending);
     }
@@ -208,14 +212,25 @@ void CChannelLinkage::Mark(CVexoEMapDev* item, int value) {
 
 // ---- every second ----------------------------------------------------------------------
 
-void CChannelLinkage::EverySecond(const QDateTime& now) {
-    const CTermCamera* camera = m_channel.Camera();
-    for (int j = 0; j < CTermCamera::kEMapOutputs; ++j)
-        Mark(camera->m_pEMapOutputs[j], m_channel.OutputState(j));
+void CChannelLinkage::EverySecond(QDateTime& now) {
+    MarkOutputs();
     UpdateInputLamps();
     TimedSnapshot();
-    if (m_channel.LinkState() == 1)
-        RunCruiseSchedule(now);
+    if (m_channel.LinkState() != 1)
+        return;
+    if (!now.isValid())
+        now = DefaultClock().LocalNow();
+    RunCruiseSchedule(now);
+}
+
+void CChannelLinkage::MarkOutputs() {
+    if (!m_emap)
+        return;
+    const CTermCamera* camera = m_channel.Camera();
+    for (int j = 0; j < CTermCamera::kEMapOutputs; ++j) {
+        if (camera->m_pEMapOutputs[j])
+            m_emap->SetMark(camera->m_pEMapOutputs[j], m_channel.OutputState(j));
+    }
 }
 
 // Inputs go off once the camera's hold time passed since their event.
@@ -226,8 +241,10 @@ void CChannelLinkage::UpdateInputLamps() {
     IAlarmScreen* main = m_linkHost.MainScreen();
     if (main && m_channel.MainCell() && main->SelectedCell() == m_channel.MainCell())
         m_linkHost.SetAlarmInLamps(states);
+    if (!m_channel.AssistCell())
+        return;
     for (IAlarmScreen* screen : m_linkHost.AssistScreens()) {
-        if (m_channel.AssistCell() && screen->SelectedCell() == m_channel.AssistCell())
+        if (screen->SelectedCell() == m_channel.AssistCell())
             m_linkHost.SetAlarmInLamps(states);
     }
 }

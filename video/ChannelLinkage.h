@@ -83,7 +83,9 @@ private:
     void Mark(CVexoEMapDev* item, int value);
 
     // every second
-    void EverySecond(const QDateTime& now);
+    // now: the time already read this second, else invalid.
+    void EverySecond(QDateTime& now);
+    void MarkOutputs();
     void UpdateInputLamps();
     void TimedSnapshot();
     void RunCruiseSchedule(const QDateTime& now);
