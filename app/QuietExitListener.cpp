@@ -31,7 +31,15 @@ CQuietExitListener::~CQuietExitListener() {
     m_server->close();
 }
 
+// A socket that still answers belongs to a running instance and is left
+// to it; only a stale one is removed.
 bool CQuietExitListener::Listen(const QString& path) {
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(kWriteWaitMs)) {
+        probe.abort();
+        return false;
+    }
     QLocalServer::removeServer(path);
     return m_server->listen(path);
 }

@@ -20,8 +20,9 @@ public:
     explicit CQuietExitListener(QObject* window, uid_t allowedUser = ::getuid());
     ~CQuietExitListener() override;
 
-    // Listens at the path (owner-only); a socket left there by an earlier
-    // run is replaced. False when it cannot listen.
+    // Listens at the path (owner-only); a stale socket left there by an
+    // earlier run is replaced, one a running instance still answers on is
+    // left to it. False when it cannot listen.
     bool Listen(const QString& path);
 
     // Sends the request to a program listening at the path; true when it

@@ -357,6 +357,14 @@ TEST_F(MainWindow, LinkIconsFollowTheSimulatedSite) {
         const QString server = camera->m_pServer->m_strName;
         const CDeviceTreeView& tree = dialog.DeviceTreeView();
         EXPECT_TRUE(WaitFor([&] { return tree.IsServerOnline(g_pRecGroup, server); }));
+        // Every open channel of the server linked first: a link still being
+        // made when the server drops could finish after the drop.
+        EXPECT_TRUE(WaitFor([&] {
+            for (const auto& each : camera->m_pServer->m_listCameras)
+                if (each->m_pChannel && each->m_pChannel->LinkState() != 1)
+                    return false;
+            return true;
+        }));
         CSimSite::Instance().Server(server)->DropLink();
         EXPECT_TRUE(WaitFor([&] { return !tree.IsServerOnline(g_pRecGroup, server); }));
         CSimSite::Instance().Server(server)->RestoreLink();

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class MessageCounter : public CMessageReceiver<QObject> {
@@ -61,6 +63,24 @@ TEST_F(QuietExit, SameUserRequestReachesTheWindow) {
     ASSERT_TRUE(CQuietExitListener::Request(Path()));
     EXPECT_TRUE(PumpUntil([this] { return window.quietExits > 0; }));
     EXPECT_EQ(window.quietExits, 1);
+}
+
+// A second instance leaves a running one its socket; a stale socket (its
+// listener gone) is taken over.
+TEST_F(QuietExit, RunningInstanceKeepsItsSocket) {
+    auto first = std::make_unique<CQuietExitListener>(&window);
+    ASSERT_TRUE(first->Listen(Path()));
+    MessageCounter secondWindow;
+    CQuietExitListener second(&secondWindow);
+    EXPECT_FALSE(second.Listen(Path()));
+    ASSERT_TRUE(CQuietExitListener::Request(Path()));
+    EXPECT_TRUE(PumpUntil([this] { return window.quietExits > 0; }));
+    EXPECT_EQ(secondWindow.quietExits, 0);
+
+    first.reset();
+    ASSERT_TRUE(second.Listen(Path()));
+    ASSERT_TRUE(CQuietExitListener::Request(Path()));
+    EXPECT_TRUE(PumpUntil([&secondWindow] { return secondWindow.quietExits > 0; }));
 }
 
 // Any other bytes, or a client of another user, are dropped.
