@@ -333,7 +333,7 @@ void CZandrelDlg::CreateCommands() {
     const std::pair<Panel, QWidget*> panels[] = {
         {Panel::VideoArea, m_videoArea}, {Panel::SideTab, m_tab},     {Panel::DeviceTree, m_treeDevices},
         {Panel::TitleStatic, m_title},   {Panel::TimeStatic, m_time}, {Panel::DateStatic, m_date},
-        {Panel::Logo, m_logo},
+        {Panel::Logo, m_logo},           {Panel::AlarmList, m_alarmList},
     };
     for (const auto& [panel, widget] : panels)
         elements.AddPanel(panel, widget);

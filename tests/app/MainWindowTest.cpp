@@ -462,11 +462,13 @@ TEST_F(MainWindow, FullScreenButtonAndEscape) {
         EXPECT_TRUE(area.IsFullScreen());
         EXPECT_EQ(area.size(), QGuiApplication::primaryScreen()->size());
         EXPECT_TRUE(dialog.ToolButton(406)->isHidden());
+        EXPECT_TRUE(dialog.AlarmList()->isHidden());
         EXPECT_EQ(ShownCells(area), 4);
         PressKey(dialog, Qt::Key_Escape);
         EXPECT_FALSE(area.IsFullScreen());
         EXPECT_EQ(area.geometry(), normal);
         EXPECT_FALSE(dialog.ToolButton(406)->isHidden());
+        EXPECT_FALSE(dialog.AlarmList()->isHidden());
         EXPECT_EQ(area.GetPageLayout(), 4);
         EXPECT_TRUE(dialog.isVisible());
         RequestQuietExit();
