@@ -15,6 +15,7 @@
 #include "app/MainWindowTimers.h"
 #include "app/PreviewPlacement.h"
 #include "app/RemoteSetupLogin.h"
+#include "app/MainWindowCommands.h"
 #include "app/StartPage.h"
 #include "app/VideoAreaHost.h"
 #include "app/CrashReporter.h"
@@ -142,6 +143,7 @@ CZandrelDlg::CZandrelDlg(CZandrelApp* app, QWidget* parent)
 }
 
 CZandrelDlg::~CZandrelDlg() {
+    m_commands.reset();
     m_clockTimer.stop();
     m_flowPollTimer.stop();
     StopWorkers();
@@ -177,6 +179,7 @@ void CZandrelDlg::OnInitDialog() {
     m_quietExit->Listen(LocalSockets::QuietExitPath());
     PostMessage(this, WM_START_LOGIN);
     CreateToolbar();
+    CreateCommands();
     CheckLastExit();
     WriteHeartbeat();
     m_vendors.OpenInputDevices();
@@ -318,6 +321,23 @@ void CZandrelDlg::CreateToolbar() {
         m_buttons[entry.id] = button;
     }
     ApplyTextColors();
+}
+
+void CZandrelDlg::CreateCommands() {
+    m_commands = std::make_unique<CMainWindowCommands>(CMainWindowCommands::PARTS{
+        *this, *m_videoArea, *m_treeDevices, [this] { OnMenuLogin(); }, [this] { ReloadDeviceModel(); }});
+    CMainWindowElements& elements = m_commands->Elements();
+    for (const auto& [id, button] : m_buttons)
+        elements.AddButton(static_cast<int>(id), button);
+    using Panel = CMainWindowElements::Panel;
+    const std::pair<Panel, QWidget*> panels[] = {
+        {Panel::VideoArea, m_videoArea}, {Panel::SideTab, m_tab},     {Panel::DeviceTree, m_treeDevices},
+        {Panel::TitleStatic, m_title},   {Panel::TimeStatic, m_time}, {Panel::DateStatic, m_date},
+        {Panel::Logo, m_logo},           {Panel::AlarmList, m_alarmList},
+    };
+    for (const auto& [panel, widget] : panels)
+        elements.AddPanel(panel, widget);
+    m_commands->Start();
 }
 
 void CZandrelDlg::ApplyTextColors() {
@@ -546,15 +566,9 @@ void CZandrelDlg::OnClockTimer() {
     m_timers->OnClockTimer();
 }
 
-void CZandrelDlg::OnToolButton(unsigned id, int event, unsigned) {
-    if (event != SKINBUTTON_UP)
-        return;
-    if (id == ToolbarButtons::kClose) {
-        m_bAllowClose = true;
-        ExitSystem();
-    } else if (id == ToolbarButtons::kLogin) {
-        OnMenuLogin();
-    }
+void CZandrelDlg::OnToolButton(unsigned id, int event, unsigned keyFlags) {
+    if (m_commands)
+        m_commands->OnToolButton(static_cast<int>(id), event, static_cast<int>(keyFlags));
 }
 
 bool CZandrelDlg::ConfirmExit() {

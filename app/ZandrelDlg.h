@@ -27,6 +27,7 @@ class CDiskAlarmState;
 class CFlowStatisticsPoll;
 class CLiveObjects;
 class CMainScreen;
+class CMainWindowCommands;
 class CMainWindowMessages;
 class CMainWindowServices;
 class CMainWindowTimers;
@@ -84,7 +85,8 @@ public:
     // run more than once.
     void ReleaseAll();
 
-    // What the toolbar's buttons report (id, SKINBUTTON_ event, MK_ flags).
+    // What the toolbar's buttons report (id, SKINBUTTON_ event, MK_ flags), to
+    // the toolbar dispatcher.
     void OnToolButton(unsigned id, int event, unsigned keyFlags);
     // Lays the window out from the skin again (also after a display change).
     void LayoutSkin();
@@ -104,6 +106,9 @@ public:
     void ReloadEMapTrees() override {}
 
     CMyFourButton* ToolButton(unsigned id) const;
+    // The toolbar dispatcher, view modes, menus and shortcuts; null before
+    // the start-up sequence.
+    CMainWindowCommands* Commands() const { return m_commands.get(); }
     CBackVideo* VideoArea() const { return m_videoArea; }
     CDlgActualTimeAlarm* AlarmList() const { return m_alarmList; }
     CMyTreeCtrl* DeviceTree() const { return m_treeDevices; }
@@ -134,6 +139,7 @@ private:
     void CreateFonts(int screenWidth, int mainFontUnits);
     void ApplyFonts();
     void CreateToolbar();
+    void CreateCommands();
     void AddToolbarTooltips();
     void ApplyTextColors();
     void LayoutSideTab();
@@ -192,6 +198,7 @@ private:
     std::unique_ptr<CMainWindowMessages> m_messages;
     CDeviceWalk m_walk;
     std::unique_ptr<CMainWindowTimers> m_timers;
+    std::unique_ptr<CMainWindowCommands> m_commands;
 };
 
 // The main window of the process.

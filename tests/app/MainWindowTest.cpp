@@ -40,6 +40,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -393,3 +395,90 @@ TEST_F(MainWindow, ReloadWithStreamsRunningLeavesNoDanglingCell) {
 }
 
 } // namespace
+
+namespace {
+
+void ClickButton(QWidget& button) {
+    const QPointF center = QRectF(button.rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, center, button.mapToGlobal(center), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, center, button.mapToGlobal(center), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&button, &press);
+    QApplication::sendEvent(&button, &release);
+}
+
+// A key pressed and released as the window receives it, before any child.
+void PressKey(CZandrelDlg& dialog, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(dialog.windowHandle(), &down);
+    QApplication::sendEvent(dialog.windowHandle(), &up);
+}
+
+struct LAYOUT_CASE {
+    unsigned button;
+    int key;
+    int cells;
+};
+// Away from the start page's 16 cells first, so each case changes the layout.
+constexpr LAYOUT_CASE kLayoutCases[] = {
+    {405, Qt::Key_F1, 1}, {406, Qt::Key_F2, 4}, {407, Qt::Key_F3, 6},
+    {408, Qt::Key_F4, 8}, {409, Qt::Key_F5, 9}, {410, Qt::Key_F6, 16},
+};
+
+int ShownCells(const CBackVideo& area) {
+    int shown = 0;
+    for (int index = 0; index < CBackVideo::kMaxCells; ++index)
+        shown += area.Cell(index) && area.Cell(index)->isVisible();
+    return shown;
+}
+
+} // namespace
+
+// The layout buttons and F1 to F6 lay the video area out in their number
+// of cells; Enter and Escape leave the window up.
+TEST_F(MainWindow, LayoutButtonsAndKeysSetTheVideoLayout) {
+    Run([&](CZandrelDlg& dialog) {
+        CBackVideo& area = *dialog.VideoArea();
+        for (const LAYOUT_CASE& entry : kLayoutCases) {
+            ClickButton(*dialog.ToolButton(entry.button));
+            EXPECT_EQ(area.GetPageLayout(), entry.cells) << entry.button;
+            EXPECT_EQ(ShownCells(area), entry.cells) << entry.button;
+        }
+        for (const LAYOUT_CASE& entry : kLayoutCases) {
+            PressKey(dialog, entry.key);
+            EXPECT_EQ(area.GetPageLayout(), entry.cells) << entry.key;
+            EXPECT_EQ(ShownCells(area), entry.cells) << entry.key;
+        }
+        for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            PressKey(dialog, key);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog.isVisible());
+        RequestQuietExit();
+    });
+}
+
+// The full-screen button gives the video area the whole screen and hides
+// the toolbar; Escape brings the normal view back in the same layout.
+TEST_F(MainWindow, FullScreenButtonAndEscape) {
+    Run([&](CZandrelDlg& dialog) {
+        CBackVideo& area = *dialog.VideoArea();
+        const QRect normal = area.geometry();
+        ClickButton(*dialog.ToolButton(406));
+        ClickButton(*dialog.ToolButton(412));
+        EXPECT_TRUE(area.IsFullScreen());
+        EXPECT_EQ(area.size(), QGuiApplication::primaryScreen()->size());
+        EXPECT_TRUE(dialog.ToolButton(406)->isHidden());
+        EXPECT_TRUE(dialog.AlarmList()->isHidden());
+        EXPECT_EQ(ShownCells(area), 4);
+        PressKey(dialog, Qt::Key_Escape);
+        EXPECT_FALSE(area.IsFullScreen());
+        EXPECT_EQ(area.geometry(), normal);
+        EXPECT_FALSE(dialog.ToolButton(406)->isHidden());
+        EXPECT_FALSE(dialog.AlarmList()->isHidden());
+        EXPECT_EQ(area.GetPageLayout(), 4);
+        EXPECT_TRUE(dialog.isVisible());
+        RequestQuietExit();
+    });
+}

@@ -1,0 +1,210 @@
+#include "app/MainWindowCommands.h"
+
+#include "app/ButtonVisibility.h"
+#include "app/MainMenuResources.h"
+#include "app/ToolButtonIds.h"
+#include "app/ZandrelApp.h"
+#include "common/Lang.h"
+#include "controls/MyFourButton.h"
+#include "model/RecGroup.h"
+#include "model/SysParam.h"
+#include "video/BackVideo.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
+
+CMainWindowCommands::CMainWindowCommands(const PARTS& parts)
+    : m_parts(parts), m_views(m_elements, *this, g_bTvWall), m_windows(m_elements, m_views, *this),
+      m_tools({m_elements, m_views, m_windows, *this, *this}), m_keys(*this, *this)
+{
+    qApp->installEventFilter(this);
+}
+
+CMainWindowCommands::~CMainWindowCommands()
+{
+    qApp->removeEventFilter(this);
+}
+
+void CMainWindowCommands::Start()
+{
+    CMainMenuResources::Register();
+    m_menus.BuildMainMenu();
+    m_windows.UpdateMenuStates();
+    CButtonVisibility::Apply(m_elements);
+}
+
+void CMainWindowCommands::OnCommand(int command)
+{
+    if (command == MenuCommand::kLogin)
+        MenuLogin();
+    else if (!CMainMenus::RunLargeLayout(*this, command))
+        m_windows.OnCommand(command);
+}
+
+void CMainWindowCommands::OnToolButton(int id, int event, int arg)
+{
+    m_tools.OnToolButton(id, event, arg);
+}
+
+void CMainWindowCommands::ShowLangMessage(unsigned textId)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, m_parts.window.windowTitle(), GetLangString(textId),
+                                QMessageBox::Ok, &m_parts.window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void CMainWindowCommands::ShowLayoutsPopup()
+{
+    if (g_pSysParam)
+        CMainMenus::RunLargeLayout(*this, CMainMenus::ShowLayoutsPopup(*g_pSysParam, QCursor::pos()));
+}
+
+void CMainWindowCommands::ShowMenuPopup()
+{
+    if (const CMyFourButton* button = m_elements.Button(ToolButton::kMenu))
+        if (const int command = m_menus.ShowMenuPopup(*button))
+            OnCommand(command);
+}
+
+void CMainWindowCommands::OpenUrl(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+const CRecGroup* CMainWindowCommands::DeviceTree() const
+{
+    return g_pRecGroup;
+}
+
+void CMainWindowCommands::PagePrev()
+{
+    m_parts.video.PagePrev();
+}
+
+void CMainWindowCommands::PageNext()
+{
+    m_parts.video.PageNext();
+}
+
+void CMainWindowCommands::PostClose()
+{
+    QMetaObject::invokeMethod(&m_parts.window, &QWidget::close, Qt::QueuedConnection);
+}
+
+void CMainWindowCommands::PostMinimize()
+{
+    QMetaObject::invokeMethod(&m_parts.window, &QWidget::showMinimized, Qt::QueuedConnection);
+}
+
+bool CMainWindowCommands::VideoFullScreen() const
+{
+    return m_parts.video.IsFullScreen();
+}
+
+void CMainWindowCommands::UpdateWindow()
+{
+    m_parts.window.update();
+}
+
+bool CMainWindowCommands::MainPatrolRunning() const
+{
+    return m_parts.video.IsLoopView();
+}
+
+void CMainWindowCommands::StopMainPatrol()
+{
+    m_parts.video.EnableLoopView(false);
+}
+
+void CMainWindowCommands::EnableDeviceTree()
+{
+    m_parts.deviceTree.setEnabled(true);
+}
+
+void CMainWindowCommands::FocusMainWindow()
+{
+    m_parts.window.activateWindow();
+}
+
+QRect CMainWindowCommands::WindowPlacement() const
+{
+    return m_parts.window.normalGeometry();
+}
+
+void CMainWindowCommands::SetWindowPlacement(const QRect& frame)
+{
+    m_parts.window.showNormal();
+    m_parts.window.setGeometry(frame);
+}
+
+QRect CMainWindowCommands::WindowRect() const
+{
+    return m_parts.window.frameGeometry();
+}
+
+QRect CMainWindowCommands::ClientRect() const
+{
+    return m_parts.window.geometry();
+}
+
+QSize CMainWindowCommands::PrimaryScreenSize() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize();
+}
+
+void CMainWindowCommands::RedrawNow()
+{
+    m_parts.window.repaint();
+}
+
+void CMainWindowCommands::SetVideoFullScreen(bool full, const QRect& client, int arg)
+{
+    m_parts.video.SetFullScreen(full, client, arg);
+}
+
+int CMainWindowCommands::ScreenPageCount() const
+{
+    return m_parts.video.PageCount();
+}
+
+int CMainWindowCommands::CurrentPageLayout() const
+{
+    return m_parts.video.GetPageLayout();
+}
+
+void CMainWindowCommands::SetLayout(int cells)
+{
+    m_parts.video.SetLayout(cells, -1);
+}
+
+void CMainWindowCommands::ClickCell(int index)
+{
+    if (index >= 0 && index < CBackVideo::kMaxCells)
+        m_parts.video.SetActiveCell(index);
+}
+
+// Key events reach the window first; one eaten there goes nowhere else.
+bool CMainWindowCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool down = event->type() == QEvent::KeyPress;
+    if ((!down && event->type() != QEvent::KeyRelease) || watched != m_parts.window.windowHandle())
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return OnKey({down, key->key(), key->modifiers(), key->isAutoRepeat()});
+}
+
+bool CMainWindowCommands::OnKey(const CShortcutKeys::KEY& key)
+{
+    if (key.down && key.key == Qt::Key_Escape && VideoFullScreen()) {
+        m_views.SetFullScreen(false, -1);
+        return true;
+    }
+    return m_keys.PreTranslate(key);
+}

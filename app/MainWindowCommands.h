@@ -1,0 +1,151 @@
+#pragma once
+
+#include "app/IPreviewLayoutTarget.h"
+#include "app/IShortcutTarget.h"
+#include "app/IToolCommandTarget.h"
+#include "app/IViewModeTarget.h"
+#include "app/IWindowCommandTarget.h"
+#include "app/MainMenus.h"
+#include "app/MainWindowElements.h"
+#include "app/ShortcutKeys.h"
+#include "app/ToolCommands.h"
+#include "app/ViewModes.h"
+#include "app/WindowCommands.h"
+
+#include <QObject>
+#include <functional>
+
+class CBackVideo;
+class QWidget;
+
+// The main window's commands over the parts the window owns: the toolbar
+// dispatcher, the view modes, the window commands, the menus and the
+// keyboard shortcuts, all acting on the window and its video area. Key
+// events of the window pass the shortcuts first (an application event
+// filter). Targets whose windows the program has not got leave the command
+// without effect. GUI thread.
+class CMainWindowCommands : public QObject,
+                            public IToolCommandTarget,
+                            public IWindowCommandTarget,
+                            public IViewModeTarget,
+                            public IPreviewLayoutTarget,
+                            public IShortcutTarget {
+public:
+    struct PARTS {
+        QWidget& window;
+        CBackVideo& video;
+        QWidget& deviceTree;
+        std::function<void()> menuLogin;
+        std::function<void()> reloadDeviceModel;
+    };
+
+    explicit CMainWindowCommands(const PARTS& parts);
+    ~CMainWindowCommands() override;
+
+    // Buttons and panels are registered here by the window.
+    CMainWindowElements& Elements() { return m_elements; }
+    // Builds the menus and applies the menu states and the button visibility
+    // file; after every element was registered.
+    void Start();
+    // A menu command: the large layouts, then the window commands.
+    void OnCommand(int command);
+
+    // ---- IToolCommandTarget / IWindowCommandTarget ----
+    void ShowLangMessage(unsigned textId) override;
+    void OnToolButton(int id, int event, int arg) override;
+    void RunRecordSearch() override {}
+    void RunCalibrationWizard(CTermCamera&) override {}
+    bool ToggleScreening(int) override { return false; }
+    void OpenThresholdDialog() override {}
+    void MenuLogin() override { m_parts.menuLogin(); }
+    void ShowLayoutsPopup() override;
+    void ShowMenuPopup() override;
+    void OpenUrl(const QUrl& url) override;
+    const CRecGroup* DeviceTree() const override;
+    TREE_SELECTION SelectedTreeItem() const override { return {}; }
+    bool IsThermal(const CTermCamera&) const override { return false; }
+    IActiveCell* ActiveCell() override { return nullptr; }
+    void PagePrev() override;
+    void PageNext() override;
+    void MarkMainScreenActive() override {}
+    std::vector<IAssistantScreen*> AssistScreens() override { return {}; }
+    bool AlarmSoundOn() const override { return false; }
+    void SetAlarmSoundOn(bool) override {}
+    void SetAlarmMuted(bool) override {}
+    void SetAlarmStart(uint32_t) override {}
+    void StopAlarmSound() override {}
+    void ClearAllAlarms() override {}
+    void SwitchLocalOutputOff(int) override {}
+    void SetLocalRelayState(int, int, bool) override {}
+    // The window ends through its close box, which stops the workers itself.
+    void AllowClose() override {}
+    void CloseFlowStatistics() override {}
+    void PostClose() override;
+    void PostMinimize() override;
+
+    void RunSysSetup() override {}
+    void RunSysLog() override {}
+    void RunEMapEditor() override {}
+    bool RunDeviceManage(bool) override { return false; }
+    void ReloadDeviceModel() override { m_parts.reloadDeviceModel(); }
+    void InvertScreeningSwitch() override {}
+    bool EMapShown() const override { return false; }
+    void SetEMapEditing(bool) override {}
+    void ClearEMapViews() override {}
+    void ReloadEMapTrees() override {}
+    void HideEMap() override {}
+    void ShowSavedPage() override {}
+    bool VideoFullScreen() const override;
+    void UpdateWindow() override;
+    bool MainPatrolRunning() const override;
+    void StopMainPatrol() override;
+    void EnablePatrolDisabledControls() override {}
+    void EnableDeviceTree() override;
+    int AssistScreenSetting() const override { return 0; }
+    void FocusMainWindow() override;
+
+    // ---- IViewModeTarget ----
+    int SideTabSelection() const override { return m_sideTab; }
+    void SelectSideTab(int page) override { m_sideTab = page; }
+    QRect WindowPlacement() const override;
+    void SetWindowPlacement(const QRect& frame) override;
+    QRect WindowRect() const override;
+    QRect ClientRect() const override;
+    QSize PrimaryScreenSize() const override;
+    void RedrawNow() override;
+    void SetVideoFullScreen(bool full, const QRect& client, int arg) override;
+    void ShowPtzExtraKeys(bool) override {}
+    void SetPtzCompactLayout(bool) override {}
+
+    // ---- IPreviewLayoutTarget ----
+    int ScreenPageCount() const override;
+    int CurrentPageLayout() const override;
+    void SetLayout(int cells) override;
+
+    // ---- IShortcutTarget ----
+    bool VideoAreaExists() const override { return true; }
+    bool PatrolViewOn() const override { return MainPatrolRunning(); }
+    void ClickCell(int index) override;
+    SPEED_SLIDER SpeedSlider() const override { return {}; }
+    QString PresetText() const override { return {}; }
+    QString AuxiliaryText() const override { return {}; }
+    bool ToggleAutoKey() override { return false; }
+    int ToggleAlarmOutputKey(int) override { return 0; }
+    void SetRepeatCommand(int, int) override {}
+    void RunCruiseDialog(CTermCamera&) override {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool OnKey(const CShortcutKeys::KEY& key);
+
+    PARTS m_parts;
+    int m_sideTab = 0;
+    CMainWindowElements m_elements;
+    CViewModes m_views;
+    CWindowCommands m_windows;
+    CToolCommands m_tools;
+    CShortcutKeys m_keys;
+    CMainMenus m_menus;
+};
