@@ -1,7 +1,9 @@
 #include "app/LiveObjects.h"
 
 #include "alarms/ServerControl.h"
+#include "app/AlarmLinkHost.h"
 #include "app/DeviceTreeView.h"
+#include "app/LinkedChannel.h"
 #include "app/ZandrelMessages.h"
 #include "common/LangMessageBox.h"
 #include "common/MessageEvent.h"
@@ -19,6 +21,10 @@ CLiveObjects::~CLiveObjects() {
     ReleasePlayer();
 }
 
+void CLiveObjects::SetServices(IMainWindowServices& services) {
+    m_linkHost = std::make_unique<CAlarmLinkHost>(services);
+}
+
 void CLiveObjects::ReleasePlayer() {
     if (m_player)
         m_player->Release();
@@ -26,7 +32,7 @@ void CLiveObjects::ReleasePlayer() {
 }
 
 std::unique_ptr<IVideoChannel> CLiveObjects::CreateChannel(CTermCamera& camera) {
-    auto channel = std::make_unique<CVideoChannel>(*this, &camera);
+    auto channel = std::make_unique<CLinkedChannel>(*this, camera, CDiskAdmin::Instance(), m_linkHost.get());
     channel->TemperatureLink().SetStatisticsDb(m_flowDb ? m_flowDb() : nullptr);
     channel->OpenPtzProtocol();
     return channel;

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+class CAlarmLinkHost;
 class CDeviceTreeView;
+class IMainWindowServices;
 class QObject;
 struct sqlite3;
 
@@ -40,6 +42,9 @@ public:
     void SetTreeView(CDeviceTreeView* tree) { m_tree = tree; }
     // The real-time alarm list panel (null: none).
     void SetAlarmList(QObject* list) { m_alarmList = list; }
+    // The main window's alarm state, which the channels created from now on
+    // drive through their alarm linkage.
+    void SetServices(IMainWindowServices& services);
     // Closes the media player's players; after every stream has stopped.
     void ReleasePlayer();
 
@@ -85,4 +90,5 @@ private:
     CDeviceTreeView* m_tree = nullptr;
     QObject* m_alarmList = nullptr;
     std::unique_ptr<TuvikVLCMediaPlayer::VLCMediaPlayer> m_player;
+    std::unique_ptr<CAlarmLinkHost> m_linkHost;
 };

@@ -205,6 +205,7 @@ void CZandrelDlg::CreateParts() {
     m_services = std::make_unique<CMainWindowServices>(CMainWindowServices::Parts{
         *this, *m_videoArea, *m_time, *m_date, m_exitRecord, *m_alarmPopup,
         [this](int id, int event, int arg) { OnToolButton(static_cast<unsigned>(id), event, static_cast<unsigned>(arg)); }});
+    m_live->SetServices(*m_services);
     m_channelWorker = std::make_unique<CChannelWorker>(
         [](IVideoChannel& channel) { static_cast<CVideoChannel&>(channel).TemperatureLink().Open(); });
     m_remoteLogin = std::make_unique<CRemoteSetupLogin>(this);

@@ -3,6 +3,7 @@
 #include "video/IVideoAreaHost.h"
 #include "video/ScreenLayout.h"
 #include "video/VideoChannel.h"
+#include "video/VideoStream.h"
 #include "video/VideoWnd.h"
 
 #include "model/RecGroup.h"
@@ -128,6 +129,8 @@ void CBackVideo::ShowCamera(CTermCamera* camera, int cell, bool reopen) {
         return;
     if (CVideoChannel* channel = ChannelOf(camera))
         channel->ShowInWnd(true, wnd, reopen);
+    else if (auto* stream = dynamic_cast<CVideoStream*>(camera->m_pStream.get()))
+        stream->AttachWnd(wnd);
     else if (camera->m_pStream)
         wnd->SetStream(camera->m_pStream.get());
 }

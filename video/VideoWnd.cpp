@@ -8,6 +8,7 @@
 #include "video/PtzZone.h"
 #include "video/ScreenLayout.h"
 #include "video/VideoChannel.h"
+#include "video/VideoStream.h"
 
 #include "common/GlobalHelpers.h"
 #include "controls/ColorStatic.h"
@@ -131,7 +132,20 @@ bool CVideoWnd::IsIconOn(Icon icon) const { return m_icons[icon]->On() != 0; }
 
 VideoSurface* CVideoWnd::Surface() { return m_wndVideo; }
 
-CTermCamera* CVideoWnd::Camera() const { return m_pChannel ? m_pChannel->Camera() : nullptr; }
+CTermCamera* CVideoWnd::Camera() const {
+    if (m_pChannel)
+        return m_pChannel->Camera();
+    const CVideoStream* stream = UrlStream();
+    return stream ? stream->Camera() : nullptr;
+}
+
+CVideoStream* CVideoWnd::UrlStream() const { return dynamic_cast<CVideoStream*>(m_pStream); }
+
+QString CVideoWnd::CameraTitle() const {
+    const CTermCamera* camera = Camera();
+    return camera && camera->m_pServer ? QStringLiteral("%1-%2").arg(camera->m_pServer->m_strName, camera->m_strName)
+                                       : QStringLiteral("Not assigned");
+}
 
 // ---- pictures ------------------------------------------------------------------------
 
@@ -176,8 +190,11 @@ void CVideoWnd::Relayout(bool show) {
     for (int k = 0; k < 4; ++k)
         m_btnCamera[k]->MoveTo(ScaledX(kButtonX[k]), y0);
     m_stTitle->setGeometry(ScaledX(41) + 15, y0 - 1, width() - ScaledX(41) - 16, strip);
-    if (show)
-        this->show();
+    if (!show)
+        return;
+    if (CVideoStream* stream = UrlStream())
+        stream->Refit(QStringLiteral("%1:%2").arg(m_wndVideo->width()).arg(m_wndVideo->height()));
+    this->show();
 }
 
 // With DISPLAYMODE 1 the picture keeps its aspect ratio inside the area.
@@ -217,7 +234,6 @@ void CVideoWnd::paintEvent(QPaintEvent*) {
 // ---- status ----------------------------------------------------------------------------
 
 void CVideoWnd::RefreshStatus() {
-    const CTermCamera* camera = Camera();
     if (!m_pChannel) {
         ShowTalkIcon(false, 0);
         m_talkTimer.stop();
@@ -225,7 +241,6 @@ void CVideoWnd::RefreshStatus() {
         LoadIcon(AudioIcon, kAudioDisabled);
         LoadIcon(ServerRecordIcon, QString::fromLatin1(kIconFiles[ServerRecordIcon].off));
         ClearAlarmIcon();
-        m_stTitle->setText(QStringLiteral("Not assigned"));
     } else {
         if (m_pChannel->TalkConnecting()) {
             BlinkTalkIcon(true);
@@ -242,10 +257,8 @@ void CVideoWnd::RefreshStatus() {
             SetAlarmOn();
         else
             ClearAlarmIcon();
-        m_stTitle->setText(camera && camera->m_pServer
-                               ? QStringLiteral("%1-%2").arg(camera->m_pServer->m_strName, camera->m_strName)
-                               : QStringLiteral("Not assigned"));
     }
+    m_stTitle->setText(CameraTitle());
     for (CTwoStateButton* button : m_btnCamera)
         button->hide();
 }
@@ -255,7 +268,7 @@ void CVideoWnd::ResetTitle(bool clear) {
     if (clear)
         Relayout(false);
     else if (const CTermCamera* camera = Camera(); camera && camera->m_pServer)
-        m_strCaption = camera->m_pServer->m_strAddress;
+        m_strCaption = m_pChannel ? camera->m_pServer->m_strAddress : camera->m_pServer->m_strUrl;
     RefreshStatus();
     update();
     m_wndVideo->update();
@@ -363,7 +376,12 @@ void CVideoWnd::ClearCamera() {
     ResetTitle(false);
 }
 
-bool CVideoWnd::IsShowingStream() const { return m_pChannel && m_pChannel->LinkState() == 1; }
+bool CVideoWnd::IsShowingStream() const {
+    if (m_pChannel)
+        return m_pChannel->LinkState() == 1;
+    const CVideoStream* stream = UrlStream();
+    return stream && stream->IsPlaying();
+}
 
 bool CVideoWnd::TalkIsPlain() const { return m_host.TalkIsPlain(); }
 void CVideoWnd::ResetTalkState() { m_host.ResetTalkState(); }
@@ -377,6 +395,8 @@ void CVideoWnd::EnableAudio(bool on) {
 void CVideoWnd::PtzControl(int command, int param, int speed) {
     if (m_pChannel)
         m_pChannel->PtzControl(command, param, speed);
+    if (CVideoStream* stream = UrlStream())
+        stream->PtzControl(command, param);
 }
 
 // ---- alarm notification --------------------------------------------------------------------
@@ -629,6 +649,8 @@ void CVideoWnd::SendZonePtz(int code) {
     const int speed = CPtzZone::Speed(bar.fill, bar.width, bar.lowest, bar.highest);
     if (m_pChannel)
         m_pChannel->PtzControl(code, speed, -1);
+    if (CVideoStream* stream = UrlStream())
+        stream->PtzControl(code, speed);
     m_host.SetRepeatCommand(code, speed);
 }
 

@@ -20,6 +20,7 @@ class CMyBitmapStatic;
 class CStaticVideoWnd;
 class CTwoStateButton;
 class CTermCamera;
+class CVideoStream;
 class IVideoAreaHost;
 class IVideoStream;
 
@@ -72,6 +73,8 @@ public:
     void ClearCamera();
     // The camera the cell shows; null when none.
     CTermCamera* Camera() const;
+    // The shown stream when it is a URL camera's player; null otherwise.
+    CVideoStream* UrlStream() const;
 
     // ---- ICellView ----
     QObject* Window() override { return this; }
@@ -110,6 +113,7 @@ protected:
 
 private:
     void LoadIcon(Icon icon, const QString& file, bool scaled = false);
+    QString CameraTitle() const;
     void SetIconsOff();
     void SetAlarmOn();
     void StopAlarmBlink();

@@ -23,6 +23,7 @@
 #include "platform/fenwaro/Fenwaro.h"
 #include "platform/oskeltin/Oskeltin.h"
 #include "platform/quistal/Quistal.h"
+#include "platform/ravelink/Ravelink.h"
 #include "platform/sim/SimServer.h"
 #include "platform/sim/SimSite.h"
 #include "support/TempProgramFolder.h"
@@ -389,6 +390,39 @@ TEST_F(MainWindow, ReloadWithStreamsRunningLeavesNoDanglingCell) {
         ASSERT_NE(area.CellCamera(0), nullptr);
         EXPECT_EQ(area.Cell(0)->Channel(), area.CellCamera(0)->m_pChannel.get());
         EXPECT_TRUE(NoDanglingCell(area));
+        }();
+        RequestQuietExit();
+    });
+}
+
+// With the alarm list switched on, a motion event of the site reaches the
+// running window's alarm list, and
+// its alarm starts recording on the camera that the motion's links name.
+TEST_F(MainWindow, SiteAlarmReachesTheAlarmListAndRecordsOnTheLinkedCamera) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        CBackVideo& area = *dialog.VideoArea();
+        CTermCamera* alarming = const_cast<CTermCamera*>(area.CellCamera(0));
+        CTermCamera* linked = const_cast<CTermCamera*>(area.CellCamera(1));
+        ASSERT_NE(alarming, nullptr);
+        ASSERT_NE(linked, nullptr);
+        ASSERT_TRUE(WaitFor([&] {
+            return alarming->m_pChannel && alarming->m_pChannel->LinkState() == 1 && linked->m_pChannel &&
+                   linked->m_pChannel->LinkState() == 1;
+        }));
+        auto* recording = static_cast<CVideoChannel*>(linked->m_pChannel.get());
+        ASSERT_EQ(recording->RecordReasons(), 0);
+        {
+            std::lock_guard lock(CRecGroup::TreeLock());
+            alarming->m_alarmSched[CTermCamera::kMotionKind][0] = SCHEDULE_ENTRY::WholeDay();
+            alarming->m_bLinkRecord = 1;
+            alarming->m_linkRecord[CTermCamera::kMotionKind] = {{linked->m_pServer->m_nId, linked->m_nChannel, linked}};
+        }
+        g_pSysParam->OPENALARMWND = 1;
+        const int rows = dialog.AlarmList()->Model().rowCount();
+        CSimSite::Instance().Server(alarming->m_pServer->m_strName)->InjectEvent(RAVEL_EVENT_MOTION, 1 << alarming->m_nChannel);
+        EXPECT_TRUE(WaitFor([&] { return dialog.AlarmList()->Model().rowCount() > rows; }));
+        EXPECT_TRUE(WaitFor([&] { return recording->RecordReasons() & 4; }));
         }();
         RequestQuietExit();
     });

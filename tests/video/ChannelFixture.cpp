@@ -25,7 +25,8 @@ const char* const kChannelSite =
     "[Server2]\r\nName=Bay1\r\nAddress=10.2.1.1\r\nPort=5050\r\nUser=admin\r\nPassword=pw\r\nChannels=16\r\n"
     "[Server3]\r\nName=Bay2\r\nAddress=10.2.1.2\r\nPort=5050\r\nUser=admin\r\nPassword=pw\r\nChannels=16\r\n"
     "[Server4]\r\nName=Bay3\r\nAddress=10.2.1.3\r\nPort=5050\r\nUser=admin\r\nPassword=pw\r\nChannels=16\r\n"
-    "[Server5]\r\nName=Bay4\r\nAddress=10.2.1.4\r\nPort=5050\r\nUser=admin\r\nPassword=pw\r\nChannels=16\r\n";
+    "[Server5]\r\nName=Bay4\r\nAddress=10.2.1.4\r\nPort=5050\r\nUser=admin\r\nPassword=pw\r\nChannels=16\r\n"
+    "[Recorder1]\r\nName=Yard NVR\r\nAddress=127.0.0.1\r\nPort=8000\r\nUser=admin\r\nPassword=pw\r\nChannels=1\r\n";
 
 namespace {
 const char* const kServers[] = {"Gate", "Bay1", "Bay2", "Bay3", "Bay4"};

@@ -5,6 +5,9 @@
 #include "video/ChannelMessages.h"
 #include "video/IPointTemperature.h"
 #include "video/IVideoAreaHost.h"
+#include "video/IStreamHost.h"
+#include "video/MediaLibrary.h"
+#include "video/VideoStream.h"
 #include "video/VideoWnd.h"
 
 #include "common/CurrentUser.h"
@@ -12,6 +15,12 @@
 #include "controls/MyBitmapStatic.h"
 #include "controls/StaticVideoWnd.h"
 #include "model/TermCamera.h"
+#include "model/TermServer.h"
+#include "platform/hcnetsdk/HCNetSDK.h"
+#include "platform/sim/SimRecorder.h"
+#include "platform/sim/SimSite.h"
+#include "platform/sim/SimUrlCamera.h"
+#include "storage/DiskAdmin.h"
 #include "model/VexoLoopGroup.h"
 #include "model/VexoPageGroup.h"
 
@@ -184,6 +193,13 @@ protected:
         Release(source, Qt::LeftButton, source->mapFrom(&m_window, windowPoint));
     }
     QPoint CentreOf(int cell) const { return CellAt(cell)->mapTo(&m_window, CellAt(cell)->rect().center()); }
+    // Leaves the mouse resting on a point of the cell until the PTZ zone
+    // cursor shows.
+    bool RestMouse(CVideoWnd* cell, QPoint point) {
+        QCursor::setPos(cell->mapToGlobal(point));
+        SendMouse(cell, QEvent::MouseMove, Qt::NoButton, point);
+        return RunUntil([&] { return cell->cursor().shape() == Qt::SizeHorCursor; });
+    }
 
     QWidget m_window;
     FakeAreaHost m_host2;
@@ -321,9 +337,7 @@ TEST_F(VideoAreaTest, CellAlarmNotifications) {
 TEST_F(VideoAreaTest, MousePtzSendsTheZoneCodes) {
     CVideoWnd* cell = CellAt(0);
     const QPoint rightMiddle(cell->width() - 5, cell->height() / 2);
-    QCursor::setPos(cell->mapToGlobal(rightMiddle));
-    SendMouse(cell, QEvent::MouseMove, Qt::NoButton, rightMiddle);
-    ASSERT_TRUE(RunUntil([&] { return cell->cursor().shape() == Qt::SizeHorCursor; }));
+    ASSERT_TRUE(RestMouse(cell, rightMiddle));
     Press(cell, Qt::LeftButton, rightMiddle);
     Release(cell, Qt::LeftButton, rightMiddle);
     ASSERT_EQ(m_host2.repeats.size(), 2u);
@@ -485,4 +499,98 @@ TEST_F(VideoAreaTest, MouseThreadLeavesADeletedChannelAlone) {
         thread.PostPoint({QPoint(60, 40), QRect(1, 1, 200, 100)});
     }
     EXPECT_EQ(m_host2.temperature.Labels(), 0);
+}
+
+namespace {
+class PlainStreamHost : public IStreamHost {
+public:
+    explicit PlainStreamHost(TuvikVLCMediaPlayer::VLCMediaPlayer& player) : m_player(player) {}
+    TuvikVLCMediaPlayer::VLCMediaPlayer* StreamPlayer() override { return &m_player; }
+    void SetTreeItemOnline(const CTermCamera*, bool) override {}
+    void SetCruiseKey(const CTermCamera*, bool) override {}
+    void CheckDiskAlarm() override {}
+    void ShowRecordIcon(ICellView*, int) override {}
+    void PictureStored(const QString&) override {}
+    void ShowCellMessage(ICellView*, const QString&) override {}
+    void ShowLangMessage(unsigned) override {}
+
+private:
+    TuvikVLCMediaPlayer::VLCMediaPlayer& m_player;
+};
+} // namespace
+
+// The area of the fixture with a URL camera of the simulated site in cell 10
+// of the preview page; its PTZ goes through the site's recorder.
+class UrlCellTest : public VideoAreaTest {
+protected:
+    void SetUp() override {
+        VideoAreaTest::SetUp();
+        ASSERT_TRUE(m_player.IsEnabled());
+        NET_DVR_Init();
+        m_server.m_nKind = CTermServer::kUrlStream;
+        m_server.m_strName = QStringLiteral("Yard");
+        m_server.m_strAddress = QStringLiteral("127.0.0.1");
+        m_server.m_wPort = 8000;
+        m_server.m_strUser = QStringLiteral("admin");
+        m_server.m_strPassword = QStringLiteral("pw");
+        m_server.m_strUrl = QString::fromLatin1(m_source.Url());
+        m_camera.m_strName = QStringLiteral("Lane");
+        m_camera.m_pServer = &m_server;
+        m_camera.IMAGESMOOTH = 200;
+        m_camera.m_pStream = std::make_unique<CVideoStream>(m_streamHost, m_disks, &m_camera);
+        m_group.m_listPages[0]->SetCamera(10, &m_camera);
+        m_area->SyncScreenPages(false);
+    }
+    void TearDown() override {
+        m_group.m_listPages[0]->ClearWindow(10);
+        m_camera.m_pStream.reset();
+        NET_DVR_Cleanup();
+        VideoAreaTest::TearDown();
+    }
+    CVideoStream& Stream() const { return static_cast<CVideoStream&>(*m_camera.m_pStream); }
+    QImage Picture(int cell) const { return CellAt(cell)->VideoWindow()->grab().toImage(); }
+
+    CSimUrlCamera m_source;
+    TuvikVLCMediaPlayer::VLCMediaPlayer m_player{kSystemMediaLibrary};
+    PlainStreamHost m_streamHost{m_player};
+    CDiskAdmin m_disks;
+    CTermServer m_server;
+    CTermCamera m_camera;
+};
+
+// Showing the page attaches the URL camera to its cell: the cell carries the
+// camera's title, plays moving pictures, steers the camera with the mouse and
+// shows the URL once the stream stops; leaving the page frees the cell.
+TEST_F(UrlCellTest, PageShowsTheUrlCameraPlayingInItsCell) {
+    m_area->ShowPage(0, 10, true);
+    CVideoWnd* cell = CellAt(10);
+    EXPECT_EQ(Stream().Cell(), cell);
+    EXPECT_EQ(cell->Stream(), &Stream());
+    EXPECT_EQ(cell->Camera(), &m_camera);
+    EXPECT_EQ(cell->Title(), QStringLiteral("Yard-Lane"));
+    ASSERT_TRUE(RunUntil([&] { return Stream().State() == CVideoStream::kPlaying && Stream().IsPtzLoggedIn(); }));
+    EXPECT_TRUE(cell->Caption().isEmpty());
+    const QImage before = Picture(10);
+    ASSERT_TRUE(RunUntil([&] { return Picture(10) != before; }));
+    const QImage first = Picture(10);
+    ASSERT_TRUE(RunUntil([&] { return Picture(10) != first; })) << "the pictures move";
+
+    const auto nvr = CSimSite::Instance().Recorder(QStringLiteral("Yard NVR"));
+    const QPoint rightMiddle(cell->width() - 5, cell->height() / 2);
+    ASSERT_TRUE(RestMouse(cell, rightMiddle));
+    Press(cell, Qt::LeftButton, rightMiddle);
+    EXPECT_TRUE(nvr->PtzState(1).moving);
+    Release(cell, Qt::LeftButton, rightMiddle);
+    EXPECT_FALSE(nvr->PtzState(1).moving);
+
+    Stream().Stop(true);
+    EXPECT_EQ(cell->Stream(), &Stream());
+    EXPECT_EQ(cell->Caption(), m_server.m_strUrl);
+
+    m_group.AddPage(16);
+    m_area->SyncScreenPages(false);
+    m_area->ShowPage(1, -1, false);
+    EXPECT_EQ(Stream().Cell(), nullptr);
+    EXPECT_EQ(cell->Stream(), nullptr);
+    EXPECT_EQ(cell->Title(), QStringLiteral("Not assigned"));
 }
