@@ -292,34 +292,25 @@ void CBackVideo::RefreshSidePanels() {
 }
 
 void CBackVideo::PageNext() {
-    if (m_bLoopView) {
-        LoopStep(1);
-        return;
-    }
-    std::vector<SCREEN_PAGE*> pages;
-    for (const auto& page : m_pages)
-        pages.push_back(page.get());
-    const CScreenLayout::Step step = CScreenLayout::NextStep(pages, m_nCurPage, HasLiveObject);
-    if (step.kind == CScreenLayout::Step::View) {
-        Current()->view = step.view - 1;
-        AdvanceView();
-    } else if (step.kind == CScreenLayout::Step::Page) {
-        m_pages[step.page]->activeCell = step.activeCell;
-        ShowPage(step.page, -1, false);
-    }
-    m_bActiveScreen = true;
-    m_host.ClearAssistantSelections();
+    PageStep(1);
 }
 
 void CBackVideo::PagePrev() {
+    PageStep(-1);
+}
+
+// One page button: the patrol view's next or previous page, else the next
+// or previous view with live cameras, across pages.
+void CBackVideo::PageStep(int direction) {
     if (m_bLoopView) {
-        LoopStep(-1);
+        LoopStep(direction);
         return;
     }
     std::vector<SCREEN_PAGE*> pages;
     for (const auto& page : m_pages)
         pages.push_back(page.get());
-    const CScreenLayout::Step step = CScreenLayout::PrevStep(pages, m_nCurPage, HasLiveObject);
+    const CScreenLayout::Step step = direction > 0 ? CScreenLayout::NextStep(pages, m_nCurPage, HasLiveObject)
+                                                   : CScreenLayout::PrevStep(pages, m_nCurPage, HasLiveObject);
     if (step.kind == CScreenLayout::Step::View) {
         Current()->view = step.view - 1;
         AdvanceView();

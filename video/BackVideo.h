@@ -111,6 +111,7 @@ private:
     void RefreshSidePanels();
     void SelectedAudio(bool on);
     void LoopStep(int delta);
+    void PageStep(int direction);
     int LoopPageCount() const;
     void StartDwell(int page);
     void CloseLoopChannel(int cell);
