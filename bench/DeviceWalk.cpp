@@ -6,6 +6,8 @@
 // the clocks of the connected servers (goal: under 5 ms), and the channels'
 // own work alone (OnSecond over a ready list of the 16,000 linkages).
 
+#include "ChannelBenchSite.h"
+
 #include "app/DeviceWalk.h"
 #include "common/MessageReceiver.h"
 #include "common/ProgramFolder.h"
@@ -40,59 +42,6 @@ constexpr int kServersPerGroup = 100;
 constexpr int kCamerasPerServer = 16;
 constexpr int kOpenServers = 4; // 4 x 16 = 64 open channels
 constexpr int kSamples = 300;
-
-class BenchHost : public IChannelHost {
-public:
-    QObject* MainWindow() override { return &main; }
-    QObject* AlarmListWindow() override { return nullptr; }
-    void PostMail(std::unique_ptr<ALARM_MAIL_ITEM>) override {}
-    void AppendLinkInfo(const QString&) override {}
-    QString TakeRestartEntry(const QString&) override { return QString(); }
-    void DiskAlarmAtRecordStart(bool) override {}
-    int AlarmOutputPort() override { return 0; }
-    void SetLocalRelayState(int, int, bool) override {}
-    void StartPictureTempSound() override {}
-    bool PhoneAlarmOn() override { return false; }
-    bool GetSmsUser(int, SMS_PHONE_USER*) override { return false; }
-    void AddSmsMessage(const QString&, const QString&) override {}
-    QString CreateBmpFile(const QString&, const QString&, int) override { return QString(); }
-    bool TalkWithAudioDevice() override { return false; }
-    void ShowLangMessage(unsigned) override {}
-    void ShowCameraSetup(CTermCamera*) override {}
-
-    class Main : public CMessageReceiver<QObject> {
-    protected:
-        bool OnMessage(CMessageEvent& event) override {
-            if (event.Message() == WM_CHANNEL_LINK_EVENT) {
-                auto* channel = reinterpret_cast<CVideoChannel*>(event.WParam());
-                if (g_pRecGroup->HasChannel(channel))
-                    channel->OnLinkEvent(static_cast<int>(event.LParam()));
-            }
-            return true;
-        }
-    } main;
-};
-
-class BenchCell : public ICellView {
-public:
-    QObject* Window() override { return nullptr; }
-    VideoSurface* Surface() override { return &surface; }
-    void SetShownChannel(CVideoChannel* channel) override { shown = channel; }
-    CVideoChannel* ShownChannel() const override { return shown; }
-    void OnChannelClosed(bool) override {}
-    void OnChannelLink(int) override {}
-    void ResetTitle(bool) override {}
-    void ShowAudioIcon(int) override {}
-    void StartAlarmIcon() override {}
-    void ClearAlarmIcon() override {}
-    void Repaint() override {}
-    bool TalkIsPlain() const override { return true; }
-    void ResetTalkState() override {}
-    void ClearScreenTalking() override {}
-
-    CImageVideoSurface surface{QSize(352, 288)};
-    CVideoChannel* shown = nullptr;
-};
 
 // A main window with one screen, no assistant screens, no e-map and no TV
 // wall: what an idle channel's linkage asks of it every second.
@@ -150,7 +99,7 @@ void WriteSite(const QString& path) {
 
 // Every camera gets a channel with its linkage; the linkages outlive the
 // tree's channels.
-void BuildTree(CRecGroup& tree, BenchHost& host, BenchLinkHost& linkHost,
+void BuildTree(CRecGroup& tree, bench::Host& host, BenchLinkHost& linkHost,
                std::vector<std::unique_ptr<CChannelLinkage>>& linkages) {
     tree.m_strName = QStringLiteral("Site");
     int id = 0;
@@ -230,16 +179,16 @@ int main(int argc, char** argv) {
     param.LOGSAVE = 0;
     g_pSysParam = &param;
 
-    BenchHost host;
+    bench::Host host;
     BenchLinkHost linkHost;
     std::vector<std::unique_ptr<CChannelLinkage>> linkages;
     CRecGroup tree;
     BuildTree(tree, host, linkHost, linkages);
-    std::vector<std::unique_ptr<BenchCell>> cells;
+    std::vector<std::unique_ptr<bench::Cell>> cells;
     for (int s = 0; s < kOpenServers; ++s) {
         for (const auto& camera : tree.m_listGroups[0]->m_listServers[s]->m_listCameras) {
             auto* channel = static_cast<CVideoChannel*>(camera->m_pChannel.get());
-            cells.push_back(std::make_unique<BenchCell>());
+            cells.push_back(std::make_unique<bench::Cell>());
             channel->ShowInWnd(true, cells.back().get(), false);
             channel->OpenChannel(true, true);
         }
