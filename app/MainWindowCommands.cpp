@@ -51,6 +51,17 @@ void CMainWindowCommands::OnToolButton(int id, int event, int arg)
     m_tools.OnToolButton(id, event, arg);
 }
 
+bool CMainWindowCommands::ToggleScreening(int arg)
+{
+    return m_toggleScreening && m_toggleScreening(arg);
+}
+
+void CMainWindowCommands::InvertScreeningSwitch()
+{
+    if (g_pSysParam)
+        g_pSysParam->SCREENING = !g_pSysParam->SCREENING;
+}
+
 void CMainWindowCommands::ShowLangMessage(unsigned textId)
 {
     auto* box = new QMessageBox(QMessageBox::Information, m_parts.window.windowTitle(), GetLangString(textId),

@@ -42,6 +42,8 @@ public:
     explicit CMainWindowCommands(const PARTS& parts);
     ~CMainWindowCommands() override;
 
+    // Command 403 (people screening) runs this; without it the command does nothing.
+    void SetScreeningSwitch(std::function<bool(int arg)> toggle) { m_toggleScreening = std::move(toggle); }
     // Buttons and panels are registered here by the window.
     CMainWindowElements& Elements() { return m_elements; }
     // Builds the menus and applies the menu states and the button visibility
@@ -55,7 +57,7 @@ public:
     void OnToolButton(int id, int event, int arg) override;
     void RunRecordSearch() override {}
     void RunCalibrationWizard(CTermCamera&) override {}
-    bool ToggleScreening(int) override { return false; }
+    bool ToggleScreening(int arg) override;
     void OpenThresholdDialog() override {}
     void MenuLogin() override { m_parts.menuLogin(); }
     void ShowLayoutsPopup() override;
@@ -88,7 +90,7 @@ public:
     void RunEMapEditor() override {}
     bool RunDeviceManage(bool) override { return false; }
     void ReloadDeviceModel() override { m_parts.reloadDeviceModel(); }
-    void InvertScreeningSwitch() override {}
+    void InvertScreeningSwitch() override;
     bool EMapShown() const override { return false; }
     void SetEMapEditing(bool) override {}
     void ClearEMapViews() override {}
@@ -148,4 +150,5 @@ private:
     CToolCommands m_tools;
     CShortcutKeys m_keys;
     CMainMenus m_menus;
+    std::function<bool(int)> m_toggleScreening;
 };

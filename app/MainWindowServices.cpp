@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmDispDlg.h"
 #include "app/ExitRecord.h"
+#include "app/ScreeningHost.h"
 #include "common/LangMessageBox.h"
 #include "controls/ColorStatic.h"
 #include "video/BackVideo.h"
@@ -49,4 +50,14 @@ CVideoChannel* CMainWindowServices::SelectedCellChannel() const {
 
 int CMainWindowServices::HeadCountOf(const CVideoChannel* channel) const {
     return channel ? static_cast<int>(const_cast<CVideoChannel*>(channel)->TemperatureLink().HeadCount()) : 0;
+}
+
+void CMainWindowServices::SwitchScreeningOn() {
+    if (m_screening)
+        m_screening->ApplySavedSwitch();
+}
+
+void CMainWindowServices::StartScreeningLoop() {
+    if (m_screening)
+        m_screening->StartLoop();
 }

@@ -10,6 +10,7 @@ class CAlarmDispDlg;
 class CBackVideo;
 class CColorStatic;
 class CExitRecord;
+class CScreeningHost;
 class QWidget;
 
 // The main window's own state and controls as its message handlers and
@@ -65,11 +66,14 @@ public:
 
     bool ScreeningShown() const override { return false; }
     void InvalidateScreeningCounters() override {}
-    void SwitchScreeningOn() override {}
-    void StartScreeningLoop() override {}
+    // People screening at the delayed start-up (null: none).
+    void SetScreening(CScreeningHost* screening) { m_screening = screening; }
+    void SwitchScreeningOn() override;
+    void StartScreeningLoop() override;
 
 private:
     Parts m_parts;
+    CScreeningHost* m_screening = nullptr;
     bool m_bAlarmSound = false;
     uint32_t m_nAlarmStart = 0;
     int m_nPtzAuto = 0;

@@ -15,6 +15,8 @@
 #include "app/MainWindowTimers.h"
 #include "app/PreviewPlacement.h"
 #include "app/RemoteSetupLogin.h"
+#include "app/ScreeningHost.h"
+#include "app/ToolButtonIds.h"
 #include "app/MainWindowCommands.h"
 #include "app/StartPage.h"
 #include "app/VideoAreaHost.h"
@@ -213,6 +215,18 @@ void CZandrelDlg::CreateParts() {
     m_messages = std::make_unique<CMainWindowMessages>(*m_services, *m_treeView, *m_channelWorker, *m_remoteLogin,
                                                        *m_diskAlarm);
     m_timers = std::make_unique<CMainWindowTimers>(*m_services, m_walk);
+    CreateScreening();
+}
+
+void CZandrelDlg::CreateScreening() {
+    m_screening = std::make_unique<CScreeningHost>(CScreeningHost::PARTS{
+        [this] { return ToolButton(::ToolButton::kScreening); }, m_counters,
+        [this] {
+            if (!m_videoArea->IsFullScreen())
+                update(m_rcCounters);
+        },
+        [this] { return m_commands ? m_commands->SelectedTreeItem() : TREE_SELECTION{}; }});
+    m_services->SetScreening(m_screening.get());
 }
 
 void CZandrelDlg::StartFlowPoll() {
@@ -223,6 +237,8 @@ void CZandrelDlg::StartFlowPoll() {
 
 // Bounded: a worker that does not end in time is left to the process end.
 void CZandrelDlg::StopWorkers() {
+    if (m_screening)
+        m_screening->LetGoOfChannels();
     if (m_channelWorker)
         m_channelWorker->Stop(kWorkerStopMs);
     if (m_flowPoll)
@@ -338,6 +354,7 @@ void CZandrelDlg::CreateCommands() {
     };
     for (const auto& [panel, widget] : panels)
         elements.AddPanel(panel, widget);
+    m_commands->SetScreeningSwitch([this](int arg) { return m_screening->Toggle(arg); });
     m_commands->Start();
 }
 
@@ -487,6 +504,7 @@ void CZandrelDlg::OnStartLogin() {
     if (m_model.CreateAfterLogin(m_videoArea, this, g_bPhoneAlarm)) {
         ShowModel();
         m_model.WriteBack();
+        CMainWindowTimers::StartScreeningLater(*this, *m_services);
     }
     emit broughtToFront();
 }
@@ -514,8 +532,10 @@ void CZandrelDlg::ShowModel() {
 void CZandrelDlg::ReloadDeviceModel() {
     if (!g_pRecGroup)
         return;
+    m_screening->LetGoOfChannels();
     CDeviceModelReload reload(*this, *m_treeView, {m_mainScreen.get()}, g_mtxFlowPoll);
     reload.Run(m_model.DeviceTree());
+    m_screening->ResumeLoop();
 }
 
 void CZandrelDlg::BringToFront() {

@@ -33,6 +33,7 @@ class CMainWindowServices;
 class CMainWindowTimers;
 class CPreviewPlacement;
 class CRemoteSetupLogin;
+class CScreeningHost;
 class CVideoAreaHost;
 class CImageTabCtrl;
 class CMyBitmapStatic;
@@ -115,6 +116,8 @@ public:
     CDeviceTreeView& DeviceTreeView() const { return *m_treeView; }
     CPreviewPlacement& Placement() const { return *m_placement; }
     CProgramModel& Model() { return m_model; }
+    // People screening; null before the start-up sequence.
+    CScreeningHost* Screening() const { return m_screening.get(); }
     // flowstatistics.db of the program folder; null when it cannot be opened.
     sqlite3* FlowDb() const { return m_pFlowDb; }
 
@@ -134,6 +137,7 @@ private:
     void ReleaseLiveParts();
     void CreateParts();
     void StartFlowPoll();
+    void CreateScreening();
     void StopWorkers();
     void CreateControls();
     void CreateFonts(int screenWidth, int mainFontUnits);
@@ -198,6 +202,7 @@ private:
     std::unique_ptr<CMainWindowMessages> m_messages;
     CDeviceWalk m_walk;
     std::unique_ptr<CMainWindowTimers> m_timers;
+    std::unique_ptr<CScreeningHost> m_screening;
     std::unique_ptr<CMainWindowCommands> m_commands;
 };
 
