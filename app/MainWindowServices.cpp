@@ -1,7 +1,9 @@
 #include "app/MainWindowServices.h"
 
 #include "alarms/AlarmDispDlg.h"
+#include "app/AlarmState.h"
 #include "app/ExitRecord.h"
+#include "app/HeadCounters.h"
 #include "common/LangMessageBox.h"
 #include "controls/ColorStatic.h"
 #include "video/BackVideo.h"
@@ -42,6 +44,26 @@ void CMainWindowServices::WriteHeartbeat() {
     m_parts.exitRecord.WriteHeartbeat(QDateTime::currentDateTime());
 }
 
+bool CMainWindowServices::AlarmSoundOn() const {
+    return m_parts.alarm.SoundOn();
+}
+
+void CMainWindowServices::PlayAlarmSoundLoop(const QString& path) {
+    m_parts.alarm.PlayLoop(path);
+}
+
+uint32_t CMainWindowServices::AlarmStartTick() const {
+    return m_parts.alarm.StartTick();
+}
+
+void CMainWindowServices::SetAlarmStartTick(uint32_t tick) {
+    m_parts.alarm.SetStartTick(tick);
+}
+
+void CMainWindowServices::LatchClearAlarmsButton() {
+    m_parts.alarm.LatchClearAlarmsButton();
+}
+
 CVideoChannel* CMainWindowServices::SelectedCellChannel() const {
     const CVideoWnd* cell = m_parts.area.SelectedCell();
     return cell ? cell->Channel() : nullptr;
@@ -49,4 +71,8 @@ CVideoChannel* CMainWindowServices::SelectedCellChannel() const {
 
 int CMainWindowServices::HeadCountOf(const CVideoChannel* channel) const {
     return channel ? static_cast<int>(const_cast<CVideoChannel*>(channel)->TemperatureLink().HeadCount()) : 0;
+}
+
+void CMainWindowServices::SetHeadTotal(int total) {
+    m_parts.heads.SetTotal(total);
 }
