@@ -1,19 +1,31 @@
 #include "app/AlarmLinkHost.h"
 
-#include "app/IMainWindowServices.h"
+#include "app/AlarmState.h"
 
 bool CAlarmLinkHost::AlarmSoundPlaying() {
-    return m_services.AlarmSoundOn();
+    return m_alarm.SoundOn();
+}
+
+void CAlarmLinkHost::SetAlarmSoundPlaying() {
+    m_alarm.SetSoundOn(true);
+}
+
+bool CAlarmLinkHost::AlarmMuted() {
+    return m_alarm.Muted();
 }
 
 void CAlarmLinkHost::PlayAlarmSound(const QString& file) {
-    m_services.PlayAlarmSoundLoop(file);
+    m_alarm.PlayLoop(file);
 }
 
 uint32_t CAlarmLinkHost::AlarmStartTick() {
-    return m_services.AlarmStartTick();
+    return m_alarm.StartTick();
 }
 
 void CAlarmLinkHost::SetAlarmStartTick(uint32_t tick) {
-    m_services.SetAlarmStartTick(tick);
+    m_alarm.SetStartTick(tick);
+}
+
+void CAlarmLinkHost::PressAlarmButton() {
+    m_alarm.LatchClearAlarmsButton();
 }

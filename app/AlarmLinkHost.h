@@ -2,30 +2,31 @@
 
 #include "video/IAlarmLinkHost.h"
 
-class IMainWindowServices;
+class CAlarmState;
 
-// The main window's side of the channels' alarm linkage: the alarm sound and
-// start time are the main window's shared alarm state. The windows the main
-// window does not have (screens the linkage switches, e-map, PTZ panel, TV
-// wall) are absent. GUI thread.
+// The main window's side of the channels' alarm linkage: the alarm sound,
+// mute, start time and clear-alarms button are the main window's alarm
+// state, the preview switch acts on the main screen. The windows the main
+// window does not have (assistant screens, e-map, PTZ panel, TV wall) are
+// absent. GUI thread.
 class CAlarmLinkHost : public IAlarmLinkHost {
 public:
-    explicit CAlarmLinkHost(IMainWindowServices& services) : m_services(services) {}
+    CAlarmLinkHost(CAlarmState& alarm, IAlarmScreen& mainScreen) : m_alarm(alarm), m_mainScreen(mainScreen) {}
 
     bool AlarmSoundPlaying() override;
-    void SetAlarmSoundPlaying() override {}
-    bool AlarmMuted() override { return false; }
+    void SetAlarmSoundPlaying() override;
+    bool AlarmMuted() override;
     void PlayAlarmSound(const QString& file) override;
     uint32_t AlarmStartTick() override;
     void SetAlarmStartTick(uint32_t tick) override;
-    void PressAlarmButton() override {}
+    void PressAlarmButton() override;
 
     bool EMapViewShown() override { return false; }
     bool EMapPopupsBlocked() override { return true; }
     void OpenEMapView() override {}
     void PopupEMapDevice(CVexoEMapDev*) override {}
 
-    IAlarmScreen* MainScreen() override { return nullptr; }
+    IAlarmScreen* MainScreen() override { return &m_mainScreen; }
     std::vector<IAlarmScreen*> AssistScreens() override { return {}; }
 
     void RefreshLocalRelayLamps() override {}
@@ -36,5 +37,6 @@ public:
     std::vector<TVWALL_LINK_RULE> TvWallRules() override { return {}; }
 
 private:
-    IMainWindowServices& m_services;
+    CAlarmState& m_alarm;
+    IAlarmScreen& m_mainScreen;
 };

@@ -21,8 +21,8 @@ CLiveObjects::~CLiveObjects() {
     ReleasePlayer();
 }
 
-void CLiveObjects::SetServices(IMainWindowServices& services) {
-    m_linkHost = std::make_unique<CAlarmLinkHost>(services);
+void CLiveObjects::SetAlarmSide(CAlarmState& alarm, IAlarmScreen& mainScreen) {
+    m_linkHost = std::make_unique<CAlarmLinkHost>(alarm, mainScreen);
 }
 
 void CLiveObjects::ReleasePlayer() {

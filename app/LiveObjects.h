@@ -9,8 +9,9 @@
 #include <memory>
 
 class CAlarmLinkHost;
+class CAlarmState;
 class CDeviceTreeView;
-class IMainWindowServices;
+class IAlarmScreen;
 class QObject;
 struct sqlite3;
 
@@ -42,9 +43,9 @@ public:
     void SetTreeView(CDeviceTreeView* tree) { m_tree = tree; }
     // The real-time alarm list panel (null: none).
     void SetAlarmList(QObject* list) { m_alarmList = list; }
-    // The main window's alarm state, which the channels created from now on
-    // drive through their alarm linkage.
-    void SetServices(IMainWindowServices& services);
+    // The main window's alarm state and main screen, which the channels
+    // created from now on drive through their alarm linkage.
+    void SetAlarmSide(CAlarmState& alarm, IAlarmScreen& mainScreen);
     // Closes the media player's players; after every stream has stopped.
     void ReleasePlayer();
 

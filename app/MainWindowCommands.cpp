@@ -1,5 +1,6 @@
 #include "app/MainWindowCommands.h"
 
+#include "app/AlarmState.h"
 #include "app/ButtonVisibility.h"
 #include "app/MainMenuResources.h"
 #include "app/ToolButtonIds.h"
@@ -91,6 +92,37 @@ void CMainWindowCommands::OpenUrl(const QUrl& url)
 const CRecGroup* CMainWindowCommands::DeviceTree() const
 {
     return g_pRecGroup;
+}
+
+bool CMainWindowCommands::AlarmSoundOn() const
+{
+    return m_parts.alarm.SoundOn();
+}
+
+void CMainWindowCommands::SetAlarmSoundOn(bool on)
+{
+    m_parts.alarm.SetSoundOn(on);
+}
+
+void CMainWindowCommands::SetAlarmMuted(bool muted)
+{
+    m_parts.alarm.SetMuted(muted);
+}
+
+void CMainWindowCommands::SetAlarmStart(uint32_t time)
+{
+    m_parts.alarm.SetStartTick(time);
+}
+
+void CMainWindowCommands::StopAlarmSound()
+{
+    m_parts.alarm.StopSound();
+}
+
+void CMainWindowCommands::ClearAllAlarms()
+{
+    if (g_pRecGroup)
+        g_pRecGroup->ClearAllAlarms();
 }
 
 void CMainWindowCommands::PagePrev()

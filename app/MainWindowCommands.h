@@ -15,6 +15,7 @@
 #include <QObject>
 #include <functional>
 
+class CAlarmState;
 class CBackVideo;
 class QWidget;
 
@@ -35,6 +36,7 @@ public:
         QWidget& window;
         CBackVideo& video;
         QWidget& deviceTree;
+        CAlarmState& alarm;
         std::function<void()> menuLogin;
         std::function<void()> reloadDeviceModel;
     };
@@ -71,12 +73,12 @@ public:
     void PageNext() override;
     void MarkMainScreenActive() override {}
     std::vector<IAssistantScreen*> AssistScreens() override { return {}; }
-    bool AlarmSoundOn() const override { return false; }
-    void SetAlarmSoundOn(bool) override {}
-    void SetAlarmMuted(bool) override {}
-    void SetAlarmStart(uint32_t) override {}
-    void StopAlarmSound() override {}
-    void ClearAllAlarms() override {}
+    bool AlarmSoundOn() const override;
+    void SetAlarmSoundOn(bool on) override;
+    void SetAlarmMuted(bool muted) override;
+    void SetAlarmStart(uint32_t time) override;
+    void StopAlarmSound() override;
+    void ClearAllAlarms() override;
     void SwitchLocalOutputOff(int) override {}
     void SetLocalRelayState(int, int, bool) override {}
     // The window ends through its close box, which stops the workers itself.

@@ -1,7 +1,9 @@
 #include "app/MainWindowServices.h"
 
 #include "alarms/AlarmDispDlg.h"
+#include "app/AlarmState.h"
 #include "app/ExitRecord.h"
+#include "app/HeadCounters.h"
 #include "app/ScreeningHost.h"
 #include "common/LangMessageBox.h"
 #include "controls/ColorStatic.h"
@@ -43,6 +45,26 @@ void CMainWindowServices::WriteHeartbeat() {
     m_parts.exitRecord.WriteHeartbeat(QDateTime::currentDateTime());
 }
 
+bool CMainWindowServices::AlarmSoundOn() const {
+    return m_parts.alarm.SoundOn();
+}
+
+void CMainWindowServices::PlayAlarmSoundLoop(const QString& path) {
+    m_parts.alarm.PlayLoop(path);
+}
+
+uint32_t CMainWindowServices::AlarmStartTick() const {
+    return m_parts.alarm.StartTick();
+}
+
+void CMainWindowServices::SetAlarmStartTick(uint32_t tick) {
+    m_parts.alarm.SetStartTick(tick);
+}
+
+void CMainWindowServices::LatchClearAlarmsButton() {
+    m_parts.alarm.LatchClearAlarmsButton();
+}
+
 CVideoChannel* CMainWindowServices::SelectedCellChannel() const {
     const CVideoWnd* cell = m_parts.area.SelectedCell();
     return cell ? cell->Channel() : nullptr;
@@ -60,4 +82,8 @@ void CMainWindowServices::SwitchScreeningOn() {
 void CMainWindowServices::StartScreeningLoop() {
     if (m_screening)
         m_screening->StartLoop();
+}
+
+void CMainWindowServices::SetHeadTotal(int total) {
+    m_parts.heads.SetTotal(total);
 }

@@ -7,15 +7,18 @@
 #include <functional>
 
 class CAlarmDispDlg;
+class CAlarmState;
 class CBackVideo;
 class CColorStatic;
 class CExitRecord;
+class CHeadCounters;
 class CScreeningHost;
 class QWidget;
 
 // The main window's own state and controls as its message handlers and
-// timers use them: the clock statics, the heartbeat, the alarm state, the
-// video area's selected cell and head counts, the alarm pop-up. The
+// timers use them: the clock statics, the heartbeat, the alarm state (the
+// window's one alarm state), the video area's selected cell and the head
+// counters, the alarm pop-up. The
 // thumbnail, PTZ, relay and screening windows are not part of this window: their
 // services answer as for a window that is not shown. GUI thread only.
 class CMainWindowServices : public IMainWindowServices {
@@ -27,6 +30,8 @@ public:
         CColorStatic& date;
         CExitRecord& exitRecord;
         CAlarmDispDlg& alarmPopup;
+        CAlarmState& alarm;
+        CHeadCounters& heads;
         std::function<void(int id, int event, int arg)> runToolButton;
     };
 
@@ -38,11 +43,11 @@ public:
     void SetClockTexts(const QString& time, const QString& date) override;
     void WriteHeartbeat() override;
 
-    bool AlarmSoundOn() const override { return m_bAlarmSound; }
-    void PlayAlarmSoundLoop(const QString&) override { m_bAlarmSound = true; }
-    uint32_t AlarmStartTick() const override { return m_nAlarmStart; }
-    void SetAlarmStartTick(uint32_t tick) override { m_nAlarmStart = tick; }
-    void LatchClearAlarmsButton() override {}
+    bool AlarmSoundOn() const override;
+    void PlayAlarmSoundLoop(const QString& path) override;
+    uint32_t AlarmStartTick() const override;
+    void SetAlarmStartTick(uint32_t tick) override;
+    void LatchClearAlarmsButton() override;
     void SwitchRecordDisks() override {}
 
     bool PassToAlarmPopup(std::unique_ptr<ALARM_POPUP_MSG>& record) override;
@@ -54,8 +59,7 @@ public:
     void SetPtzAutoState(int state) override { m_nPtzAuto = state; }
 
     int HeadCountOf(const CVideoChannel* channel) const override;
-    void SetHeadTotal(int total) override { m_nHeadTotal = total; }
-    int HeadTotal() const { return m_nHeadTotal; }
+    void SetHeadTotal(int total) override;
 
     void ShowRemoteSetup(const QByteArray&, const QByteArray&, uint16_t, const QByteArray&,
                          const QByteArray&) override {}
@@ -74,8 +78,5 @@ public:
 private:
     Parts m_parts;
     CScreeningHost* m_screening = nullptr;
-    bool m_bAlarmSound = false;
-    uint32_t m_nAlarmStart = 0;
     int m_nPtzAuto = 0;
-    int m_nHeadTotal = 0;
 };

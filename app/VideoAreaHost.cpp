@@ -1,6 +1,7 @@
 #include "app/VideoAreaHost.h"
 
 #include "app/DeviceTreeView.h"
+#include "app/HeadCounters.h"
 #include "app/PointTemperature.h"
 #include "video/BackVideo.h"
 #include "video/VideoChannel.h"
@@ -10,6 +11,11 @@
 void CVideoAreaHost::SetFullScreen(bool full, int layout) {
     if (m_area)
         m_area->SetFullScreen(full, m_window.rect(), layout);
+}
+
+void CVideoAreaHost::ResetHeadCount() {
+    if (m_heads)
+        m_heads->Reset();
 }
 
 void CVideoAreaHost::FocusMainWindow() {

@@ -6,6 +6,7 @@
 
 class CBackVideo;
 class CDeviceTreeView;
+class CHeadCounters;
 class IChannelHost;
 class QWidget;
 
@@ -23,13 +24,15 @@ public:
         m_area = area;
         m_tree = tree;
     }
+    // The head counters a click on a cell resets.
+    void SetHeadCounters(CHeadCounters* heads) { m_heads = heads; }
 
     bool IsScreenLocked() const override { return false; }
     void SetFullScreen(bool full, int layout) override;
     void FocusMainWindow() override;
     void SelectTreeItemOf(const CTermCamera* camera) override;
     void RefreshThumbnails() override {}
-    void ResetHeadCount() override {}
+    void ResetHeadCount() override;
     void ClearAssistantSelections() override {}
     void SetMainAudioOn(bool on) override { m_bAudioOn = on; }
     void PreTranslateKey(QKeyEvent*) override {}
@@ -61,5 +64,6 @@ private:
     IChannelHost& m_channelHost;
     CBackVideo* m_area = nullptr;
     CDeviceTreeView* m_tree = nullptr;
+    CHeadCounters* m_heads = nullptr;
     bool m_bAudioOn = false;
 };

@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmDispDlg.h"
 #include "alarms/DlgActualTimeAlarm.h"
+#include "app/AlarmState.h"
 #include "app/ChannelWorker.h"
 #include "app/CounterLayout.h"
 #include "app/DeviceModelReload.h"
@@ -25,6 +26,7 @@
 #include "app/LocalSockets.h"
 #include "app/LoginCheck.h"
 #include "app/NetworkServices.h"
+#include "app/QtSoundOut.h"
 #include "app/QuietExitListener.h"
 #include "app/SiblingPrograms.h"
 #include "app/TempVideo.h"
@@ -51,6 +53,7 @@
 #include "controls/SkinLayout.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
+#include "model/TermCamera.h"
 #include "model/VexoLoopGroup.h"
 #include "model/VexoPageGroup.h"
 #include "model/UserGroup.h"
@@ -93,11 +96,15 @@ constexpr unsigned kEMapButton = 403;
 constexpr unsigned kLoopButton = 402;
 constexpr unsigned kStatusButton = 404;
 constexpr unsigned kMp3TalkButton = 419;
+constexpr unsigned kClearAlarmsButton = 451;
 const QColor kTreeFallback(192, 192, 192);
 const QString kMainFontFace = QStringLiteral("宋体");
 
 constexpr int kTimeStatic = 1005;
 constexpr int kDateStatic = 1006;
+
+constexpr std::pair<int, const char*> kHeadCaptions[] = {
+    {1669, "human_tot_pos"}, {1670, "human_abn_pos"}, {1671, "human_nor_pos"}};
 
 enum Counter : int {
     kTotalCaption = 1677,
@@ -131,6 +138,7 @@ QFont ScaledFont(int units, int screenWidth) {
 
 CZandrelDlg::CZandrelDlg(CZandrelApp* app, QWidget* parent)
     : CMessageReceiver<QDialog>(parent), m_app(app), m_quietExit(std::make_unique<CQuietExitListener>(this)),
+      m_alarm(std::make_unique<CAlarmState>(std::make_unique<CQtSoundOut>())),
       m_live(std::make_unique<CLiveObjects>(*this, [this] { return m_pFlowDb; })),
       m_areaHost(std::make_unique<CVideoAreaHost>(*this, *m_live)) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -199,15 +207,16 @@ void CZandrelDlg::CreateParts() {
     m_treeView = std::make_unique<CDeviceTreeView>(*m_treeDevices, *m_live);
     m_live->SetTreeView(m_treeView.get());
     m_areaHost->SetParts(m_videoArea, m_treeView.get());
+    m_areaHost->SetHeadCounters(&m_heads);
     m_placement = std::make_unique<CPreviewPlacement>(std::vector<IPreviewScreen*>{m_mainScreen.get()});
     connect(m_treeDevices, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { m_placement->OnDoubleClick(item); });
     connect(m_treeDevices, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { m_placement->OnSelectionChanged(item); });
     m_services = std::make_unique<CMainWindowServices>(CMainWindowServices::Parts{
-        *this, *m_videoArea, *m_time, *m_date, m_exitRecord, *m_alarmPopup,
+        *this, *m_videoArea, *m_time, *m_date, m_exitRecord, *m_alarmPopup, *m_alarm, m_heads,
         [this](int id, int event, int arg) { OnToolButton(static_cast<unsigned>(id), event, static_cast<unsigned>(arg)); }});
-    m_live->SetServices(*m_services);
+    m_live->SetAlarmSide(*m_alarm, *m_mainScreen);
     m_channelWorker = std::make_unique<CChannelWorker>(
         [](IVideoChannel& channel) { static_cast<CVideoChannel&>(channel).TemperatureLink().Open(); });
     m_remoteLogin = std::make_unique<CRemoteSetupLogin>(this);
@@ -268,6 +277,8 @@ void CZandrelDlg::CreateFonts(int screenWidth, int mainFontUnits) {
 void CZandrelDlg::ApplyFonts() {
     setFont(m_fontMain);
     m_tab->setFont(m_fontMain);
+    for (CColorStatic* caption : m_headCaptions)
+        caption->setFont(m_fontMain);
     for (const auto& [id, label] : m_counters)
         label->setFont(m_fontCounters);
 }
@@ -307,6 +318,11 @@ void CZandrelDlg::CreateControls() {
         LangNumbers::SetControlNumber(label, id);
         m_counters[id] = label;
     }
+    for (size_t i = 0; i < m_headCaptions.size(); ++i) {
+        m_headCaptions[i] = new CColorStatic(this);
+        LangNumbers::SetControlNumber(m_headCaptions[i], kHeadCaptions[i].first);
+    }
+    m_heads.SetCaptions({m_headCaptions[0], m_headCaptions[1], m_headCaptions[2]});
     m_videoArea = new CBackVideo(*m_areaHost, CBackVideo::kMaxCells, this);
     ApplyFonts();
 }
@@ -337,12 +353,13 @@ void CZandrelDlg::CreateToolbar() {
         button->setEnabled(!(entry.flags & ToolbarButtons::kDisabledAtCreation));
         m_buttons[entry.id] = button;
     }
+    m_alarm->SetClearAlarmsButton(ToolButton(kClearAlarmsButton));
     ApplyTextColors();
 }
 
 void CZandrelDlg::CreateCommands() {
     m_commands = std::make_unique<CMainWindowCommands>(CMainWindowCommands::PARTS{
-        *this, *m_videoArea, *m_treeDevices, [this] { OnMenuLogin(); }, [this] { ReloadDeviceModel(); }});
+        *this, *m_videoArea, *m_treeDevices, *m_alarm, [this] { OnMenuLogin(); }, [this] { ReloadDeviceModel(); }});
     CMainWindowElements& elements = m_commands->Elements();
     for (const auto& [id, button] : m_buttons)
         elements.AddButton(static_cast<int>(id), button);
@@ -389,10 +406,14 @@ void CZandrelDlg::LayoutSkin() {
     LayoutStatics();
     LayoutSideTab();
     LayoutCounters();
+    LayoutHeadCaptions();
     LayoutToolButtons();
     LayoutVideoArea();
     m_alarmList->RestorePlace();
     m_alarmList->show();
+    for (CColorStatic* caption : m_headCaptions)
+        caption->hide();
+    m_heads.Show();
     AddToolbarTooltips();
     update();
 }
@@ -430,6 +451,11 @@ void CZandrelDlg::LayoutCounters() {
     m_counters[kNormalCaption]->setGeometry(layout.normalCaption);
     m_counters[kNormalValue]->setGeometry(layout.normalValue);
     m_rcCounters = layout.area;
+}
+
+void CZandrelDlg::LayoutHeadCaptions() {
+    for (size_t i = 0; i < m_headCaptions.size(); ++i)
+        m_headCaptions[i]->setGeometry(SkinRect(kHeadCaptions[i].second, "VIDEO_WND"));
 }
 
 void CZandrelDlg::LayoutToolButtons() {
@@ -523,6 +549,10 @@ void CZandrelDlg::ShowModel() {
     m_videoArea->SyncScreenPages(true);
     m_mainScreen->ShowFirstPage();
     m_mainScreen->HoldSelection();
+    LinkShownCameras();
+}
+
+void CZandrelDlg::LinkShownCameras() {
     if (g_pSysParam->AUTOLINKALL)
         CDeviceTreeView::ConnectAllServers(*g_pRecGroup);
     else
@@ -535,7 +565,13 @@ void CZandrelDlg::ReloadDeviceModel() {
     m_screening->LetGoOfChannels();
     CDeviceModelReload reload(*this, *m_treeView, {m_mainScreen.get()}, g_mtxFlowPoll);
     reload.Run(m_model.DeviceTree());
+    LinkShownCameras();
     m_screening->ResumeLoop();
+}
+
+void CZandrelDlg::SetCameraTemperatureUnit(CTermCamera& camera, int unit) {
+    if (auto* channel = static_cast<CVideoChannel*>(camera.m_pChannel.get()))
+        channel->TemperatureLink().SetTemperatureUnit(unit);
 }
 
 void CZandrelDlg::BringToFront() {

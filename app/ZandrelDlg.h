@@ -2,6 +2,7 @@
 
 #include "app/DeviceWalk.h"
 #include "app/ExitRecord.h"
+#include "app/HeadCounters.h"
 #include "app/IModelReloadHost.h"
 #include "app/ProgramModel.h"
 #include "app/VendorLayers.h"
@@ -14,10 +15,12 @@
 #include <QRect>
 #include <QTimer>
 
+#include <array>
 #include <map>
 #include <memory>
 
 class CAlarmDispDlg;
+class CAlarmState;
 class CBackVideo;
 class CDlgActualTimeAlarm;
 class CChannelWorker;
@@ -40,6 +43,7 @@ class CMyBitmapStatic;
 class CMyFourButton;
 class CMyTreeCtrl;
 class CQuietExitListener;
+class CTermCamera;
 class CTitleBmpStatic;
 class CZandrelApp;
 class QLabel;
@@ -98,8 +102,11 @@ public:
     // The 1 s clock: clock texts, the device walk and the heartbeat.
     void OnClockTimer();
     // Replaces the device model by its file; cells, tree and live objects
-    // follow the new model.
+    // follow the new model, and the cameras shown are linked again.
     void ReloadDeviceModel();
+    // The camera's temperature unit (0 Celsius, 1 Fahrenheit) when it has a
+    // channel; a change the camera takes has its server's streams reopened.
+    void SetCameraTemperatureUnit(CTermCamera& camera, int unit);
 
     // ---- IModelReloadHost (no broadcast dialog or e-map views here) ----
     void CloseAudioBroadcast() override {}
@@ -118,6 +125,9 @@ public:
     CProgramModel& Model() { return m_model; }
     // People screening; null before the start-up sequence.
     CScreeningHost* Screening() const { return m_screening.get(); }
+    // The alarm sound, mute and start time the toolbar and the channels share.
+    CAlarmState& AlarmState() const { return *m_alarm; }
+    const CHeadCounters& HeadCounters() const { return m_heads; }
     // flowstatistics.db of the program folder; null when it cannot be opened.
     sqlite3* FlowDb() const { return m_pFlowDb; }
 
@@ -134,6 +144,9 @@ protected:
 private:
     void OnStartLogin();
     void ShowModel();
+    // The shown cameras' channels opened, or every server linked when the
+    // parameters ask for it.
+    void LinkShownCameras();
     void ReleaseLiveParts();
     void CreateParts();
     void StartFlowPoll();
@@ -149,6 +162,7 @@ private:
     void LayoutSideTab();
     void LayoutStatics();
     void LayoutCounters();
+    void LayoutHeadCaptions();
     void LayoutToolButtons();
     void LayoutVideoArea();
     void InstallCrashReporter() const;
@@ -184,11 +198,14 @@ private:
     CColorStatic* m_time = nullptr;
     CColorStatic* m_date = nullptr;
     std::map<int, CColorStatic*> m_counters; // by control number
+    std::array<CColorStatic*, 3> m_headCaptions{}; // 1669, 1670, 1671
+    CHeadCounters m_heads;
     std::map<unsigned, CMyFourButton*> m_buttons;
     CBackVideo* m_videoArea = nullptr;
     CDlgActualTimeAlarm* m_alarmList = nullptr;
     std::unique_ptr<CAlarmDispDlg> m_alarmPopup;
 
+    std::unique_ptr<CAlarmState> m_alarm;
     std::unique_ptr<CLiveObjects> m_live;
     std::unique_ptr<CVideoAreaHost> m_areaHost;
     std::unique_ptr<CMainScreen> m_mainScreen;

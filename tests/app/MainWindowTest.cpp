@@ -1,4 +1,6 @@
 #include "alarms/DlgActualTimeAlarm.h"
+#include "app/AlarmState.h"
+#include "app/ISoundOut.h"
 #include "app/DeviceTreeView.h"
 #include "app/DlgIniLogIn.h"
 #include "app/LocalSockets.h"
@@ -6,9 +8,11 @@
 #include "app/ZandrelDlg.h"
 #include "common/CurrentUser.h"
 #include "common/IniFile.h"
+#include "common/LangNumbers.h"
 #include "common/StaticInit.h"
 #include "common/SysLogRecord.h"
 #include "common/TextCodec.h"
+#include "controls/ColorStatic.h"
 #include "controls/MyFourButton.h"
 #include "controls/MyTreeCtrl.h"
 #include "controls/Skin.h"
@@ -29,6 +33,7 @@
 #include "support/TempProgramFolder.h"
 #include "tvwall/TvwallSerialClasses.h"
 #include "video/BackVideo.h"
+#include "video/TemperatureLink.h"
 #include "video/VideoChannel.h"
 #include "video/VideoWnd.h"
 
@@ -47,6 +52,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -281,6 +287,14 @@ QTreeWidgetItem* ItemOf(QTreeWidget& tree, CDeviceTreeView::Kind kind, const std
     return nullptr;
 }
 
+// "server/channel" of the cameras the cells 0..15 show ("" for none).
+QStringList ShownNames(const CBackVideo& area) {
+    QStringList names;
+    for (const CTermCamera* camera : ShownCameras(area))
+        names << (camera ? QStringLiteral("%1/%2").arg(camera->m_pServer->m_strName).arg(camera->m_nChannel) : QString());
+    return names;
+}
+
 // Every cell that shows a channel shows one of the process tree.
 bool NoDanglingCell(const CBackVideo& area) {
     for (int cell = 0; cell < CBackVideo::kMaxCells; ++cell) {
@@ -384,12 +398,21 @@ TEST_F(MainWindow, ReloadWithStreamsRunningLeavesNoDanglingCell) {
         CBackVideo& area = *dialog.VideoArea();
         EXPECT_TRUE(WaitFor([&] { return area.Cell(0)->Channel() && area.Cell(0)->Channel()->LinkState() == 1; }));
         const CRecGroup* old = g_pRecGroup;
+        const QStringList before = ShownNames(area);
         dialog.ReloadDeviceModel();
         EXPECT_NE(g_pRecGroup, old);
         EXPECT_TRUE(NoDanglingCell(area));
         ASSERT_NE(area.CellCamera(0), nullptr);
         EXPECT_EQ(area.Cell(0)->Channel(), area.CellCamera(0)->m_pChannel.get());
         EXPECT_TRUE(NoDanglingCell(area));
+        // The cameras shown before come back in their cells and link again.
+        EXPECT_EQ(ShownNames(area), before);
+        EXPECT_TRUE(WaitFor([&] {
+            for (const CTermCamera* camera : ShownCameras(area))
+                if (camera && (!camera->m_pChannel || camera->m_pChannel->LinkState() != 1))
+                    return false;
+            return true;
+        }));
         }();
         RequestQuietExit();
     });
@@ -513,6 +536,165 @@ TEST_F(MainWindow, FullScreenButtonAndEscape) {
         EXPECT_FALSE(dialog.AlarmList()->isHidden());
         EXPECT_EQ(area.GetPageLayout(), 4);
         EXPECT_TRUE(dialog.isVisible());
+        RequestQuietExit();
+    });
+}
+
+namespace {
+
+// The alarm sound as the window plays it: the files and the stops.
+class RecordedSound : public ISoundOut {
+public:
+    struct LOG {
+        QStringList played;
+        int stops = 0;
+    };
+    explicit RecordedSound(LOG& log) : m_log(log) {}
+    void PlayLoop(const QString& storedPath) override { m_log.played << storedPath; }
+    void Stop() override { ++m_log.stops; }
+
+private:
+    LOG& m_log;
+};
+
+// The camera's motion alarms count at every hour, with its sound.
+void ArmMotion(CTermCamera& camera) {
+    std::lock_guard lock(CRecGroup::TreeLock());
+    camera.m_alarmSched[CTermCamera::kMotionKind][0] = SCHEDULE_ENTRY::WholeDay();
+    camera.m_soundSched[CTermCamera::kMotionKind][0] = SCHEDULE_ENTRY::WholeDay();
+}
+
+void InjectMotion(const CTermCamera& camera) {
+    CSimSite::Instance().Server(camera.m_pServer->m_strName)->InjectEvent(RAVEL_EVENT_MOTION, 1 << camera.m_nChannel);
+}
+
+bool Linked(const CTermCamera* camera) {
+    return camera && camera->m_pChannel && camera->m_pChannel->LinkState() == 1;
+}
+
+CColorStatic* ControlOf(QWidget& window, int number) {
+    for (CColorStatic* label : window.findChildren<CColorStatic*>())
+        if (LangNumbers::ControlNumber(label) == number)
+            return label;
+    return nullptr;
+}
+
+} // namespace
+
+// With the preview switch as the alarm action, an alarm of a camera that no
+// cell shows puts it into the main screen, whose current page and active
+// cell become the camera's.
+TEST_F(MainWindow, AlarmOfAnUnshownCameraSwitchesTheMainScreenToIt) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        CBackVideo& area = *dialog.VideoArea();
+        CTermCamera* alarming = nullptr;
+        g_pRecGroup->WalkCameras(CTermData::WalkOrder::SubGroupsFirst, [&](CTermCamera& camera) {
+            if (camera.m_pChannel && area.FindPageOfCamera(&camera) < 0)
+                alarming = &camera;
+            return alarming != nullptr;
+        });
+        ASSERT_NE(alarming, nullptr);
+        alarming->m_pChannel->OpenChannel(true, false);
+        ASSERT_TRUE(WaitFor([&] { return Linked(alarming); }));
+        ArmMotion(*alarming);
+        g_pSysParam->ALARMTRIGGERACTION = 1;
+        InjectMotion(*alarming);
+        ASSERT_TRUE(WaitFor([&] { return area.FindCellOfCamera(alarming) >= 0; }));
+        const int cell = area.FindCellOfCamera(alarming);
+        EXPECT_EQ(area.CurrentPage(), area.FindPageOfCamera(alarming));
+        EXPECT_EQ(area.GetActiveCellIndex(), cell);
+        EXPECT_EQ(area.Cell(cell)->Channel(), alarming->m_pChannel.get());
+        EXPECT_TRUE(dialog.ToolButton(451)->IsChecked());
+        }();
+        RequestQuietExit();
+    });
+}
+
+// An alarm plays its channel's sound in a loop and latches the clear-alarms
+// button; clearing stops the sound. While the audio button mutes, an alarm
+// plays nothing yet still counts as sounding and latches the button.
+TEST_F(MainWindow, MuteSilencesTheAlarmSound) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        RecordedSound::LOG sound;
+        CAlarmState& alarm = dialog.AlarmState();
+        alarm.SetSoundOut(std::make_unique<RecordedSound>(sound));
+        CTermCamera* camera = const_cast<CTermCamera*>(dialog.VideoArea()->CellCamera(0));
+        ASSERT_TRUE(WaitFor([&] { return Linked(camera); }));
+        ArmMotion(*camera);
+        CMyFourButton& clear = *dialog.ToolButton(451);
+        CMyFourButton& audio = *dialog.ToolButton(417);
+
+        InjectMotion(*camera);
+        ASSERT_TRUE(WaitFor([&] { return !sound.played.empty(); }));
+        EXPECT_EQ(sound.played, QStringList{g_pSysParam->ALARMSOUND[camera->m_nChannel].Get()});
+        EXPECT_TRUE(alarm.SoundOn());
+        EXPECT_TRUE(clear.IsChecked());
+        EXPECT_NE(alarm.StartTick(), 0u);
+
+        ClickButton(clear);
+        EXPECT_GE(sound.stops, 1);
+        EXPECT_FALSE(alarm.SoundOn());
+        EXPECT_FALSE(clear.IsChecked());
+        EXPECT_EQ(alarm.StartTick(), 0u);
+
+        ClickButton(audio);
+        EXPECT_TRUE(audio.IsChecked());
+        EXPECT_TRUE(alarm.Muted());
+        InjectMotion(*camera);
+        ASSERT_TRUE(WaitFor([&] { return clear.IsChecked(); }));
+        EXPECT_EQ(sound.played.size(), 1);
+        EXPECT_TRUE(alarm.SoundOn());
+        }();
+        RequestQuietExit();
+    });
+}
+
+// A head count the library reports for the selected cell's channel reaches
+// the counters and, while the skin shows them, the total caption; another
+// channel's count changes nothing.
+TEST_F(MainWindow, HeadCountOfTheSelectedCellIsShown) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        CBackVideo& area = *dialog.VideoArea();
+        ASSERT_TRUE(WaitFor([&] { return Linked(area.CellCamera(0)) && Linked(area.CellCamera(1)); }));
+        CColorStatic* total = ControlOf(dialog, 1669);
+        ASSERT_NE(total, nullptr);
+        EXPECT_TRUE(total->isHidden());
+        total->show();
+        area.SetActiveCell(0);
+        ASSERT_NE(area.SelectedCell(), nullptr);
+        auto report = [](CVideoWnd* cell, unsigned heads) {
+            CTemperatureLink* link = &static_cast<CVideoChannel*>(cell->Channel())->TemperatureLink();
+            std::thread([link, heads] { CTemperatureLink::HeadDetectionCallback(0, 1, 0, heads, link); }).join();
+        };
+        report(area.Cell(1), 900);
+        WaitFor([] { return false; }, 200);
+        EXPECT_LT(dialog.HeadCounters().Total(), 900);
+        report(area.Cell(0), 1000);
+        ASSERT_TRUE(WaitFor([&] { return dialog.HeadCounters().Total() == 1000; }));
+        EXPECT_EQ(total->text(), QStringLiteral("总人数: 1000"));
+        }();
+        RequestQuietExit();
+    });
+}
+
+// A unit the camera takes reopens its server's streams, and its channel's
+// temperature link reads the new unit once it linked again.
+TEST_F(MainWindow, TemperatureUnitReachesTheCameraAndItsLink) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        CTermCamera* camera = const_cast<CTermCamera*>(dialog.VideoArea()->CellCamera(0));
+        ASSERT_TRUE(WaitFor([&] { return Linked(camera); }));
+        auto* channel = static_cast<CVideoChannel*>(camera->m_pChannel.get());
+        ASSERT_TRUE(WaitFor([&] { return channel->TemperatureLink().TempUnit() == 0; }));
+        const auto server = CSimSite::Instance().Server(camera->m_pServer->m_strName);
+        dialog.SetCameraTemperatureUnit(*camera, 1);
+        EXPECT_EQ(server->TemperatureUnit(), 1);
+        EXPECT_TRUE(WaitFor([&] { return channel->LinkState() == 1 && channel->TemperatureLink().TempUnit() == 1; }));
+        server->SetTemperatureUnit(0);
+        }();
         RequestQuietExit();
     });
 }
