@@ -21,4 +21,8 @@ struct LinkedChannelParts {
 class CLinkedChannel : private LinkedChannelParts, public CVideoChannel {
 public:
     CLinkedChannel(IChannelHost& host, CTermCamera& camera, CDiskAdmin& disks, IAlarmLinkHost* linkHost);
+
+    CChannelRecorder& Recorder() const { return *recorder; }
+    // Null without the main window's side.
+    CChannelLinkage* Linkage() const { return linkage.get(); }
 };

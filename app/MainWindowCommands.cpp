@@ -1,7 +1,9 @@
 #include "app/MainWindowCommands.h"
 
+#include "app/AboutDlg.h"
 #include "app/AlarmState.h"
 #include "app/ButtonVisibility.h"
+#include "app/DeviceTreeView.h"
 #include "app/MainMenuResources.h"
 #include "app/ToolButtonIds.h"
 #include "app/ZandrelApp.h"
@@ -9,6 +11,7 @@
 #include "controls/MyFourButton.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
+#include "platform/tindrel/Tindrel.h"
 #include "video/BackVideo.h"
 
 #include <QApplication>
@@ -17,10 +20,12 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTreeWidget>
 #include <QWindow>
 
 CMainWindowCommands::CMainWindowCommands(const PARTS& parts)
-    : m_parts(parts), m_views(m_elements, *this, g_bTvWall), m_windows(m_elements, m_views, *this),
+    : m_parts(parts), m_activeCell(parts.video, [this](unsigned textId) { ShowLangMessage(textId); }),
+      m_views(m_elements, *this, g_bTvWall), m_windows(m_elements, m_views, *this),
       m_tools({m_elements, m_views, m_windows, *this, *this}), m_keys(*this, *this)
 {
     qApp->installEventFilter(this);
@@ -43,6 +48,8 @@ void CMainWindowCommands::OnCommand(int command)
 {
     if (command == MenuCommand::kLogin)
         MenuLogin();
+    else if (command == MenuCommand::kAbout)
+        RunAboutBox();
     else if (!CMainMenus::RunLargeLayout(*this, command))
         m_windows.OnCommand(command);
 }
@@ -89,6 +96,12 @@ void CMainWindowCommands::OpenUrl(const QUrl& url)
     QDesktopServices::openUrl(url);
 }
 
+void CMainWindowCommands::RunAboutBox()
+{
+    CAboutDlg about(m_parts.window.windowTitle(), &m_parts.window);
+    about.exec();
+}
+
 const CRecGroup* CMainWindowCommands::DeviceTree() const
 {
     return g_pRecGroup;
@@ -123,6 +136,43 @@ void CMainWindowCommands::ClearAllAlarms()
 {
     if (g_pRecGroup)
         g_pRecGroup->ClearAllAlarms();
+}
+
+// The item's depth is its level: groups at the root, their servers below,
+// the servers' cameras below those.
+TREE_SELECTION CMainWindowCommands::SelectedTreeItem() const
+{
+    const QTreeWidgetItem* item = m_parts.deviceTree.currentItem();
+    if (!item)
+        return {};
+    int level = TREE_SELECTION::kGroup;
+    for (const QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+        ++level;
+    switch (level) {
+    case TREE_SELECTION::kGroup:
+        return {TREE_SELECTION::kGroup, CDeviceTreeView::GroupOf(item), nullptr, nullptr};
+    case TREE_SELECTION::kServer:
+        return {TREE_SELECTION::kServer, nullptr, CDeviceTreeView::ServerOf(item), nullptr};
+    case TREE_SELECTION::kCamera:
+        return {TREE_SELECTION::kCamera, nullptr, nullptr, CDeviceTreeView::CameraOf(item)};
+    default:
+        return {};
+    }
+}
+
+IActiveCell* CMainWindowCommands::ActiveCell()
+{
+    return m_activeCell.Exists() ? &m_activeCell : nullptr;
+}
+
+void CMainWindowCommands::MarkMainScreenActive()
+{
+    m_parts.video.SetActiveScreen();
+}
+
+void CMainWindowCommands::SwitchLocalOutputOff(int output)
+{
+    TINDREL_AlarmOutput(m_parts.alarmOutputPort(), TINDREL_OUTPUT_OFF, output);
 }
 
 void CMainWindowCommands::PagePrev()

@@ -5,6 +5,7 @@
 #include "app/IToolCommandTarget.h"
 #include "app/IViewModeTarget.h"
 #include "app/IWindowCommandTarget.h"
+#include "app/MainActiveCell.h"
 #include "app/MainMenus.h"
 #include "app/MainWindowElements.h"
 #include "app/ShortcutKeys.h"
@@ -17,6 +18,7 @@
 
 class CAlarmState;
 class CBackVideo;
+class QTreeWidget;
 class QWidget;
 
 // The main window's commands over the parts the window owns: the toolbar
@@ -35,10 +37,12 @@ public:
     struct PARTS {
         QWidget& window;
         CBackVideo& video;
-        QWidget& deviceTree;
+        QTreeWidget& deviceTree;
         CAlarmState& alarm;
         std::function<void()> menuLogin;
         std::function<void()> reloadDeviceModel;
+        // The alarm-output board's handle (g_hAlarmOutPort).
+        std::function<int()> alarmOutputPort;
     };
 
     explicit CMainWindowCommands(const PARTS& parts);
@@ -51,7 +55,8 @@ public:
     // Builds the menus and applies the menu states and the button visibility
     // file; after every element was registered.
     void Start();
-    // A menu command: the large layouts, then the window commands.
+    // A menu command: the about box, the large layouts, then the window
+    // commands.
     void OnCommand(int command);
 
     // ---- IToolCommandTarget / IWindowCommandTarget ----
@@ -66,12 +71,13 @@ public:
     void ShowMenuPopup() override;
     void OpenUrl(const QUrl& url) override;
     const CRecGroup* DeviceTree() const override;
-    TREE_SELECTION SelectedTreeItem() const override { return {}; }
+    TREE_SELECTION SelectedTreeItem() const override;
+    // The stored camera record carries no camera kind: none is thermal.
     bool IsThermal(const CTermCamera&) const override { return false; }
-    IActiveCell* ActiveCell() override { return nullptr; }
+    IActiveCell* ActiveCell() override;
     void PagePrev() override;
     void PageNext() override;
-    void MarkMainScreenActive() override {}
+    void MarkMainScreenActive() override;
     std::vector<IAssistantScreen*> AssistScreens() override { return {}; }
     bool AlarmSoundOn() const override;
     void SetAlarmSoundOn(bool on) override;
@@ -79,7 +85,7 @@ public:
     void SetAlarmStart(uint32_t time) override;
     void StopAlarmSound() override;
     void ClearAllAlarms() override;
-    void SwitchLocalOutputOff(int) override {}
+    void SwitchLocalOutputOff(int output) override;
     void SetLocalRelayState(int, int, bool) override {}
     // The window ends through its close box, which stops the workers itself.
     void AllowClose() override {}
@@ -143,8 +149,10 @@ protected:
 
 private:
     bool OnKey(const CShortcutKeys::KEY& key);
+    void RunAboutBox();
 
     PARTS m_parts;
+    CMainActiveCell m_activeCell;
     int m_sideTab = 0;
     CMainWindowElements m_elements;
     CViewModes m_views;

@@ -359,7 +359,8 @@ void CZandrelDlg::CreateToolbar() {
 
 void CZandrelDlg::CreateCommands() {
     m_commands = std::make_unique<CMainWindowCommands>(CMainWindowCommands::PARTS{
-        *this, *m_videoArea, *m_treeDevices, *m_alarm, [this] { OnMenuLogin(); }, [this] { ReloadDeviceModel(); }});
+        *this, *m_videoArea, *m_treeDevices, *m_alarm, [this] { OnMenuLogin(); }, [this] { ReloadDeviceModel(); },
+        [this] { return m_live->AlarmOutputPort(); }});
     CMainWindowElements& elements = m_commands->Elements();
     for (const auto& [id, button] : m_buttons)
         elements.AddButton(static_cast<int>(id), button);

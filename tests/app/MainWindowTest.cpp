@@ -4,6 +4,7 @@
 #include "app/DeviceTreeView.h"
 #include "app/DlgIniLogIn.h"
 #include "app/LocalSockets.h"
+#include "app/MainWindowCommands.h"
 #include "app/QuietExitListener.h"
 #include "app/ZandrelDlg.h"
 #include "common/CurrentUser.h"
@@ -35,10 +36,13 @@
 #include "video/BackVideo.h"
 #include "video/TemperatureLink.h"
 #include "video/VideoChannel.h"
+#include "video/VideoStream.h"
 #include "video/VideoWnd.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QMessageBox>
 #include <QEventLoop>
 #include <QTreeWidgetItemIterator>
 #include <QFileInfo>
@@ -78,6 +82,9 @@ protected:
         CSimSite::Instance().CallLog().Clear();
     }
     void TearDown() override {
+        // Its servers' threads (recorders painting frames) end with the test,
+        // not after the application.
+        CSimSite::Instance().Unload();
         qunsetenv("XDG_RUNTIME_DIR");
         qunsetenv("XDG_CONFIG_HOME");
     }
@@ -694,6 +701,210 @@ TEST_F(MainWindow, TemperatureUnitReachesTheCameraAndItsLink) {
         EXPECT_EQ(server->TemperatureUnit(), 1);
         EXPECT_TRUE(WaitFor([&] { return channel->LinkState() == 1 && channel->TemperatureLink().TempUnit() == 1; }));
         server->SetTemperatureUnit(0);
+        }();
+        RequestQuietExit();
+    });
+}
+
+namespace {
+
+// The messages shown while the action runs and just after; every box is
+// closed as it comes up, modal or not.
+QStringList MessagesDuring(const std::function<void()>& action) {
+    QStringList texts;
+    const auto closeBoxes = [&texts] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box && box->isVisible()) {
+                texts << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        }
+    };
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, closeBoxes);
+    closer.start(10);
+    action();
+    QCoreApplication::processEvents();
+    closeBoxes();
+    return texts;
+}
+
+// Pictures stored under the folder (the skin link not followed).
+int StoredPictures(const QString& folder) {
+    int pictures = 0;
+    for (QDirIterator it(folder, {QStringLiteral("*.bmp"), QStringLiteral("*.BMP")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext(); it.next())
+        ++pictures;
+    return pictures;
+}
+
+struct CELL_COMMAND_CASE {
+    const char* rule;
+    unsigned button;
+    int withheldRight; // 0: every right
+    int newPictures;
+    bool recording;
+    bool serverRecording;
+    bool linked;
+    bool refused; // text 319 shown
+};
+// In this order on one cell: each row starts from the state the row above left.
+constexpr CELL_COMMAND_CASE kCellCommandCases[] = {
+    {"snapshot stores a picture", 414, 0, 1, false, false, true, false},
+    {"snapshot without its right is refused", 414, 8, 0, false, false, true, true},
+    {"local record starts", 415, 0, 0, true, false, true, false},
+    {"local record stops", 415, 0, 0, false, false, true, false},
+    {"server record without its right is refused", 416, 10, 0, false, false, true, true},
+    {"server record starts", 416, 0, 0, false, true, true, false},
+    {"server record stops", 416, 0, 0, false, false, true, false},
+    {"disconnect closes the stream", 413, 0, 0, false, false, false, false},
+};
+
+} // namespace
+
+// The toolbar's cell buttons act on the selected cell's channel: snapshot,
+// local and server recording toggled, disconnect; a missing right shows
+// text 319 and changes nothing.
+TEST_F(MainWindow, CellButtonsActOnTheSelectedCell) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        CBackVideo& area = *dialog.VideoArea();
+        area.SetActiveCell(0);
+        ASSERT_EQ(area.SelectedCell(), area.Cell(0));
+        auto* channel = area.Cell(0)->Channel();
+        ASSERT_NE(channel, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return channel->LinkState() == 1; }));
+        for (const CELL_COMMAND_CASE& entry : kCellCommandCases) {
+            const int pictures = StoredPictures(folder.Path());
+            const CURRENT_USER user = g_CurUser;
+            if (entry.withheldRight)
+                g_CurUser.rights[entry.withheldRight] = 0;
+            const QStringList messages = MessagesDuring([&] { ClickButton(*dialog.ToolButton(entry.button)); });
+            g_CurUser = user;
+            EXPECT_EQ(StoredPictures(folder.Path()) - pictures, entry.newPictures) << entry.rule;
+            EXPECT_EQ(channel->RecordReasons() != 0, entry.recording) << entry.rule;
+            EXPECT_EQ(channel->ServerRecording(), entry.serverRecording) << entry.rule;
+            EXPECT_EQ(channel->LinkState() == 1 && channel->StreamHandle() != -1, entry.linked) << entry.rule;
+            EXPECT_EQ(messages.contains(QStringLiteral("没有权限")), entry.refused) << entry.rule;
+        }
+        }();
+        RequestQuietExit();
+    });
+}
+
+namespace {
+
+// Channels linked and URL cameras playing.
+int RunningStreams(const CRecGroup& model) {
+    int running = 0;
+    model.WalkCameras(CTermData::WalkOrder::SubGroupsFirst, [&](CTermCamera& camera) {
+        running += camera.m_pChannel && camera.m_pChannel->LinkState() == 1;
+        running += camera.m_pStream && static_cast<const CVideoStream&>(*camera.m_pStream).IsPlaying();
+        return false;
+    });
+    return running;
+}
+
+void RunEvents(int ms) {
+    WaitFor([] { return false; }, ms);
+}
+
+// Motion on every channel of every simulated server, again and again, until
+// stopped.
+std::jthread RaiseAlarms() {
+    return std::jthread([](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            for (const auto& server : CSimSite::Instance().Servers())
+                server->InjectEvent(RAVEL_EVENT_MOTION, 0xffff);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+}
+
+} // namespace
+
+// The device model is reloaded through the window's command, several times,
+// while at least 64 channels stream and alarms keep arriving: afterwards no
+// cell holds a channel of an old model and the first cell shows its
+// camera's new channel.
+TEST_F(MainWindow, ReloadsWhileSixtyFourStreamsRunAndAlarmsArrive) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        CBackVideo& area = *dialog.VideoArea();
+        g_pSysParam->OPENALARMWND = 1;
+        QTreeWidgetItem* url = ItemOf(*dialog.DeviceTree(), CDeviceTreeView::Kind::Camera,
+                                      [](QTreeWidgetItem* it) { return CDeviceTreeView::CameraOf(it)->m_pStream != nullptr; });
+        ASSERT_NE(url, nullptr);
+        emit dialog.DeviceTree()->itemDoubleClicked(url, 0);
+        std::jthread alarms = RaiseAlarms();
+        for (int round = 0; round < 3; ++round) {
+            CDeviceTreeView::ConnectAllServers(*g_pRecGroup);
+            ASSERT_TRUE(WaitFor([&] { return RunningStreams(*g_pRecGroup) >= 64; }, 30000))
+                << round << ": " << RunningStreams(*g_pRecGroup) << " running";
+            RunEvents(300);
+            const CRecGroup* old = g_pRecGroup;
+            dialog.Commands()->ReloadDeviceModel();
+            EXPECT_NE(g_pRecGroup, old) << round;
+            EXPECT_TRUE(NoDanglingCell(area)) << round;
+            ASSERT_NE(area.CellCamera(0), nullptr) << round;
+            EXPECT_EQ(area.Cell(0)->Channel(), area.CellCamera(0)->m_pChannel.get()) << round;
+        }
+        alarms.request_stop();
+        }();
+        RequestQuietExit();
+    });
+}
+
+// An arrow key steers the selected cell's camera: the pan start code when
+// pressed, its stop code when released.
+TEST_F(MainWindow, ArrowKeySteersTheSelectedCellsCamera) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        CBackVideo& area = *dialog.VideoArea();
+        area.SetActiveCell(1);
+        const CTermCamera* camera = area.CellCamera(1);
+        ASSERT_NE(camera, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return camera->m_pChannel && camera->m_pChannel->LinkState() == 1; }));
+        CSimSite::Instance().CallLog().Clear();
+        PressKey(dialog, Qt::Key_Left);
+        QList<int> codes;
+        for (const SimCall& call : CSimSite::Instance().CallLog().Entries())
+            if (call.function == QStringLiteral("RAVEL_ClientPTZControl") &&
+                call.server == camera->m_pServer->m_strName && call.channel == camera->m_nChannel)
+                codes << call.values.value(1); // after the stream handle
+        EXPECT_EQ(codes, QList<int>({0, 14}));
+        }();
+        RequestQuietExit();
+    });
+}
+
+// The tools read the device tree's selected item by its depth: a root
+// group, a server below it, a camera below that; no selection reads as none.
+TEST_F(MainWindow, SelectedTreeItemByDepth) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        QTreeWidget& tree = *dialog.DeviceTree();
+        const CMainWindowCommands& commands = *dialog.Commands();
+        tree.setCurrentItem(nullptr);
+        EXPECT_EQ(commands.SelectedTreeItem().level, TREE_SELECTION::kNone);
+        QTreeWidgetItem* camera = ItemOf(tree, CDeviceTreeView::Kind::Camera, [](QTreeWidgetItem* it) {
+            return it->parent() && it->parent()->parent() && !it->parent()->parent()->parent();
+        });
+        ASSERT_NE(camera, nullptr);
+        tree.setCurrentItem(camera);
+        TREE_SELECTION selection = commands.SelectedTreeItem();
+        EXPECT_EQ(selection.level, TREE_SELECTION::kCamera);
+        EXPECT_EQ(selection.camera, CDeviceTreeView::CameraOf(camera));
+        tree.setCurrentItem(camera->parent());
+        selection = commands.SelectedTreeItem();
+        EXPECT_EQ(selection.level, TREE_SELECTION::kServer);
+        EXPECT_EQ(selection.server, CDeviceTreeView::ServerOf(camera->parent()));
+        tree.setCurrentItem(camera->parent()->parent());
+        selection = commands.SelectedTreeItem();
+        EXPECT_EQ(selection.level, TREE_SELECTION::kGroup);
+        EXPECT_EQ(selection.group, CDeviceTreeView::GroupOf(camera->parent()->parent()));
         }();
         RequestQuietExit();
     });
