@@ -21,4 +21,7 @@ struct LinkedChannelParts {
 class CLinkedChannel : private LinkedChannelParts, public CVideoChannel {
 public:
     CLinkedChannel(IChannelHost& host, CTermCamera& camera, CDiskAdmin& disks, IAlarmLinkHost* linkHost);
+
+private:
+    CChannelRecorder::Hooks CellHooks();
 };
