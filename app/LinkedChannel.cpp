@@ -1,12 +1,30 @@
 #include "app/LinkedChannel.h"
 
+#include "video/ICellView.h"
+
 CLinkedChannel::CLinkedChannel(IChannelHost& host, CTermCamera& camera, CDiskAdmin& disks, IAlarmLinkHost* linkHost)
     : CVideoChannel(host, &camera) {
-    recorder = std::make_unique<CChannelRecorder>(*this, disks);
+    recorder = std::make_unique<CChannelRecorder>(*this, disks, CellHooks());
     SetRecorder(recorder.get());
     if (!linkHost)
         return;
     linkage = std::make_unique<CChannelLinkage>(*this, host, *linkHost);
     linkage->SetTimedSnapshot([parts = recorder.get()] { parts->SaveJpegToLocal(); });
     SetLinkage(linkage.get());
+}
+
+// The snapshot results go to the main cell that shows the channel (GUI
+// thread: the recorder reports only the results of menu commands and of
+// timed snapshots).
+CChannelRecorder::Hooks CLinkedChannel::CellHooks() {
+    CChannelRecorder::Hooks hooks;
+    hooks.showMessage = [this](const QString& text) {
+        if (ICellView* cell = MainCell())
+            cell->ShowCellMessage(text);
+    };
+    hooks.pictureStored = [this](const QString&) {
+        if (ICellView* cell = MainCell())
+            cell->PlayCaptureSound();
+    };
+    return hooks;
 }

@@ -25,4 +25,7 @@ public:
     CChannelRecorder& Recorder() const { return *recorder; }
     // Null without the main window's side.
     CChannelLinkage* Linkage() const { return linkage.get(); }
+
+private:
+    CChannelRecorder::Hooks CellHooks();
 };

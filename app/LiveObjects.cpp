@@ -10,6 +10,7 @@
 #include "model/ServerParamQuery.h"
 #include "model/TermCamera.h"
 #include "storage/DiskAdmin.h"
+#include "video/ICellView.h"
 #include "video/TemperatureLink.h"
 #include "video/VLCMediaPlayer.h"
 #include "video/VideoChannel.h"
@@ -70,4 +71,9 @@ void CLiveObjects::SetTreeItemOnline(const CTermCamera* camera, bool online) {
 
 void CLiveObjects::OnAlarmBoxInput(IVideoChannel* channel, int input) {
     PostMessage(&m_window, WM_ALARMBOX_INPUT, reinterpret_cast<intptr_t>(static_cast<CVideoChannel*>(channel)), input);
+}
+
+void CLiveObjects::ShowCellMessage(ICellView* cell, const QString& text) {
+    if (cell)
+        cell->ShowCellMessage(text);
 }

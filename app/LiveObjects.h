@@ -80,7 +80,7 @@ public:
     void CheckDiskAlarm() override {}
     void ShowRecordIcon(ICellView*, int) override {}
     void PictureStored(const QString&) override {}
-    void ShowCellMessage(ICellView*, const QString&) override {}
+    void ShowCellMessage(ICellView* cell, const QString& text) override;
 
     // ---- IAlarmBoxSink (polling thread) ----
     void OnAlarmBoxInput(IVideoChannel* channel, int input) override;

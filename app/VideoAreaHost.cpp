@@ -4,6 +4,7 @@
 #include "app/HeadCounters.h"
 #include "app/PointTemperature.h"
 #include "video/BackVideo.h"
+#include "video/IChannelHost.h"
 #include "video/VideoChannel.h"
 
 #include <QWidget>
@@ -26,6 +27,8 @@ void CVideoAreaHost::SelectTreeItemOf(const CTermCamera* camera) {
     if (m_tree)
         m_tree->SelectCamera(camera);
 }
+
+void CVideoAreaHost::ShowLangMessage(unsigned textId) { m_channelHost.ShowLangMessage(textId); }
 
 std::unique_ptr<CVideoChannel> CVideoAreaHost::MakeLoopChannel(CTermCamera* camera) {
     return std::make_unique<CVideoChannel>(m_channelHost, camera);

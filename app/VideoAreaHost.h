@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SoundOut.h"
 #include "video/IVideoAreaHost.h"
 
 #include <functional>
@@ -55,6 +56,11 @@ public:
     void ResetTalkState() override {}
     void ClearScreenTalking() override {}
 
+    void ShowLangMessage(unsigned textId) override;
+    // The program has no settings dialog for URL cameras.
+    bool ShowStreamSetup(CTermCamera*) override { return false; }
+    void PlaySound(const QString& path) override { m_sound.Play(path); }
+
     IPointTemperature* PointTemperatureOf(CVideoChannel* channel) override;
 
     bool AudioOn() const { return m_bAudioOn; }
@@ -66,4 +72,5 @@ private:
     CDeviceTreeView* m_tree = nullptr;
     CHeadCounters* m_heads = nullptr;
     bool m_bAudioOn = false;
+    CSoundOut m_sound;
 };

@@ -135,6 +135,9 @@ public:
     bool TalkIsPlain() const override { return true; }
     void ResetTalkState() override {}
     void ClearScreenTalking() override {}
+    void ShowLangMessage(unsigned textId) override { bench::Host::ShowLangMessage(textId); }
+    bool ShowStreamSetup(CTermCamera*) override { return false; }
+    void PlaySound(const QString&) override {}
     IPointTemperature* PointTemperatureOf(CVideoChannel*) override { return nullptr; }
 };
 

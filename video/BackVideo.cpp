@@ -6,6 +6,7 @@
 #include "video/VideoStream.h"
 #include "video/VideoWnd.h"
 
+#include "common/Lang.h"
 #include "model/RecGroup.h"
 #include "model/TermCamera.h"
 #include "model/VexoLoopGroup.h"
@@ -39,8 +40,9 @@ int LoopCellsOf(int layout) {
 } // namespace
 
 CBackVideo::CBackVideo(IVideoAreaHost& host, int cellCount, QWidget* parent)
-    : QWidget(parent), m_host(host), m_nCells(std::clamp(cellCount, 1, kMaxCells)) {
+    : CMessageReceiver<QWidget>(parent), m_host(host), m_nCells(std::clamp(cellCount, 1, kMaxCells)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    TranslateDialog(kDialog, this);
     for (int i = 0; i < m_nCells; ++i)
         m_pCells[i] = new CVideoWnd(*this, host, i, this);
 }
@@ -52,6 +54,15 @@ CBackVideo::~CBackVideo() {
         delete m_pCells[i];
         m_pCells[i] = nullptr;
     }
+}
+
+bool CBackVideo::OnMessage(CMessageEvent& message) {
+    if (message.Message() != kReloadLanguage)
+        return false;
+    TranslateDialog(kDialog, this);
+    for (int i = 0; i < m_nCells; ++i)
+        PostMessage(m_pCells[i], kReloadLanguage);
+    return true;
 }
 
 CVideoWnd* CBackVideo::Cell(int index) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MessageReceiver.h"
 #include "model/IPageView.h"
 #include "model/ScreenPage.h"
 
@@ -22,10 +23,13 @@ class IVideoAreaHost;
 // current page with its view and active cell, full screen, the audio of the
 // selected cell, the side panels of the selected cell, and the patrol view
 // that cycles the patrol pages. The layout maths are CScreenLayout's. GUI
-// thread only.
-class CBackVideo : public QWidget, public IPageView {
+// thread only. A language change (message 1341, WM_RELOAD_LANGUAGE)
+// translates the area and, through the same message, every cell.
+class CBackVideo : public CMessageReceiver<QWidget>, public IPageView {
 public:
     static constexpr int kMaxCells = SCREEN_PAGE::kCells;
+    static constexpr int kDialog = 132;
+    static constexpr uint32_t kReloadLanguage = 1341;
 
     CBackVideo(IVideoAreaHost& host, int cellCount, QWidget* parent = nullptr);
     ~CBackVideo() override;
@@ -100,6 +104,7 @@ public:
     void SetDragCell(CVideoWnd* cell) { m_pDragCell = cell; }
 
 protected:
+    bool OnMessage(CMessageEvent& message) override;
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 

@@ -422,6 +422,11 @@ int CChannelRecorder::StartJpegCapture() {
     return 0;
 }
 
+bool CChannelRecorder::JpegCaptureOpen() const {
+    std::lock_guard lock(m_jpegMutex);
+    return m_jpegCapture != -1;
+}
+
 void CChannelRecorder::StopJpegCapture() {
     CloseJpegCapture();
 }

@@ -83,7 +83,8 @@ public:
     void SwitchRecordDisk();
 
     // A BMP picture of the live stream; the result in the message box.
-    void CaptureLocalPicture();
+    void CaptureLocalPicture() override;
+    bool JpegCaptureOpen() const override;
 
     static void FrameIndexCallback(int value, int time, int offset, int newFile, void* user);
     static void JpegDataCallback(int handle, int channel, const void* data, int length, void* user);

@@ -3,6 +3,7 @@
 class CVideoChannel;
 class IVideoStream;
 class QObject;
+class QString;
 class VideoSurface;
 
 // A preview cell as a channel sees it (a main-screen or an assistant-screen
@@ -30,6 +31,11 @@ public:
     virtual void StartAlarmIcon() = 0;
     virtual void ClearAlarmIcon() = 0;
     virtual void Repaint() = 0;
+    // A snapshot's result: the cell's self-closing message box, and the
+    // capture sound after a stored picture. A cell without them keeps the
+    // defaults.
+    virtual void ShowCellMessage(const QString&) {}
+    virtual void PlayCaptureSound() {}
 
     // The talk of the cell's screen (the main window's or the assistant
     // screen's): whether it was opened the plain way, without an audio

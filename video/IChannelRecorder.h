@@ -25,6 +25,8 @@ public:
     virtual bool WaitJpegStored(int timeoutMs) = 0;
     virtual QString LastJpeg() const = 0;
     virtual void StopJpegCapture() = 0;
+    // The JPEG capture connection is open.
+    virtual bool JpegCaptureOpen() const = 0;
 
     // The commands of the snapshot and server-recording rights; each shows
     // its result to the operator.
@@ -38,4 +40,6 @@ public:
     virtual void StopRemoteRecord() = 0;
     // The server stores a JPEG picture of the channel.
     virtual void RemoteJpegCapture() = 0;
+    // A BMP picture of the live stream.
+    virtual void CaptureLocalPicture() = 0;
 };

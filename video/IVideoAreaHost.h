@@ -11,6 +11,7 @@ class CVexoPageGroup;
 class CVideoWnd;
 class IPointTemperature;
 class QKeyEvent;
+class QString;
 
 // The state of the PTZ panel's lamps and keys for the selected cell.
 struct PtzPanelState {
@@ -80,6 +81,14 @@ public:
     virtual bool TalkIsPlain() const = 0;
     virtual void ResetTalkState() = 0;
     virtual void ClearScreenTalking() = 0;
+
+    // The language text in a message box.
+    virtual void ShowLangMessage(unsigned textId) = 0;
+    // The settings dialog of a URL camera, modal; true when the operator
+    // confirmed it and its values are stored in the camera.
+    virtual bool ShowStreamSetup(CTermCamera* camera) = 0;
+    // Plays the sound file once, without waiting.
+    virtual void PlaySound(const QString& path) = 0;
 
     // The temperature functions of a channel for the mouse read-out; null
     // when it has none. Called on the mouse thread under the tree lock.

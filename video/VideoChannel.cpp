@@ -741,6 +741,13 @@ void CVideoChannel::CmdSaveJpegToLocal() {
         m_recorder->SaveJpegToLocal();
 }
 
+void CVideoChannel::CmdLocalSnapshot() {
+    if (HasRight(kRightSnapshot) && m_recorder)
+        m_recorder->CaptureLocalPicture();
+}
+
+bool CVideoChannel::JpegCaptureOpen() const { return m_recorder && m_recorder->JpegCaptureOpen(); }
+
 // ---- alarm state --------------------------------------------------------------------------
 
 void CVideoChannel::ClearAlarm() {

@@ -83,6 +83,7 @@ public:
     void ShowInWndAssist(bool show, ICellView* cell, bool reopen);
     // Starts or stops decoding and display in the cell already attached.
     void EnablePreview(bool on);
+    bool PreviewOn() const { return m_showOnLink; }
     // Re-apply one camera setting to the open stream after it changed.
     void ApplyDecodeQuality();
     void ApplyPlayFluency();
@@ -101,6 +102,7 @@ public:
     void OnAlarmBoxInput(int input);
     void Arm() { m_armed = true; }
     void Disarm() { m_armed = false; }
+    bool IsArmed() const { return m_armed; }
     void SetAlarmOutput(int output, int on);
     bool ReadAlarmOutputs();
 
@@ -132,6 +134,8 @@ public:
     void CmdStartJpegCapture();
     void CmdStopJpegCapture();
     void CmdSaveJpegToLocal();
+    void CmdLocalSnapshot();
+    bool JpegCaptureOpen() const;
 
     // ---- state read by the other windows ----
     int StreamHandle() const { return m_stream; }

@@ -367,6 +367,8 @@ void CVideoStream::TakeSnapshot(bool showResult) {
     if (!showResult)
         return;
     if (stored) {
+        if (m_pCell)
+            m_pCell->PlayCaptureSound();
         m_host.PictureStored(path);
         m_host.ShowCellMessage(m_pCell, GetLangString(kTextSavedIn) + path);
     } else {

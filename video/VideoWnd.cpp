@@ -11,6 +11,11 @@
 #include "video/VideoStream.h"
 
 #include "common/GlobalHelpers.h"
+#include "common/Lang.h"
+#include "common/LangMessageBox.h"
+#include "common/LangNumbers.h"
+#include "common/ProgramFolder.h"
+#include "controls/LocalMessagebox.h"
 #include "controls/ColorStatic.h"
 #include "controls/MyBitmapStatic.h"
 #include "controls/Skin.h"
@@ -23,7 +28,10 @@
 #include "model/VexoPageGroup.h"
 #include "platform/ravelink/Ravelink.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -32,7 +40,8 @@
 
 namespace {
 
-constexpr int kManagePreviewRight = 12;
+constexpr int kManagePreviewRight = CCellMenu::kManagePreviewRight;
+constexpr unsigned kTextNoRight = 319;
 constexpr int kFirstHoverMs = 20;
 constexpr int kNextHoverMs = 500;
 
@@ -92,7 +101,7 @@ QFont TitleFont() {
 
 CVideoWnd::CVideoWnd(CBackVideo& area, IVideoAreaHost& host, int index, QWidget* parent)
     : CMessageReceiver<QWidget>(parent), m_area(area), m_host(host), m_nIndex(index), m_wndVideo(new CStaticVideoWnd(this)),
-      m_stTitle(new CColorStatic(this)) {
+      m_stTitle(new CColorStatic(this)), m_strCaptureSound(CProgramFolder::File(QStringLiteral("cap.wav"))) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -113,6 +122,7 @@ CVideoWnd::CVideoWnd(CBackVideo& area, IVideoAreaHost& host, int index, QWidget*
         m_btnCamera[k]->hide();
         connect(m_btnCamera[k], &QAbstractButton::clicked, this, [this, k] { LightCameraButton(k); });
     }
+    TranslateDialog(kDialog, this);
     ReloadSkin();
     m_ptzTimer.start(kPtzHoverMs, this);
     m_hover.setSingleShot(true);
@@ -402,10 +412,16 @@ void CVideoWnd::PtzControl(int command, int param, int speed) {
 // ---- alarm notification --------------------------------------------------------------------
 
 bool CVideoWnd::OnMessage(CMessageEvent& message) {
-    if (message.Message() != WM_CELL_ALARM)
+    switch (message.Message()) {
+    case WM_CELL_ALARM:
+        OnCellAlarm(message.WParam(), message.LParam());
+        return true;
+    case CBackVideo::kReloadLanguage:
+        TranslateDialog(kDialog, this);
+        return true;
+    default:
         return false;
-    OnCellAlarm(message.WParam(), message.LParam());
-    return true;
+    }
 }
 
 void CVideoWnd::OnCellAlarm(intptr_t channel, intptr_t value) {
@@ -723,3 +739,130 @@ void CVideoWnd::leaveEvent(QEvent* event) {
     m_ptLastMouse = QPoint(-1, -1);
     QWidget::leaveEvent(event);
 }
+
+// ---- menu 136 ---------------------------------------------------------------------------------
+
+CCellMenu::State CVideoWnd::MenuState() const {
+    CCellMenu::State state;
+    state.locked = m_host.IsScreenLocked();
+    state.loopView = m_area.IsLoopView();
+    for (int right : {CCellMenu::kSnapshotRight, CCellMenu::kLocalRecordRight, CCellMenu::kServerRecordRight,
+                      CCellMenu::kCameraSetupRight, CCellMenu::kManagePreviewRight})
+        state.rights |= GetUserRight(right) ? 1u << right : 0u;
+    if (m_pChannel) {
+        state.channel = true;
+        state.linkState = m_pChannel->LinkState();
+        state.previewOn = m_pChannel->PreviewOn();
+        state.armed = m_pChannel->IsArmed();
+        state.recording = m_pChannel->RecordReasons() != 0;
+        state.serverRecording = m_pChannel->ServerRecording();
+        state.jpegCaptureOpen = m_pChannel->JpegCaptureOpen();
+    } else if (const CVideoStream* stream = UrlStream()) {
+        state.stream = true;
+        state.playing = stream->IsPlaying();
+        state.recording = stream->RecordReasons() != 0;
+    }
+    return state;
+}
+
+// The right button offers menu 136 with the items of the cell's state.
+void CVideoWnd::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_area.PageCount() == 0)
+        return;
+    const std::unique_ptr<QMenu> menu = CCellMenu::Load();
+    if (!menu || menu->actions().isEmpty() || !menu->actions().first()->menu())
+        return;
+    QMenu& popup = *menu->actions().first()->menu();
+    CCellMenu::Enable(popup, CCellMenu::Offered(MenuState()));
+    const QAction* chosen = popup.exec(event->globalPos());
+    if (const int command = chosen ? LangNumbers::CommandNumber(chosen) : 0)
+        OnCommand(command);
+}
+
+void CVideoWnd::OnCommand(int command) {
+    const int right = CCellMenu::RightOf(command);
+    if (right && !GetUserRight(right)) {
+        m_host.ShowLangMessage(kTextNoRight);
+        return;
+    }
+    if (command == CCellMenu::kRemoveCell)
+        RemoveFromPage();
+    else if (m_pChannel)
+        RunChannelCommand(command);
+    else if (CVideoStream* stream = UrlStream())
+        RunStreamCommand(command, *stream);
+}
+
+void CVideoWnd::RemoveFromPage() {
+    if (CVexoPageGroup* group = m_area.PageGroup(); group && (m_pChannel || m_pStream))
+        group->RemoveCameraAt(m_area.CurrentPage(), m_nIndex);
+}
+
+void CVideoWnd::RunChannelCommand(int command) {
+    CVideoChannel& channel = *m_pChannel;
+    switch (command) {
+    case CCellMenu::kConnect: channel.OpenChannel(true, false); break;
+    case CCellMenu::kDisconnect: channel.OpenChannel(false, false); break;
+    case CCellMenu::kStartPreview: channel.EnablePreview(true); break;
+    case CCellMenu::kStopPreview: channel.EnablePreview(false); break;
+    case CCellMenu::kFlip: channel.ToggleFlip(); break;
+    case CCellMenu::kStartLocalRecord: SetLocalRecord(true, 1); break;
+    case CCellMenu::kStopLocalRecord: SetLocalRecord(false, 1); break;
+    case CCellMenu::kStartServerRecord: channel.CmdStartRemoteRecord(); break;
+    case CCellMenu::kStopServerRecord: channel.CmdStopRemoteRecord(); break;
+    case CCellMenu::kLocalSnapshot: channel.CmdLocalSnapshot(); break;
+    case CCellMenu::kServerJpeg: channel.CmdRemoteJpegCapture(); break;
+    case CCellMenu::kStartJpegCapture: channel.CmdStartJpegCapture(); break;
+    case CCellMenu::kJpegToLocal: channel.CmdSaveJpegToLocal(); break;
+    case CCellMenu::kStopJpegCapture: channel.CmdStopJpegCapture(); break;
+    case CCellMenu::kDisarm: channel.Disarm(); break;
+    case CCellMenu::kArm: channel.Arm(); break;
+    case CCellMenu::kCameraSetup: channel.CmdCameraSetup(); break;
+    case CCellMenu::kZoomRectOn: channel.SetZoomRectMode(true); break;
+    case CCellMenu::kZoomRectOff: channel.SetZoomRectMode(false); break;
+    default: break;
+    }
+}
+
+void CVideoWnd::RunStreamCommand(int command, CVideoStream& stream) {
+    switch (command) {
+    case CCellMenu::kConnect: stream.AttachWnd(this); break;
+    case CCellMenu::kDisconnect: stream.Stop(true); break;
+    case CCellMenu::kStartPreview: stream.StartPreview(); break;
+    case CCellMenu::kStopPreview:
+        stream.StopPreview();
+        update();
+        break;
+    case CCellMenu::kStartLocalRecord: SetLocalRecord(true, 1); break;
+    case CCellMenu::kStopLocalRecord: SetLocalRecord(false, 1); break;
+    case CCellMenu::kLocalSnapshot: stream.TakeSnapshot(true); break;
+    case CCellMenu::kCameraSetup:
+        if (m_host.ShowStreamSetup(stream.Camera()))
+            stream.AttachWnd(this);
+        break;
+    default: break;
+    }
+}
+
+void CVideoWnd::SetLocalRecord(bool on, int reason) {
+    if (m_pChannel)
+        m_pChannel->SetLocalRecord(on, reason, true);
+    if (CVideoStream* stream = UrlStream()) {
+        if (on)
+            stream->StartRecord(reason);
+        else
+            stream->StopRecord();
+    }
+}
+
+// ---- snapshot results -------------------------------------------------------------------------
+
+void CVideoWnd::AutoCloseMessageBox(const QString& text, const QString& caption, unsigned type) {
+    ::AutoCloseMessageBox(text, caption, type, this, kMessageBoxSeconds);
+}
+
+void CVideoWnd::ShowCellMessage(const QString& text) {
+    AutoCloseMessageBox(text, QApplication::applicationDisplayName(), MB_OK);
+}
+
+void CVideoWnd::PlayCaptureSound() { m_host.PlaySound(m_strCaptureSound); }

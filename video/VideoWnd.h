@@ -1,5 +1,6 @@
 #pragma once
 
+#include "video/CellMenu.h"
 #include "video/ICellView.h"
 
 #include "common/MessageReceiver.h"
@@ -39,6 +40,8 @@ public:
     static constexpr int kAlarmBlinkMs = 2000;
     static constexpr int kTalkBlinkMs = 500;
     static constexpr int kPtzHoverMs = 300;
+    static constexpr int kDialog = 131;
+    static constexpr int kMessageBoxSeconds = 5;
 
     CVideoWnd(CBackVideo& area, IVideoAreaHost& host, int index, QWidget* parent);
     ~CVideoWnd() override;
@@ -69,6 +72,17 @@ public:
     void BlinkTalkIcon(bool on);
     void EnableAudio(bool on);
     void PtzControl(int command, int param, int speed);
+    // A command of menu 136 (or 32896, 32897) on the shown camera; one
+    // without the user's right shows text 319 and does nothing else.
+    void OnCommand(int command);
+    // The commands of the main window's tool buttons for this cell.
+    void SetLocalRecord(bool on, int reason);
+    void OnLocalSnapshot() { OnCommand(CCellMenu::kLocalSnapshot); }
+    void OnRemoteRecordStart() { OnCommand(CCellMenu::kStartServerRecord); }
+    void OnRemoteRecordStop() { OnCommand(CCellMenu::kStopServerRecord); }
+    // A message box that closes itself after five seconds, counting them
+    // down on its button.
+    void AutoCloseMessageBox(const QString& text, const QString& caption, unsigned type);
     // Lets go of channel and stream and resets the title.
     void ClearCamera();
     // The camera the cell shows; null when none.
@@ -90,6 +104,8 @@ public:
     void StartAlarmIcon() override;
     void ClearAlarmIcon() override;
     void Repaint() override { update(); }
+    void ShowCellMessage(const QString& text) override;
+    void PlayCaptureSound() override;
     bool TalkIsPlain() const override;
     void ResetTalkState() override;
     void ClearScreenTalking() override;
@@ -110,6 +126,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void LoadIcon(Icon icon, const QString& file, bool scaled = false);
@@ -131,6 +148,10 @@ private:
     bool ShowZoneCursor(QPoint point);
     void OnPtzTimer();
     void PostMousePoint();
+    CCellMenu::State MenuState() const;
+    void RunChannelCommand(int command);
+    void RunStreamCommand(int command, CVideoStream& stream);
+    void RemoveFromPage();
 
     CBackVideo& m_area;
     IVideoAreaHost& m_host;
@@ -151,4 +172,5 @@ private:
     QPoint m_ptLastMouse{-1, -1};
     int m_nRestTicks = 0;
     std::unique_ptr<CCellMouseThread> m_mouseThread;
+    const QString m_strCaptureSound;
 };

@@ -81,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"stop jpeg capture", &CVideoChannel::CmdStopJpegCapture, 8,
                     RecorderCalled<FakeRecorder::kStopJpegCapture>},
         CommandCase{"jpeg to local", &CVideoChannel::CmdSaveJpegToLocal, 8,
-                    RecorderCalled<FakeRecorder::kSaveJpegToLocal>}),
+                    RecorderCalled<FakeRecorder::kSaveJpegToLocal>},
+        CommandCase{"local snapshot", &CVideoChannel::CmdLocalSnapshot, 8,
+                    RecorderCalled<FakeRecorder::kCaptureLocalPicture>}),
     [](const ::testing::TestParamInfo<CommandCase>& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');

@@ -118,6 +118,7 @@ public:
         kStartRemoteRecord,
         kStopRemoteRecord,
         kRemoteJpegCapture,
+        kCaptureLocalPicture,
     };
 
     void SetLocalRecord(bool set, int reasonBit, bool showIcon) override;
@@ -134,12 +135,15 @@ public:
     void StartRemoteRecord() override { Add(kStartRemoteRecord); }
     void StopRemoteRecord() override { Add(kStopRemoteRecord); }
     void RemoteJpegCapture() override { Add(kRemoteJpegCapture); }
+    void CaptureLocalPicture() override { Add(kCaptureLocalPicture); }
+    bool JpegCaptureOpen() const override { return jpegOpen; }
     std::vector<int> Calls() const;
     // The set requests that asked for the record icon.
     std::vector<int> IconCalls() const;
     void Clear();
 
     std::atomic<int> reasons{0}; // what RecordReasons answers
+    bool jpegOpen = false;       // what JpegCaptureOpen answers
 
 private:
     void Add(int call);

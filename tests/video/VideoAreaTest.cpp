@@ -1,6 +1,7 @@
 #include "ChannelFixture.h"
 
 #include "video/BackVideo.h"
+#include "video/CellMenu.h"
 #include "video/CellMouseThread.h"
 #include "video/ChannelMessages.h"
 #include "video/IPointTemperature.h"
@@ -11,7 +12,10 @@
 #include "video/VideoWnd.h"
 
 #include "common/CurrentUser.h"
+#include "common/Lang.h"
+#include "common/LangNumbers.h"
 #include "common/ManualClock.h"
+#include "common/ProgramFolder.h"
 #include "controls/MyBitmapStatic.h"
 #include "controls/StaticVideoWnd.h"
 #include "model/TermCamera.h"
@@ -24,7 +28,14 @@
 #include "model/VexoLoopGroup.h"
 #include "model/VexoPageGroup.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -97,6 +108,12 @@ public:
     bool TalkIsPlain() const override { return true; }
     void ResetTalkState() override {}
     void ClearScreenTalking() override {}
+    void ShowLangMessage(unsigned textId) override { messages.push_back(textId); }
+    bool ShowStreamSetup(CTermCamera* camera) override {
+        streamSetups.push_back(camera);
+        return streamSetupConfirmed;
+    }
+    void PlaySound(const QString& path) override { sounds.push_back(path); }
     IPointTemperature* PointTemperatureOf(CVideoChannel*) override { return &temperature; }
 
     CBackVideo* area = nullptr;
@@ -106,6 +123,10 @@ public:
     int inputLamps = 0;
     std::vector<std::pair<bool, int>> fullScreenCalls;
     std::vector<std::pair<int, int>> repeats;
+    std::vector<unsigned> messages;
+    std::vector<CTermCamera*> streamSetups;
+    bool streamSetupConfirmed = false;
+    QStringList sounds;
     FakePointTemperature temperature;
 };
 
@@ -593,4 +614,218 @@ TEST_F(UrlCellTest, PageShowsTheUrlCameraPlayingInItsCell) {
     EXPECT_EQ(Stream().Cell(), nullptr);
     EXPECT_EQ(cell->Stream(), nullptr);
     EXPECT_EQ(cell->Title(), QStringLiteral("Not assigned"));
+}
+
+// ---- the cell's camera commands (menu 136) -----------------------------------------------------
+
+namespace {
+struct CellCommandCase {
+    const char* name;
+    int command;
+    int right; // 0: none needed
+    // Puts the channel where the command shows its effect.
+    std::function<void(CVideoChannel&)> prepare;
+    // Whether the command's action ran.
+    std::function<bool(const CVideoChannel&, const FakeRecorder&, const FakeHost&, const CVexoPageGroup&)> acted;
+};
+
+template <int call> bool Recorded(const CVideoChannel&, const FakeRecorder& recorder, const FakeHost&,
+                                  const CVexoPageGroup&) {
+    return recorder.Calls() == std::vector<int>{call};
+}
+
+void Nothing(CVideoChannel&) {}
+
+void PrintTo(const CellCommandCase& c, std::ostream* out) { *out << c.name; }
+} // namespace
+
+class CellCommandTest : public VideoAreaTest, public ::testing::WithParamInterface<CellCommandCase> {};
+
+// Without its right a command shows text 319 (once, from the cell) and does
+// nothing else; with the right, or needing none, it reaches the channel.
+TEST_P(CellCommandTest, ChecksTheRightThenActsOnTheChannel) {
+    const CellCommandCase& c = GetParam();
+    for (const bool granted : {false, true}) {
+        SCOPED_TRACE(granted ? "granted" : "refused");
+        CVexoPage& page = *m_group.m_listPages[0];
+        if (!page.m_pCameras[0]) {
+            page.SetCamera(0, Cam(0));
+            m_area->SyncScreenPages(false);
+            m_area->ShowPage(0, 0, true);
+        }
+        CVideoChannel* channel = Channel(QStringLiteral("Bay1"), 0);
+        ASSERT_EQ(CellAt(0)->Channel(), channel);
+        if (channel->LinkState() == 3) {
+            ASSERT_TRUE(OpenAndWait(channel));
+        }
+        c.prepare(*channel);
+        m_recorder.Clear();
+        m_host.messages.clear();
+        m_host.setups.clear();
+        m_host2.messages.clear();
+        g_CurUser = CURRENT_USER();
+        g_CurUser.rights[12] = 1;
+        if (granted && c.right)
+            g_CurUser.rights[c.right] = 1;
+
+        CellAt(0)->OnCommand(c.command);
+
+        const bool allowed = granted || c.right == 0;
+        EXPECT_EQ(c.acted(*channel, m_recorder, m_host, m_group), allowed);
+        EXPECT_EQ(m_host2.messages, allowed ? std::vector<unsigned>{} : std::vector<unsigned>{319});
+        EXPECT_EQ(m_host.messages, std::vector<unsigned>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CellCommandTest,
+    ::testing::Values(
+        CellCommandCase{"remove", CCellMenu::kRemoveCell, 0, Nothing,
+                        [](auto&, auto&, auto&, const CVexoPageGroup& group) {
+                            return group.m_listPages[0]->m_pCameras[0] == nullptr;
+                        }},
+        CellCommandCase{"disconnect", CCellMenu::kDisconnect, 0, Nothing,
+                        [](const CVideoChannel& channel, auto&, auto&, auto&) { return channel.LinkState() == 3; }},
+        CellCommandCase{"connect", CCellMenu::kConnect, 0, [](CVideoChannel& channel) { channel.OpenChannel(false, false); },
+                        [](const CVideoChannel& channel, auto&, auto&, auto&) { return channel.LinkState() != 3; }},
+        CellCommandCase{"stop preview", CCellMenu::kStopPreview, 0, Nothing,
+                        [](const CVideoChannel& channel, auto&, auto&, auto&) { return !channel.PreviewOn(); }},
+        CellCommandCase{"disarm", CCellMenu::kDisarm, 0, [](CVideoChannel& channel) { channel.Arm(); },
+                        [](const CVideoChannel& channel, auto&, auto&, auto&) { return !channel.IsArmed(); }},
+        CellCommandCase{"arm", CCellMenu::kArm, 0, [](CVideoChannel& channel) { channel.Disarm(); },
+                        [](const CVideoChannel& channel, auto&, auto&, auto&) { return channel.IsArmed(); }},
+        CellCommandCase{"zoom mode", CCellMenu::kZoomRectOn, 0, [](CVideoChannel& c) { c.SetZoomRectMode(false); },
+                        [](const CVideoChannel& channel, auto&, auto&, auto&) { return channel.IsZoomRectMode(); }},
+        CellCommandCase{"start local record", CCellMenu::kStartLocalRecord, 9, Nothing,
+                        [](auto&, const FakeRecorder& r, auto&, auto&) { return r.Calls() == std::vector<int>{1}; }},
+        CellCommandCase{"stop local record", CCellMenu::kStopLocalRecord, 9, Nothing,
+                        [](auto&, const FakeRecorder& r, auto&, auto&) { return r.Calls() == std::vector<int>{-1}; }},
+        CellCommandCase{"start server record", CCellMenu::kStartServerRecord, 10, Nothing,
+                        Recorded<FakeRecorder::kStartRemoteRecord>},
+        CellCommandCase{"stop server record", CCellMenu::kStopServerRecord, 10, Nothing,
+                        Recorded<FakeRecorder::kStopRemoteRecord>},
+        CellCommandCase{"local snapshot", CCellMenu::kLocalSnapshot, 8, Nothing,
+                        Recorded<FakeRecorder::kCaptureLocalPicture>},
+        CellCommandCase{"server jpeg", CCellMenu::kServerJpeg, 8, Nothing, Recorded<FakeRecorder::kRemoteJpegCapture>},
+        CellCommandCase{"start jpeg capture", CCellMenu::kStartJpegCapture, 8, Nothing,
+                        Recorded<FakeRecorder::kStartJpegCapture>},
+        CellCommandCase{"jpeg to local", CCellMenu::kJpegToLocal, 8, Nothing, Recorded<FakeRecorder::kSaveJpegToLocal>},
+        CellCommandCase{"stop jpeg capture", CCellMenu::kStopJpegCapture, 8, Nothing,
+                        Recorded<FakeRecorder::kStopJpegCapture>},
+        CellCommandCase{"camera setup", CCellMenu::kCameraSetup, 11, Nothing,
+                        [](const CVideoChannel& channel, auto&, const FakeHost& host, auto&) {
+                            return host.setups == std::vector<CTermCamera*>{channel.Camera()};
+                        }}),
+    [](const ::testing::TestParamInfo<CellCommandCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+// The right button opens menu 136 with the items of the cell's state; the
+// chosen item runs on the cell's channel.
+TEST_F(VideoAreaTest, RightButtonOpensTheCameraMenu) {
+    CVideoChannel* channel = Channel(QStringLiteral("Bay1"), 4);
+    ASSERT_TRUE(OpenAndWait(channel));
+    channel->Arm();
+    CVideoWnd* cell = CellAt(4);
+    std::vector<int> enabled;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(popup);
+        for (QAction* item : popup->findChildren<QAction*>()) {
+            if (!item->menu() && item->isEnabled())
+                enabled.push_back(LangNumbers::CommandNumber(item));
+            if (LangNumbers::CommandNumber(item) == CCellMenu::kDisarm)
+                popup->setActiveAction(item);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(popup, &enter);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, cell->rect().center(), cell->mapToGlobal(cell->rect().center()));
+    QApplication::sendEvent(cell, &event);
+    std::sort(enabled.begin(), enabled.end());
+    EXPECT_EQ(enabled, std::vector<int>({CCellMenu::kDisconnect, CCellMenu::kStopPreview, CCellMenu::kRemoveCell,
+                                         CCellMenu::kDisarm, CCellMenu::kFlip}));
+    EXPECT_FALSE(channel->IsArmed());
+}
+
+// A snapshot's result shows in the cell's box, which counts its five
+// seconds down on its button; a stored picture plays the capture sound.
+TEST_F(VideoAreaTest, SnapshotResultBoxCountsDownAndSoundPlays) {
+    CVideoWnd* cell = CellAt(1);
+    QStringList buttonTexts;
+    QString shownText;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->buttons().isEmpty())
+            return;
+        shownText = box->text();
+        const QString text = box->buttons().first()->text();
+        if (buttonTexts.isEmpty() || buttonTexts.back() != text)
+            buttonTexts << text;
+        if (buttonTexts.size() == 2)
+            box->done(0);
+    });
+    poll.start(20);
+    cell->ShowCellMessage(QStringLiteral("文件保存在:/store/a.bmp"));
+    poll.stop();
+    EXPECT_EQ(shownText, QStringLiteral("文件保存在:/store/a.bmp"));
+    ASSERT_EQ(buttonTexts.size(), 2);
+    EXPECT_TRUE(buttonTexts[0].endsWith(QStringLiteral("(5s)"))) << buttonTexts[0].toStdString();
+    EXPECT_TRUE(buttonTexts[1].endsWith(QStringLiteral("(4s)"))) << buttonTexts[1].toStdString();
+    EXPECT_EQ(buttonTexts[0].chopped(4), buttonTexts[1].chopped(4));
+
+    cell->PlayCaptureSound();
+    EXPECT_EQ(m_host2.sounds, QStringList{CProgramFolder::File(QStringLiteral("cap.wav"))});
+}
+
+// A language change reaches the area and, posted on, every cell; a menu
+// opened afterwards carries the new texts.
+TEST_F(VideoAreaTest, LanguageChangeRetranslatesAreaAndCells) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("English.ini"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("[STRINGTABLE]\r\n1011310=Camera cell\r\n1011320=Video area\r\n");
+    out.close();
+    SetLangFile(file);
+    CMessageEvent reload(CBackVideo::kReloadLanguage, 0, 0);
+    QCoreApplication::sendEvent(m_area.get(), &reload);
+    EXPECT_EQ(m_area->windowTitle(), QStringLiteral("Video area"));
+    EXPECT_TRUE(RunUntil([&] { return CellAt(m_area->CellCount() - 1)->windowTitle() == QStringLiteral("Camera cell"); }));
+    for (int i = 0; i < m_area->CellCount(); ++i)
+        EXPECT_EQ(CellAt(i)->windowTitle(), QStringLiteral("Camera cell")) << i;
+    SetLangFile(QString());
+}
+
+// The URL camera of a cell takes the commands it has; its settings dialog,
+// once confirmed, attaches the camera to the cell again.
+TEST_F(UrlCellTest, CommandsReachTheUrlCamera) {
+    m_area->ShowPage(0, 10, true);
+    CVideoWnd* cell = CellAt(10);
+    ASSERT_TRUE(RunUntil([&] { return Stream().IsPlaying(); }));
+    cell->OnCommand(CCellMenu::kDisconnect);
+    EXPECT_FALSE(Stream().IsPlaying());
+    EXPECT_EQ(cell->Stream(), &Stream());
+    cell->OnCommand(CCellMenu::kConnect);
+    ASSERT_TRUE(RunUntil([&] { return Stream().IsPlaying(); }));
+
+    g_CurUser.rights[11] = 0;
+    cell->OnCommand(CCellMenu::kCameraSetup);
+    EXPECT_EQ(m_host2.messages, std::vector<unsigned>{319});
+    EXPECT_TRUE(m_host2.streamSetups.empty());
+    g_CurUser.rights[11] = 1;
+    cell->OnCommand(CCellMenu::kCameraSetup);
+    EXPECT_EQ(m_host2.streamSetups, std::vector<CTermCamera*>{&m_camera});
+    EXPECT_TRUE(Stream().IsPlaying()) << "a cancelled dialog leaves the camera alone";
+    m_host2.streamSetupConfirmed = true;
+    cell->OnCommand(CCellMenu::kCameraSetup);
+    EXPECT_EQ(Stream().Cell(), cell);
+    ASSERT_TRUE(RunUntil([&] { return Stream().IsPlaying(); }));
+    g_CurUser.rights[11] = 0;
+
+    cell->OnCommand(CCellMenu::kStartLocalRecord);
+    EXPECT_EQ(Stream().RecordReasons(), 0) << "without the right";
 }

@@ -101,11 +101,13 @@ public:
     bool TalkIsPlain() const override { return false; }
     void ResetTalkState() override {}
     void ClearScreenTalking() override {}
+    void PlayCaptureSound() override { ++captureSounds; }
 
     CImageVideoSurface surface{QSize(176, 144)};
     CVideoChannel* shownChannel = nullptr;
     IVideoStream* shownStream = nullptr;
     std::vector<bool> titles;
+    int captureSounds = 0;
 };
 
 const char* kRecorderSite = "[Site]\r\nLinkTime=10\r\nConnectTime=200\r\n"
@@ -322,7 +324,7 @@ TEST_F(VideoStreamTest, RecordScheduleIncludesTheEndMinute) {
 }
 
 // A snapshot needs a playing stream and the snapshot right; it is stored as
-// a BMP file of the store and reported.
+// a BMP file of the store, reported and heard.
 TEST_F(VideoStreamTest, SnapshotNeedsARightAndAPlayingStream) {
     Stream().TakeSnapshot(true);
     EXPECT_TRUE(m_host.langMessages.empty()) << "not playing: nothing shown";
@@ -332,8 +334,10 @@ TEST_F(VideoStreamTest, SnapshotNeedsARightAndAPlayingStream) {
     Stream().TakeSnapshot(true);
     EXPECT_EQ(m_host.langMessages, std::vector<unsigned>({319}));
     EXPECT_TRUE(StoreFiles(QStringLiteral(".bmp")).isEmpty());
+    EXPECT_EQ(m_cell.captureSounds, 0);
     g_CurUser.rights[8] = 1;
     Stream().TakeSnapshot(true);
+    EXPECT_EQ(m_cell.captureSounds, 1) << "a stored picture plays the cell's capture sound";
     const QStringList pictures = StoreFiles(QStringLiteral(".bmp"));
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_EQ(QImage(pictures[0]).size(), QSize(160, 120));
