@@ -13,6 +13,8 @@
 #include "model/SysParam.h"
 #include "platform/tindrel/Tindrel.h"
 #include "video/BackVideo.h"
+#include "video/TemperatureLink.h"
+#include "video/VideoChannel.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -138,26 +140,28 @@ void CMainWindowCommands::ClearAllAlarms()
         g_pRecGroup->ClearAllAlarms();
 }
 
-// The item's depth is its level: groups at the root, their servers below,
-// the servers' cameras below those.
+// Items carry their kind; a server or camera may sit at any depth below
+// nested groups.
 TREE_SELECTION CMainWindowCommands::SelectedTreeItem() const
 {
     const QTreeWidgetItem* item = m_parts.deviceTree.currentItem();
-    if (!item)
-        return {};
-    int level = TREE_SELECTION::kGroup;
-    for (const QTreeWidgetItem* up = item->parent(); up; up = up->parent())
-        ++level;
-    switch (level) {
-    case TREE_SELECTION::kGroup:
+    switch (CDeviceTreeView::KindOf(item)) {
+    case CDeviceTreeView::Kind::Group:
         return {TREE_SELECTION::kGroup, CDeviceTreeView::GroupOf(item), nullptr, nullptr};
-    case TREE_SELECTION::kServer:
+    case CDeviceTreeView::Kind::Server:
         return {TREE_SELECTION::kServer, nullptr, CDeviceTreeView::ServerOf(item), nullptr};
-    case TREE_SELECTION::kCamera:
+    case CDeviceTreeView::Kind::Camera:
         return {TREE_SELECTION::kCamera, nullptr, nullptr, CDeviceTreeView::CameraOf(item)};
-    default:
-        return {};
+    case CDeviceTreeView::Kind::None:
+        break;
     }
+    return {};
+}
+
+bool CMainWindowCommands::IsThermal(const CTermCamera& camera) const
+{
+    const auto* channel = static_cast<const CVideoChannel*>(camera.m_pChannel.get());
+    return channel && channel->TemperatureLink().IsOpen();
 }
 
 IActiveCell* CMainWindowCommands::ActiveCell()

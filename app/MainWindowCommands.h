@@ -72,8 +72,9 @@ public:
     void OpenUrl(const QUrl& url) override;
     const CRecGroup* DeviceTree() const override;
     TREE_SELECTION SelectedTreeItem() const override;
-    // The stored camera record carries no camera kind: none is thermal.
-    bool IsThermal(const CTermCamera&) const override { return false; }
+    // The stored camera record carries no camera kind: a camera is thermal
+    // when its linked channel found the device's temperature function.
+    bool IsThermal(const CTermCamera& camera) const override;
     IActiveCell* ActiveCell() override;
     void PagePrev() override;
     void PageNext() override;

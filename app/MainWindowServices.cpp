@@ -71,7 +71,7 @@ CVideoChannel* CMainWindowServices::SelectedCellChannel() const {
 }
 
 int CMainWindowServices::HeadCountOf(const CVideoChannel* channel) const {
-    return channel ? static_cast<int>(const_cast<CVideoChannel*>(channel)->TemperatureLink().HeadCount()) : 0;
+    return channel ? static_cast<int>(channel->TemperatureLink().HeadCount()) : 0;
 }
 
 void CMainWindowServices::SwitchScreeningOn() {

@@ -59,7 +59,7 @@ public:
     void ShowLangMessage(unsigned textId) override;
     // The program has no settings dialog for URL cameras.
     bool ShowStreamSetup(CTermCamera*) override { return false; }
-    void PlaySound(const QString& path) override { m_sound.Play(path); }
+    void PlaySound(const QString& path) override { m_sound.PlayOnce(path); }
 
     IPointTemperature* PointTemperatureOf(CVideoChannel* channel) override;
 

@@ -197,6 +197,7 @@ public:
     ICellView* MainCell() const { return m_wnd; }
     ICellView* AssistCell() const { return m_wndAssist; }
     CTemperatureLink& TemperatureLink() { return *m_tempLink; }
+    const CTemperatureLink& TemperatureLink() const { return *m_tempLink; }
 
 private:
     struct EventContext;

@@ -880,9 +880,10 @@ TEST_F(MainWindow, ArrowKeySteersTheSelectedCellsCamera) {
     });
 }
 
-// The tools read the device tree's selected item by its depth: a root
-// group, a server below it, a camera below that; no selection reads as none.
-TEST_F(MainWindow, SelectedTreeItemByDepth) {
+// The tools read the device tree's selected item by its kind, at any depth:
+// a server moved into a nested group still reads as a server and its camera
+// as a camera; no selection reads as none.
+TEST_F(MainWindow, SelectedTreeItemByKind) {
     Run([&](CZandrelDlg& dialog) {
         [&] {
         QTreeWidget& tree = *dialog.DeviceTree();
@@ -893,18 +894,28 @@ TEST_F(MainWindow, SelectedTreeItemByDepth) {
             return it->parent() && it->parent()->parent() && !it->parent()->parent()->parent();
         });
         ASSERT_NE(camera, nullptr);
-        tree.setCurrentItem(camera);
-        TREE_SELECTION selection = commands.SelectedTreeItem();
-        EXPECT_EQ(selection.level, TREE_SELECTION::kCamera);
-        EXPECT_EQ(selection.camera, CDeviceTreeView::CameraOf(camera));
-        tree.setCurrentItem(camera->parent());
-        selection = commands.SelectedTreeItem();
-        EXPECT_EQ(selection.level, TREE_SELECTION::kServer);
-        EXPECT_EQ(selection.server, CDeviceTreeView::ServerOf(camera->parent()));
-        tree.setCurrentItem(camera->parent()->parent());
-        selection = commands.SelectedTreeItem();
-        EXPECT_EQ(selection.level, TREE_SELECTION::kGroup);
-        EXPECT_EQ(selection.group, CDeviceTreeView::GroupOf(camera->parent()->parent()));
+        QTreeWidgetItem* server = camera->parent();
+        QTreeWidgetItem* rootGroup = server->parent();
+        auto* nestedGroup = new QTreeWidgetItem(*rootGroup); // data only, no children
+        rootGroup->addChild(nestedGroup);
+        nestedGroup->addChild(rootGroup->takeChild(rootGroup->indexOfChild(server)));
+        const struct {
+            QTreeWidgetItem* item;
+            TREE_SELECTION::Level level;
+        } cases[] = {
+            {camera, TREE_SELECTION::kCamera},
+            {server, TREE_SELECTION::kServer},
+            {nestedGroup, TREE_SELECTION::kGroup},
+            {rootGroup, TREE_SELECTION::kGroup},
+        };
+        for (const auto& c : cases) {
+            tree.setCurrentItem(c.item);
+            const TREE_SELECTION selection = commands.SelectedTreeItem();
+            EXPECT_EQ(selection.level, c.level) << c.item->text(0).toStdString();
+            EXPECT_EQ(selection.camera, CDeviceTreeView::CameraOf(c.item));
+            EXPECT_EQ(selection.server, CDeviceTreeView::ServerOf(c.item));
+            EXPECT_EQ(selection.group, CDeviceTreeView::GroupOf(c.item));
+        }
         }();
         RequestQuietExit();
     });

@@ -152,21 +152,26 @@ protected:
 // Rule: the saved switch comes back at start-up; a normal person and then
 // one with a fever drive the pass and the alarm relay with their first
 // readings, the relays go off 3 s after the last of them, and the counter
-// labels show both once they have left.
+// labels show both once they have left. Only the linked thermal channel
+// counts as a thermal camera.
 TEST_F(ScreeningWindow, FeverDrivesTheRelaysAndTheCounterLabels) {
     QByteArray bytes;
     QStringList counters;
-    bool latched = false;
+    bool latched = false, thermal = false, plainThermal = true;
     Run([&](CZandrelDlg& dialog) {
         if (!WaitFor(Measuring))
             return;
         latched = ButtonLatched(dialog);
+        thermal = dialog.Commands()->IsThermal(*ScreeningCamera());
+        plainThermal = dialog.Commands()->IsThermal(*g_pRecGroup->GetFirstServer()->FindCamera(0));
         LetPass({36.5f, 38.6f});
         bytes = ReadBoard(board, 42 + kRelaysOff.size());
         WaitFor([&] { return Counters(dialog) == QStringList({"2", "1", "1"}); });
         counters = Counters(dialog);
     });
     EXPECT_TRUE(latched);
+    EXPECT_TRUE(thermal);
+    EXPECT_FALSE(plainThermal);
     EXPECT_EQ(bytes, "O(00,02,3)E$001,36.5#O(00,01,3)E$001,38.6#" + kRelaysOff);
     EXPECT_EQ(counters, QStringList({"2", "1", "1"}));
     EXPECT_EQ(folder.Read(CScreeningStatistics::kCurrentFile), QByteArray::fromHex("020000000100000001000000"));
