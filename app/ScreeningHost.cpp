@@ -54,6 +54,12 @@ void CScreeningHost::StartLoop() {
     m_screening.StartLoop();
 }
 
+void CScreeningHost::ReapplyAfterLayout() {
+    ApplySavedSwitch();
+    m_screening.Statistics().LoadCurrent();
+    ShowScreeningCounters(m_screening.Statistics().Counters());
+}
+
 void CScreeningHost::LetGoOfChannels() {
     m_screening.StopLoop();
     std::lock_guard lock(m_channelsMutex);

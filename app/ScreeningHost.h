@@ -58,6 +58,9 @@ public:
     void ApplySavedSwitch();
     // The counters of statistics_curr.data shown, the loop started.
     void StartLoop();
+    // After a relayout unlatched button 403: the saved switch applied
+    // again quietly and the counters of statistics_curr.data shown.
+    void ReapplyAfterLayout();
     // The loop stopped and every channel let go, before channels are deleted.
     void LetGoOfChannels();
     // The loop runs again when it ran before LetGoOfChannels.

@@ -290,6 +290,7 @@ void CZandrelDlg::OnDisplayChange() {
     CreateFonts(screen.width(), kDisplayChangeFontUnits);
     ApplyFonts();
     LayoutSkin();
+    m_screening->ReapplyAfterLayout();
 }
 
 void CZandrelDlg::CreateControls() {

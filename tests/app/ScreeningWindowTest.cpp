@@ -234,6 +234,27 @@ TEST_F(ScreeningWindow, StopAsksAndNoKeepsScreeningOn) {
     EXPECT_TRUE(folder.Read(CScreeningStatistics::kDailyFile).contains(" Total: 0 "));
 }
 
+// Rule: a relayout after a display change unlatches button 403 and then
+// applies the saved switch again: screening stays on and measuring, the
+// button latched and the counters shown.
+TEST_F(ScreeningWindow, DisplayChangeKeepsScreeningOn) {
+    bool on = false, latched = false, measuring = false;
+    QStringList counters;
+    Run([&](CZandrelDlg& dialog) {
+        if (!WaitFor(Measuring))
+            return;
+        dialog.OnDisplayChange();
+        on = g_pSysParam->SCREENING;
+        latched = ButtonLatched(dialog);
+        measuring = WaitFor(Measuring);
+        counters = Counters(dialog);
+    });
+    EXPECT_TRUE(on);
+    EXPECT_TRUE(latched);
+    EXPECT_TRUE(measuring);
+    EXPECT_EQ(counters, QStringList({"0", "0", "0"}));
+}
+
 // Rule: a reload of the device model stops the loop before the channels
 // go; the switch applied again by the program binds the new tree's camera,
 // which measures; the exit ends the running loop. (Use-after-free shows
