@@ -4,7 +4,8 @@
 // bare traversal of the same tree that only touches each camera's live
 // object. Prints mean, p50 and p99 of a walk, and the walk that also sets
 // the clocks of the connected servers (goal: under 5 ms), and the channels'
-// own work alone (OnSecond over a ready list of the 16,000 linkages).
+// own work alone (a second at one time read over a ready list of the
+// 16,000 linkages).
 
 #include "ChannelBenchSite.h"
 
@@ -215,8 +216,9 @@ int main(int argc, char** argv) {
         return false;
     });
     Print("the channels' own per-second work alone", Measure([&] {
+              const SecondTime now = SecondTime::Read(DefaultClock());
               for (ISecondTicks* channel : ticks)
-                  channel->OnSecond();
+                  channel->OnSecondAt(now);
           }, kSamples));
 
     param.TIMESYNC = 0;
