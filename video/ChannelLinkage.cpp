@@ -217,7 +217,7 @@ void CChannelLinkage::Mark(CVexoEMapDev* item, int value) {
 
 void CChannelLinkage::EverySecond(const CVideoChannel::SecondState& state, const SecondTime& now) {
     MarkOutputs(state.outputs);
-    UpdateInputLamps(state.inputsHeld, now.monotonicMs);
+    UpdateInputLamps(state.inputsOn, now.monotonicMs);
     TimedSnapshot();
     if (m_channel.LinkState() == 1)
         RunCruiseSchedule(now.local);
@@ -234,11 +234,11 @@ void CChannelLinkage::MarkOutputs(const uint8_t (&outputs)[4]) {
 }
 
 // Inputs go off once the camera's hold time passed since their event. A
-// channel in no cell with no input held has nothing to do.
-void CChannelLinkage::UpdateInputLamps(bool inputsHeld, int64_t nowMs) {
+// channel in no cell with no input on has nothing to do.
+void CChannelLinkage::UpdateInputLamps(bool inputsOn, int64_t nowMs) {
     ICellView* mainCell = m_channel.MainCell();
     ICellView* assistCell = m_channel.AssistCell();
-    if (!inputsHeld && !mainCell && !assistCell)
+    if (!inputsOn && !mainCell && !assistCell)
         return;
     const uint32_t holdMs = static_cast<uint32_t>(m_channel.Camera()->m_nAlarmRecordSecs) * 1000u;
     uint8_t states[kInputs] = {};

@@ -89,7 +89,7 @@ private:
     // every second
     void EverySecond(const CVideoChannel::SecondState& state, const SecondTime& now);
     void MarkOutputs(const uint8_t (&outputs)[4]);
-    void UpdateInputLamps(bool inputsHeld, int64_t nowMs);
+    void UpdateInputLamps(bool inputsOn, int64_t nowMs);
     void TimedSnapshot();
     void RunCruiseSchedule(const QDateTime& now);
 

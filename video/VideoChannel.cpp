@@ -303,8 +303,7 @@ void CVideoChannel::Reconnect() {
 // channels' reads overlap instead of each waiting behind its lock.
 ISecondTicks* CVideoChannel::SecondTicks() {
     __builtin_prefetch(&m_stateMutex);
-    __builtin_prefetch(&m_alarmPending);
-    __builtin_prefetch(&m_inputTick[kInputs - 1]);
+    __builtin_prefetch(&m_inputState[kInputs - 1]);
     return m_linkage ? m_linkage->SecondTicks() : nullptr;
 }
 
@@ -336,7 +335,7 @@ CVideoChannel::SecondState CVideoChannel::AlarmStateLocked() const {
     SecondState state;
     state.pending = m_alarmPending;
     std::memcpy(state.outputs, m_outputState, sizeof state.outputs);
-    state.inputsHeld = std::any_of(std::begin(m_inputTick), std::end(m_inputTick), [](uint32_t tick) { return tick != 0; });
+    state.inputsOn = std::any_of(std::begin(m_inputState), std::end(m_inputState), [](uint8_t on) { return on != 0; });
     return state;
 }
 

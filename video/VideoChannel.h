@@ -184,7 +184,7 @@ public:
     struct SecondState {
         uint64_t pending = 0;
         uint8_t outputs[4] = {};
-        bool inputsHeld = false; // an input waits for its hold time
+        bool inputsOn = false; // an input is on until its hold time passed
         bool noPersonDue = false;
     };
     // One second of the channel's countdowns: reconnect, then the schedule
@@ -285,8 +285,8 @@ private:
     Countdown m_noPerson;
     Countdown m_schedule;
     uint8_t m_outputState[4] = {};
-    uint32_t m_inputTick[kInputs] = {};
     uint8_t m_inputState[kInputs] = {};
+    uint32_t m_inputTick[kInputs] = {};
     uint64_t m_alarmLatched = 0;
     int m_serverState = 0;
     int m_serverRecordFlags = 0;

@@ -647,21 +647,20 @@ TEST_F(CruiseTest, TheWalksSecondRunsAtTheWalksTime) {
 TEST_F(ChannelLinkageTest, SecondsRunWhileTheSdkThreadRaisesAlarms) {
     ASSERT_TRUE(OpenAndWait(m_channel));
     m_linkHost.muted = true;
-    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
     std::thread sdk([&] {
-        for (int i = 0; !stop; ++i) {
+        for (int i = 0; i < 2000; ++i) {
             if (i % 2)
                 Motion();
             else
                 Input(i % 16);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        done = true;
     });
-    for (int s = 0; s < 500; ++s) {
+    while (!done) {
         m_linkage->OnSecond();
         m_clock.Advance(100);
     }
-    stop = true;
     sdk.join();
     QCoreApplication::sendPostedEvents();
     m_linkage->OnSecond();
