@@ -64,6 +64,7 @@ public:
     // One second of the main window's walk: reconnect, schedule, no-person
     // and cruise countdowns, then OnAlarmTimer.
     void OnSecond() override;
+    // The same at the time the walk read.
     void OnSecondAt(const SecondTime& now) override;
 
     CVideoChannel::Countdown CruiseCountdown() const { return m_cruise; }

@@ -335,7 +335,8 @@ CVideoChannel::SecondState CVideoChannel::AlarmStateLocked() const {
     SecondState state;
     state.pending = m_alarmPending;
     std::memcpy(state.outputs, m_outputState, sizeof state.outputs);
-    state.inputsOn = std::any_of(std::begin(m_inputState), std::end(m_inputState), [](uint8_t on) { return on != 0; });
+    state.inputsOn =
+        std::any_of(std::begin(m_inputState), std::end(m_inputState), [](uint8_t on) { return on != 0; });
     return state;
 }
 

@@ -584,7 +584,8 @@ TEST_F(CruiseTest, TitleFailuresAndBadSlots) {
 // call to its server, which may not answer.
 TEST_F(CruiseTest, CloseClearsATitleOnlyWhenACruiseWroteOne) {
     const QStringList table = {"RAVEL_ClientGetTitleTable", "RAVEL_ClientSetTitleTable"};
-    const QStringList link = {"RAVEL_ParamLogin", "RAVEL_ParamCommand", "RAVEL_ParamCommand", "RAVEL_ParamLogout"};
+    const QStringList link = {"RAVEL_ParamLogin", "RAVEL_ParamCommand", "RAVEL_ParamCommand",
+                              "RAVEL_ParamLogout"};
     const struct {
         const char* name;
         int deviceParam;
@@ -613,8 +614,9 @@ TEST_F(CruiseTest, CloseClearsATitleOnlyWhenACruiseWroteOne) {
         m_channel->OpenChannel(false, false);
         QStringList calls;
         for (const SimCall& call : CSimSite::Instance().CallLog().Entries()) {
-            if (call.function.contains(QStringLiteral("Title")) || call.function.startsWith(QStringLiteral("RAVEL_Param")))
-                calls << call.function;
+            const QString& name = call.function;
+            if (name.contains(QStringLiteral("Title")) || name.startsWith(QStringLiteral("RAVEL_Param")))
+                calls << name;
         }
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(Titles().value(1), QStringLiteral("-"));
