@@ -298,13 +298,20 @@ void CVideoChannel::Reconnect() {
     Open(true);
 }
 
+void CVideoChannel::SetLinkage(IChannelLinkage* linkage) {
+    m_linkage = linkage;
+    m_secondTicks = linkage ? linkage->SecondTicks() : nullptr;
+}
+
 // The walk asks every camera of a server before their seconds run: the
-// state the second reads under the lock is fetched meanwhile, so that the
-// channels' reads overlap instead of each waiting behind its lock.
+// linkage and the state the second reads under the lock are fetched
+// meanwhile, so that the channels' reads overlap instead of each waiting
+// behind its lock.
 ISecondTicks* CVideoChannel::SecondTicks() {
+    __builtin_prefetch(m_secondTicks);
     __builtin_prefetch(&m_stateMutex);
     __builtin_prefetch(&m_inputState[kInputs - 1]);
-    return m_linkage ? m_linkage->SecondTicks() : nullptr;
+    return m_secondTicks;
 }
 
 void CVideoChannel::TickReconnect() {

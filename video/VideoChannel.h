@@ -53,8 +53,9 @@ public:
     void SetRecorder(IChannelRecorder* recorder) { m_recorder = recorder; }
     // The e-map marks of the camera's items (null: none).
     void SetEMapMarks(IEMapMarks* marks) { m_emap = marks; }
-    // The cruise and TV-wall links of the channel (null: none).
-    void SetLinkage(IChannelLinkage* linkage) { m_linkage = linkage; }
+    // The cruise and TV-wall links of the channel (null: none); their
+    // per-second work is asked for here, once.
+    void SetLinkage(IChannelLinkage* linkage);
 
     // ---- IVideoChannel ----
     void OpenChannel(bool open, bool quiet) override;
@@ -269,6 +270,7 @@ private:
     IChannelRecorder* m_recorder = nullptr;
     IEMapMarks* m_emap = nullptr;
     IChannelLinkage* m_linkage = nullptr;
+    ISecondTicks* m_secondTicks = nullptr; // the linkage's, asked once
 
     // GUI thread; the handle and link state are also read by SDK threads.
     // What every second reads comes first, next to the shared state below.
