@@ -86,8 +86,7 @@ public:
 };
 
 void WriteSite(const QString& path) {
-    // The servers outside the site answer at once: closing their channels
-    // clears their cruise titles, one call each.
+    // The servers outside the site do not answer and never connect.
     QByteArray site = "[Site]\r\nLinkTime=20\r\nFrameRate=12\r\nConnectTime=0\r\n";
     for (int s = 0; s < kOpenServers; ++s) {
         site += "[Server" + QByteArray::number(s) + "]\r\nName=S" + QByteArray::number(s) + "\r\nAddress=10.0.0." +
