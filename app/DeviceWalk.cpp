@@ -12,6 +12,7 @@ constexpr int kNameField = 40;
 
 void CDeviceWalk::OnSecondTick(const CRecGroup& tree) {
     ++m_counter;
+    m_now = SecondTime::Read(m_clock);
     const bool syncTime = SyncDue();
     for (const auto& group : tree.m_listGroups)
         TickGroup(*group, syncTime);
@@ -38,7 +39,7 @@ void CDeviceWalk::TickServer(const CTermServer& server, bool syncTime) {
         SyncServerClock(server);
     GatherDue(server);
     for (ISecondTicks* due : m_due)
-        due->OnSecond();
+        due->OnSecondAt(m_now);
 }
 
 // The cameras' flags and live objects are read in one tight pass before any
@@ -61,7 +62,7 @@ void CDeviceWalk::GatherDue(const CTermServer& server) {
 // A server registered at a name server is asked for there first; its
 // answer replaces the address and port for the call.
 void CDeviceWalk::SyncServerClock(const CTermServer& server) const {
-    const RAVEL_SERVER_TIME time = ServerTime(m_clock.LocalNow());
+    const RAVEL_SERVER_TIME time = ServerTime(m_now.local);
     const QByteArray name = TextCodec::EncodeFixed(server.m_strName, kNameField);
     const QByteArray user = TextCodec::EncodeFixed(server.m_strUser, kNameField);
     const QByteArray password = TextCodec::EncodeFixed(server.m_strPassword, kNameField);

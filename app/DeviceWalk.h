@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "model/ISecondTicks.h"
 #include "platform/ravelink/Ravelink.h"
 
 #include <cstdint>
@@ -10,7 +11,6 @@ class CRecGroup;
 class CTermCamera;
 class CTermData;
 class CTermServer;
-class ISecondTicks;
 
 // The main window's per-second walk over the device model: every camera
 // that is not disabled gets one second of its live object's timed work
@@ -18,7 +18,8 @@ class ISecondTicks;
 // before servers, in list order. Once the timed clock synchronisation is
 // due (more than TIMESYNCHOURS x 3600 ticks, so every 14401 ticks with the
 // default of 4 hours), the same walk sets the clock of every server with a
-// connected channel to the local time of the injected clock. GUI thread
+// connected channel to the local time of the injected clock. The clock is
+// read once per walk and that time handed to every camera. GUI thread
 // only; the camera SDK calls block the tick while they run, and their
 // results are ignored.
 class CDeviceWalk {
@@ -44,5 +45,6 @@ private:
 
     const IClock& m_clock;
     int32_t m_counter = 0;
+    SecondTime m_now; // read once per walk for every camera
     std::vector<ISecondTicks*> m_due; // of the server being walked; kept for its capacity
 };

@@ -4,7 +4,8 @@
 // bare traversal of the same tree that only touches each camera's live
 // object. Prints mean, p50 and p99 of a walk, and the walk that also sets
 // the clocks of the connected servers (goal: under 5 ms), and the channels'
-// own work alone (OnSecond over a ready list of the 16,000 linkages).
+// own work alone (a second at one time read over a ready list of the
+// 16,000 linkages).
 
 #include "ChannelBenchSite.h"
 
@@ -85,8 +86,7 @@ public:
 };
 
 void WriteSite(const QString& path) {
-    // The servers outside the site answer at once: closing their channels
-    // clears their cruise titles, one call each.
+    // The servers outside the site do not answer and never connect.
     QByteArray site = "[Site]\r\nLinkTime=20\r\nFrameRate=12\r\nConnectTime=0\r\n";
     for (int s = 0; s < kOpenServers; ++s) {
         site += "[Server" + QByteArray::number(s) + "]\r\nName=S" + QByteArray::number(s) + "\r\nAddress=10.0.0." +
@@ -215,8 +215,9 @@ int main(int argc, char** argv) {
         return false;
     });
     Print("the channels' own per-second work alone", Measure([&] {
+              const SecondTime now = SecondTime::Read(DefaultClock());
               for (ISecondTicks* channel : ticks)
-                  channel->OnSecond();
+                  channel->OnSecondAt(now);
           }, kSamples));
 
     param.TIMESYNC = 0;

@@ -81,32 +81,35 @@ CChannelLinkage::~CChannelLinkage() = default;
 // ---- the per-second walk -------------------------------------------------------------
 
 void CChannelLinkage::OnSecond() {
-    m_channel.TickReconnect();
-    m_channel.TickSchedule();
-    if (m_channel.TickNoPerson())
+    OnSecondAt(SecondTime::Read(DefaultClock()));
+}
+
+// An idle channel's second takes the channel's lock once and reads no
+// clock: the walk hands it the time it read for every camera.
+void CChannelLinkage::OnSecondAt(const SecondTime& now) {
+    const CVideoChannel::SecondState state = m_channel.TickSecond();
+    if (state.noPersonDue)
         CheckNoPersonAlarm();
     if (m_cruise.on && ++m_cruise.count > m_cruise.limit)
         StepCruise(m_nCruiseState, false, -1);
-    OnAlarmTimer();
+    AlarmTimer(state, now);
 }
 
-// The local time is the dearest read of an idle channel's second: it is
-// taken once, and only when pending alarms or a linked camera's cruise
-// schedule need it.
 void CChannelLinkage::OnAlarmTimer() {
-    QDateTime now;
-    const uint64_t pending = m_channel.PendingAlarms();
-    if (pending) {
-        now = DefaultClock().LocalNow();
-        HandlePending(pending, now);
-        m_channel.ClearPendingAlarms(pending);
+    AlarmTimer(m_channel.AlarmState(), SecondTime::Read(DefaultClock()));
+}
+
+void CChannelLinkage::AlarmTimer(const CVideoChannel::SecondState& state, const SecondTime& now) {
+    if (state.pending) {
+        HandlePending(state.pending, now);
+        m_channel.ClearPendingAlarms(state.pending);
     }
-    EverySecond(now);
+    EverySecond(state, now);
 }
 
 // Motion, video loss, cover, server inputs, then alarm-box inputs: the
 // first that qualifies starts the one sound.
-void CChannelLinkage::HandlePending(uint64_t pending, const QDateTime& now) {
+void CChannelLinkage::HandlePending(uint64_t pending, const SecondTime& now) {
     CollectTvWallLinks(pending);
     const int channel = m_channel.Camera()->m_nChannel;
     if (Bit(pending, kMotionBit))
@@ -125,7 +128,7 @@ void CChannelLinkage::HandlePending(uint64_t pending, const QDateTime& now) {
         if (!Bit(pending, kFirstBoxInputBit + i))
             continue;
         StartSound(i, true);
-        MarkAlarmStart();
+        MarkAlarmStart(now.monotonicMs);
     }
     SwitchPreview();
     PopupEMap();
@@ -134,9 +137,9 @@ void CChannelLinkage::HandlePending(uint64_t pending, const QDateTime& now) {
 
 // The sound under the kind's schedule, the alarm start and button, and
 // recording on the linked cameras.
-void CChannelLinkage::HandleKind(int kind, int soundIndex, int reasonBit, const QDateTime& now) {
-    StartSound(soundIndex, ScheduleMatch::AnyMatches(m_channel.Camera()->m_soundSched[kind], now));
-    MarkAlarmStart();
+void CChannelLinkage::HandleKind(int kind, int soundIndex, int reasonBit, const SecondTime& now) {
+    StartSound(soundIndex, ScheduleMatch::AnyMatches(m_channel.Camera()->m_soundSched[kind], now.local));
+    MarkAlarmStart(now.monotonicMs);
     LinkRecord(kind, reasonBit);
 }
 
@@ -148,9 +151,9 @@ void CChannelLinkage::StartSound(int soundIndex, bool scheduled) {
     m_linkHost.SetAlarmSoundPlaying();
 }
 
-void CChannelLinkage::MarkAlarmStart() {
+void CChannelLinkage::MarkAlarmStart(int64_t nowMs) {
     if (m_linkHost.AlarmStartTick() == 0)
-        m_linkHost.SetAlarmStartTick(static_cast<uint32_t>(DefaultClock().MonotonicMs()));
+        m_linkHost.SetAlarmStartTick(static_cast<uint32_t>(nowMs));
     m_linkHost.PressAlarmButton();
 }
 
@@ -212,39 +215,41 @@ void CChannelLinkage::Mark(CVexoEMapDev* item, int value) {
 
 // ---- every second ----------------------------------------------------------------------
 
-void CChannelLinkage::EverySecond(QDateTime& now) {
-    MarkOutputs();
-    UpdateInputLamps();
+void CChannelLinkage::EverySecond(const CVideoChannel::SecondState& state, const SecondTime& now) {
+    MarkOutputs(state.outputs);
+    UpdateInputLamps(state.inputsOn, now.monotonicMs);
     TimedSnapshot();
-    if (m_channel.LinkState() != 1)
-        return;
-    if (!now.isValid())
-        now = DefaultClock().LocalNow();
-    RunCruiseSchedule(now);
+    if (m_channel.LinkState() == 1)
+        RunCruiseSchedule(now.local);
 }
 
-void CChannelLinkage::MarkOutputs() {
+void CChannelLinkage::MarkOutputs(const uint8_t (&outputs)[4]) {
     if (!m_emap)
         return;
     const CTermCamera* camera = m_channel.Camera();
     for (int j = 0; j < CTermCamera::kEMapOutputs; ++j) {
         if (camera->m_pEMapOutputs[j])
-            m_emap->SetMark(camera->m_pEMapOutputs[j], m_channel.OutputState(j));
+            m_emap->SetMark(camera->m_pEMapOutputs[j], outputs[j]);
     }
 }
 
-// Inputs go off once the camera's hold time passed since their event.
-void CChannelLinkage::UpdateInputLamps() {
+// Inputs go off once the camera's hold time passed since their event. A
+// channel in no cell with no input on has nothing to do.
+void CChannelLinkage::UpdateInputLamps(bool inputsOn, int64_t nowMs) {
+    ICellView* mainCell = m_channel.MainCell();
+    ICellView* assistCell = m_channel.AssistCell();
+    if (!inputsOn && !mainCell && !assistCell)
+        return;
     const uint32_t holdMs = static_cast<uint32_t>(m_channel.Camera()->m_nAlarmRecordSecs) * 1000u;
     uint8_t states[kInputs] = {};
-    m_channel.ExpireInputs(static_cast<uint32_t>(DefaultClock().MonotonicMs()), holdMs, states);
+    m_channel.ExpireInputs(static_cast<uint32_t>(nowMs), holdMs, states);
     IAlarmScreen* main = m_linkHost.MainScreen();
-    if (main && m_channel.MainCell() && main->SelectedCell() == m_channel.MainCell())
+    if (main && mainCell && main->SelectedCell() == mainCell)
         m_linkHost.SetAlarmInLamps(states);
-    if (!m_channel.AssistCell())
+    if (!assistCell)
         return;
     for (IAlarmScreen* screen : m_linkHost.AssistScreens()) {
-        if (screen->SelectedCell() == m_channel.AssistCell())
+        if (screen->SelectedCell() == assistCell)
             m_linkHost.SetAlarmInLamps(states);
     }
 }
@@ -327,10 +332,13 @@ void CChannelLinkage::SetCruiseState(int state, int dwell) {
     m_nCruiseState = state;
 }
 
+// The title is cleared only when a cruise wrote one: a channel that never
+// cruised closes without a call to its server.
 void CChannelLinkage::Stop(int slot) {
     m_cruise = {};
     m_nCruiseState = 0;
-    ClearCruiseTitle(slot);
+    if (m_nCruiseTitleSlot >= 0)
+        ClearCruiseTitle(slot);
     m_nCruiseTitleSlot = -1;
 }
 

@@ -37,6 +37,8 @@ public:
     // Stores one JPEG picture of the channel (timed snapshots).
     void SetTimedSnapshot(std::function<void()> take) { m_takeSnapshot = std::move(take); }
 
+    // The alarm follow-up and the every-second work at the default clock's
+    // time, without the countdowns.
     void OnAlarmTimer();
     void CheckNoPersonAlarm();
 
@@ -62,6 +64,8 @@ public:
     // One second of the main window's walk: reconnect, schedule, no-person
     // and cruise countdowns, then OnAlarmTimer.
     void OnSecond() override;
+    // The same at the time the walk read.
+    void OnSecondAt(const SecondTime& now) override;
 
     CVideoChannel::Countdown CruiseCountdown() const { return m_cruise; }
     int CruiseState() const { return m_nCruiseState; }
@@ -72,10 +76,11 @@ public:
 
 private:
     // alarms
-    void HandlePending(uint64_t pending, const QDateTime& now);
-    void HandleKind(int kind, int soundIndex, int reasonBit, const QDateTime& now);
+    void AlarmTimer(const CVideoChannel::SecondState& state, const SecondTime& now);
+    void HandlePending(uint64_t pending, const SecondTime& now);
+    void HandleKind(int kind, int soundIndex, int reasonBit, const SecondTime& now);
     void StartSound(int soundIndex, bool scheduled);
-    void MarkAlarmStart();
+    void MarkAlarmStart(int64_t nowMs);
     void LinkRecord(int kind, int reasonBit);
     void SwitchPreview();
     void SwitchScreen(IAlarmScreen& screen, bool hasCell);
@@ -83,10 +88,9 @@ private:
     void Mark(CVexoEMapDev* item, int value);
 
     // every second
-    // now: the time already read this second, else invalid.
-    void EverySecond(QDateTime& now);
-    void MarkOutputs();
-    void UpdateInputLamps();
+    void EverySecond(const CVideoChannel::SecondState& state, const SecondTime& now);
+    void MarkOutputs(const uint8_t (&outputs)[4]);
+    void UpdateInputLamps(bool inputsOn, int64_t nowMs);
     void TimedSnapshot();
     void RunCruiseSchedule(const QDateTime& now);
 
@@ -102,9 +106,9 @@ private:
     IChannelHost& m_host;
     IAlarmLinkHost& m_linkHost;
     IEMapMarks* m_emap = nullptr;
+    CVideoChannel::Countdown m_cruise;
     std::function<void()> m_takeSnapshot;
 
-    CVideoChannel::Countdown m_cruise;
     int m_nCruisePoint = 0;
     int m_nCruiseRoute = 0;
     int m_nCruiseState = 0;

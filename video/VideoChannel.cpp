@@ -298,28 +298,71 @@ void CVideoChannel::Reconnect() {
     Open(true);
 }
 
+void CVideoChannel::SetLinkage(IChannelLinkage* linkage) {
+    m_linkage = linkage;
+    m_secondTicks = linkage ? linkage->SecondTicks() : nullptr;
+}
+
+// The walk asks every camera of a server before their seconds run: the
+// linkage and the state the second reads under the lock are fetched
+// meanwhile, so that the channels' reads overlap instead of each waiting
+// behind its lock.
 ISecondTicks* CVideoChannel::SecondTicks() {
-    return m_linkage ? m_linkage->SecondTicks() : nullptr;
+    __builtin_prefetch(m_secondTicks);
+    __builtin_prefetch(&m_stateMutex);
+    __builtin_prefetch(&m_inputState[kInputs - 1]);
+    return m_secondTicks;
 }
 
 void CVideoChannel::TickReconnect() {
-    if (m_reconnect.on && ++m_reconnect.count > m_reconnect.limit)
+    if (RunsOut(m_reconnect))
         Reconnect();
+}
+
+CVideoChannel::SecondState CVideoChannel::TickSecond() {
+    TickReconnect();
+    SecondState state;
+    bool scheduleDue = false;
+    {
+        std::lock_guard lock(m_stateMutex);
+        state = AlarmStateLocked();
+        scheduleDue = RunsOut(m_schedule);
+        state.noPersonDue = RunsOut(m_noPerson);
+    }
+    CheckScheduleWhenDue(scheduleDue);
+    return state;
+}
+
+CVideoChannel::SecondState CVideoChannel::AlarmState() const {
+    std::lock_guard lock(m_stateMutex);
+    return AlarmStateLocked();
+}
+
+CVideoChannel::SecondState CVideoChannel::AlarmStateLocked() const {
+    SecondState state;
+    state.pending = m_alarmPending;
+    std::memcpy(state.outputs, m_outputState, sizeof state.outputs);
+    state.inputsOn =
+        std::any_of(std::begin(m_inputState), std::end(m_inputState), [](uint8_t on) { return on != 0; });
+    return state;
 }
 
 void CVideoChannel::TickSchedule() {
     bool due = false;
     {
         std::lock_guard lock(m_stateMutex);
-        due = m_schedule.on && ++m_schedule.count > m_schedule.limit;
+        due = RunsOut(m_schedule);
     }
-    if (due && m_recorder)
-        m_recorder->CheckScheduleRecord();
+    CheckScheduleWhenDue(due);
 }
 
-bool CVideoChannel::TickNoPerson() {
-    std::lock_guard lock(m_stateMutex);
-    return m_noPerson.on && ++m_noPerson.count > m_noPerson.limit;
+bool CVideoChannel::RunsOut(Countdown& countdown) {
+    return countdown.on && ++countdown.count > countdown.limit;
+}
+
+void CVideoChannel::CheckScheduleWhenDue(bool due) {
+    if (due && m_recorder)
+        m_recorder->CheckScheduleRecord();
 }
 
 void CVideoChannel::SetNoPersonCountdown(Countdown countdown) {

@@ -53,8 +53,9 @@ public:
     void SetRecorder(IChannelRecorder* recorder) { m_recorder = recorder; }
     // The e-map marks of the camera's items (null: none).
     void SetEMapMarks(IEMapMarks* marks) { m_emap = marks; }
-    // The cruise and TV-wall links of the channel (null: none).
-    void SetLinkage(IChannelLinkage* linkage) { m_linkage = linkage; }
+    // The cruise and TV-wall links of the channel (null: none); their
+    // per-second work is asked for here, once.
+    void SetLinkage(IChannelLinkage* linkage);
 
     // ---- IVideoChannel ----
     void OpenChannel(bool open, bool quiet) override;
@@ -184,10 +185,21 @@ public:
     static int ParseDelay(const QByteArray& text);
 
     // ---- per-second work and temperature link ----
+    // What one second needs of the state shared with the SDK thread.
+    struct SecondState {
+        uint64_t pending = 0;
+        uint8_t outputs[4] = {};
+        bool inputsOn = false; // an input is on until its hold time passed
+        bool noPersonDue = false;
+    };
+    // One second of the channel's countdowns: reconnect, then the schedule
+    // and no-person countdowns counted on and the alarm state read under one
+    // lock, then the recorder's schedule check once its countdown ran out.
+    SecondState TickSecond();
+    // The alarm state alone; no countdown moves.
+    SecondState AlarmState() const;
     // Schedule-record countdown: the recorder's check once it ran out.
     void TickSchedule();
-    // True when the no-person countdown ran out.
-    bool TickNoPerson();
     void SetNoPersonCountdown(Countdown countdown);
     // Clears the pending alarms of the bits; those raised since stay.
     void ClearPendingAlarms(uint64_t bits);
@@ -213,6 +225,10 @@ private:
     void ResumeRestartRecording();
     bool ShouldRetry(int result) const;
     void Arm(Countdown& countdown, int limit);
+    // Counts a running countdown on; true once it passed its limit.
+    static bool RunsOut(Countdown& countdown);
+    void CheckScheduleWhenDue(bool due);
+    SecondState AlarmStateLocked() const;
     // e-map marks of the camera's device and input items, and of its outputs
     void MarkDeviceAndInputs(int value);
     void MarkOutputs(const uint8_t (&state)[4]);
@@ -259,10 +275,37 @@ private:
     IChannelRecorder* m_recorder = nullptr;
     IEMapMarks* m_emap = nullptr;
     IChannelLinkage* m_linkage = nullptr;
+    ISecondTicks* m_secondTicks = nullptr; // the linkage's, asked once
 
     // GUI thread; the handle and link state are also read by SDK threads.
+    // What every second reads comes first, next to the shared state below.
     std::atomic<int> m_stream{-1};
     std::atomic<int> m_linkState{3};
+    Countdown m_reconnect;
+    ICellView* m_wnd = nullptr;
+    ICellView* m_wndAssist = nullptr;
+
+    // Shared with the SDK thread of the stream; what every second reads
+    // first, beside the lock.
+    mutable std::mutex m_stateMutex;
+    uint64_t m_alarmPending = 0;
+    Countdown m_noPerson;
+    Countdown m_schedule;
+    uint8_t m_outputState[4] = {};
+    uint8_t m_inputState[kInputs] = {};
+    uint32_t m_inputTick[kInputs] = {};
+    uint64_t m_alarmLatched = 0;
+    int m_serverState = 0;
+    int m_serverRecordFlags = 0;
+    bool m_serverRecording = false;
+    // Monotonic milliseconds of the last mail per source; -1 none yet.
+    int64_t m_mailTick[3] = {-1, -1, -1};
+    int64_t m_inputMailTick[kInputs];
+    int64_t m_boxMailTick[kInputs];
+    uint64_t m_lastPopupTime = 0; // 100-ns units, as a FILETIME value
+    QPointer<QObject> m_cellWindow; // receiver of WM_CELL_ALARM
+
+    // GUI thread.
     std::atomic<bool> m_armed{true};
     bool m_hasLinked = false;
     bool m_showOnLink = true;
@@ -283,32 +326,10 @@ private:
     // The local-record reasons a lost link interrupted: a new link restarts
     // a manual recording.
     int m_lostRecordReasons = 0;
-    Countdown m_reconnect;
-    ICellView* m_wnd = nullptr;
-    ICellView* m_wndAssist = nullptr;
     int m_ptzProtocol = 0;
     int m_ptzDelay = 0;
     int m_serverPtzDelay = 0;
     std::function<void(bool)> m_onLinkState;
-
-    // Shared with the SDK thread of the stream.
-    mutable std::mutex m_stateMutex;
-    uint64_t m_alarmLatched = 0;
-    uint64_t m_alarmPending = 0;
-    int m_serverState = 0;
-    int m_serverRecordFlags = 0;
-    bool m_serverRecording = false;
-    uint8_t m_outputState[4] = {};
-    uint8_t m_inputState[kInputs] = {};
-    uint32_t m_inputTick[kInputs] = {};
-    // Monotonic milliseconds of the last mail per source; -1 none yet.
-    int64_t m_mailTick[3] = {-1, -1, -1};
-    int64_t m_inputMailTick[kInputs];
-    int64_t m_boxMailTick[kInputs];
-    uint64_t m_lastPopupTime = 0; // 100-ns units, as a FILETIME value
-    Countdown m_noPerson;
-    Countdown m_schedule;
-    QPointer<QObject> m_cellWindow; // receiver of WM_CELL_ALARM
 
     std::unique_ptr<CTemperatureLink> m_tempLink;
 };

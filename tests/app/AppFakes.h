@@ -41,8 +41,13 @@ public:
     int LinkState() const override { return linkState; }
     ISecondTicks* SecondTicks() override { return ticked ? this : nullptr; }
     void OnSecond() override { Log("second"); }
+    void OnSecondAt(const SecondTime& now) override {
+        lastSecond = now;
+        OnSecond();
+    }
 
     bool ticked = true; // false: a channel without per-second work
+    SecondTime lastSecond; // the time of the last second the walk gave
     int linkState = 3;
     int opened = 0;
 

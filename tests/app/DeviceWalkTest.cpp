@@ -129,6 +129,46 @@ TEST_F(DeviceWalkTest, NoClockSynchronisationWhileTheSwitchIsOff) {
     EXPECT_EQ(m_walk.Counter(), 20000);
 }
 
+const QDateTime kWalkTime(QDate(2025, 3, 9), QTime(14, 5, 30));
+
+// A clock that counts how often it is read.
+class CountingClock : public IClock {
+public:
+    int64_t MonotonicMs() const override {
+        ++reads;
+        return 5000;
+    }
+    QDateTime LocalNow() const override {
+        ++reads;
+        return kWalkTime;
+    }
+    mutable int reads = 0;
+};
+
+// The walk reads its clock once per tick, whatever the number of cameras,
+// and every camera runs its second at that time.
+TEST_F(DeviceWalkTest, EveryCameraRunsAtTheTimeTheWalkReadOnce) {
+    m_param.TIMESYNC = 0;
+    CTermData* group = m_tree.AddGroup(nullptr, QStringLiteral("G"));
+    for (const QString& name : {QStringLiteral("A"), QStringLiteral("B")}) {
+        CTermServer* server = m_tree.AddServer(group, name);
+        for (int c = 0; c < 3; ++c)
+            m_tree.AddCamera(server, name + QString::number(c));
+    }
+    m_tree.MakeLiveObjects(nullptr);
+    CountingClock clock;
+    CDeviceWalk walk(clock);
+
+    walk.OnSecondTick(m_tree.Tree());
+
+    EXPECT_EQ(clock.reads, 2); // monotonic and local time
+    for (const QString& name : {QStringLiteral("A0"), QStringLiteral("A2"), QStringLiteral("B1")}) {
+        const SecondTime& second = m_tree.Channel(name)->lastSecond;
+        EXPECT_EQ(second.monotonicMs, 5000) << name.toStdString();
+        EXPECT_EQ(second.local, kWalkTime) << name.toStdString();
+    }
+}
+
 TEST(DeviceWalkServerTime, RecordOfTheLocalTime) {
     struct Case {
         QDateTime local;

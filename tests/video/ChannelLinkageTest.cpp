@@ -17,7 +17,9 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -575,6 +577,100 @@ TEST_F(CruiseTest, TitleFailuresAndBadSlots) {
     EXPECT_TRUE(m_linkage->StepCruise(1, true, 0));
     EXPECT_EQ(Titles(), (QStringList{"+CAM", "-", "-", "+X"}));
     EXPECT_EQ(Presets(), (QList<int>{1, 1}));
+}
+
+// Closing clears the route's title only when a cruise wrote one there: a
+// channel that never cruised, or cruised without titles, closes without a
+// call to its server, which may not answer.
+TEST_F(CruiseTest, CloseClearsATitleOnlyWhenACruiseWroteOne) {
+    const QStringList table = {"RAVEL_ClientGetTitleTable", "RAVEL_ClientSetTitleTable"};
+    const QStringList link = {"RAVEL_ParamLogin", "RAVEL_ParamCommand", "RAVEL_ParamCommand",
+                              "RAVEL_ParamLogout"};
+    const struct {
+        const char* name;
+        int deviceParam;
+        bool cruise;
+        bool titles;
+        QStringList calls;
+    } cases[] = {
+        {"never cruised", 1, false, true, {}},
+        {"never cruised, command link", 2, false, true, {}},
+        {"cruised without titles", 1, true, false, {}},
+        {"cruised with titles", 1, true, true, table},
+        {"cruised with titles, command link", 2, true, true, link},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_camera->m_pServer->m_nDeviceParam = c.deviceParam;
+        m_camera->m_routes[0].bShowRouteName = c.titles;
+        m_camera->m_routes[0].bShowPointName = c.titles;
+        if (m_channel->LinkState() != 1) {
+            ASSERT_TRUE(OpenAndWait(m_channel));
+        }
+        if (c.cruise) {
+            ASSERT_TRUE(m_linkage->StepCruise(1, true, 0));
+        }
+        CSimSite::Instance().CallLog().Clear();
+        m_channel->OpenChannel(false, false);
+        QStringList calls;
+        for (const SimCall& call : CSimSite::Instance().CallLog().Entries()) {
+            const QString& name = call.function;
+            if (name.contains(QStringLiteral("Title")) || name.startsWith(QStringLiteral("RAVEL_Param")))
+                calls << name;
+        }
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(Titles().value(1), QStringLiteral("-"));
+    }
+}
+
+// A second of the walk runs at the time the walk read, not at the clock's:
+// the cruise schedule follows its local time and an input held by a channel
+// in no cell goes off once its milliseconds pass the hold time.
+TEST_F(CruiseTest, TheWalksSecondRunsAtTheWalksTime) {
+    m_clock.SetLocalTime(QDateTime(kMonday10.date(), QTime(12, 0))); // outside the schedule
+    m_camera->m_nAlarmRecordSecs = 30;
+    Input(2);
+    const int64_t inputMs = m_clock.MonotonicMs();
+
+    m_linkage->OnSecondAt({inputMs + 29'999, QDateTime(kMonday10.date(), QTime(12, 0))});
+    EXPECT_EQ(m_linkage->CruiseState(), 0);
+    EXPECT_TRUE(m_channel->InputActive(2));
+
+    m_linkage->OnSecondAt({inputMs + 30'000, kMonday10});
+    EXPECT_EQ(m_linkage->CruiseState(), 2);
+    EXPECT_EQ(Presets(), QList<int>{1});
+    EXPECT_FALSE(m_channel->InputActive(2));
+    EXPECT_TRUE(m_linkHost.lamps.empty());
+}
+
+// [races] The walk's seconds read and clear the alarm state while the SDK
+// thread keeps raising motion and inputs: every alarm raised is handled,
+// none twice after the last event.
+TEST_F(ChannelLinkageTest, SecondsRunWhileTheSdkThreadRaisesAlarms) {
+    ASSERT_TRUE(OpenAndWait(m_channel));
+    m_linkHost.muted = true;
+    std::atomic<bool> done{false};
+    std::thread sdk([&] {
+        for (int i = 0; i < 2000; ++i) {
+            if (i % 2)
+                Motion();
+            else
+                Input(i % 16);
+        }
+        done = true;
+    });
+    while (!done) {
+        m_linkage->OnSecond();
+        m_clock.Advance(100);
+    }
+    sdk.join();
+    QCoreApplication::sendPostedEvents();
+    m_linkage->OnSecond();
+    EXPECT_GT(m_linkHost.buttonPresses, 0);
+    EXPECT_EQ(m_channel->PendingAlarms(), 0u);
+    const int presses = m_linkHost.buttonPresses;
+    m_linkage->OnSecond();
+    EXPECT_EQ(m_linkHost.buttonPresses, presses);
 }
 
 // ---- TV wall ----------------------------------------------------------------------------------
