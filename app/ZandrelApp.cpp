@@ -1,5 +1,7 @@
 #include "app/ZandrelApp.h"
 
+#include "app/AlarmState.h"
+#include "app/QtSoundOut.h"
 #include "app/SiblingPrograms.h"
 #include "app/StartupSettings.h"
 #include "app/ZandrelDlg.h"
@@ -45,6 +47,7 @@ bool CZandrelApp::InitInstance() {
     CSplashThead::RunBeside([] { SiblingPrograms::RunAddressTool(); });
     ReadStartupSettings();
     CZandrelDlg dialog(this);
+    dialog.AlarmState().SetSoundOut(std::make_unique<CQtSoundOut>());
     dialog.OnInitDialog();
     dialog.exec();
     return true;

@@ -122,7 +122,8 @@ public:
     CDeviceTreeView& DeviceTreeView() const { return *m_treeView; }
     CPreviewPlacement& Placement() const { return *m_placement; }
     CProgramModel& Model() { return m_model; }
-    // The alarm sound, mute and start time the toolbar and the channels share.
+    // The alarm sound, mute and start time the toolbar and the channels
+    // share; silent until the program gives it a sound output.
     CAlarmState& AlarmState() const { return *m_alarm; }
     const CHeadCounters& HeadCounters() const { return m_heads; }
     // flowstatistics.db of the program folder; null when it cannot be opened.
