@@ -19,12 +19,13 @@ class ISoundOut;
 // separately, as the toolbar and the linkage do. GUI thread.
 class CAlarmState {
 public:
+    // sound may be null: the alarms are then silent.
     explicit CAlarmState(std::unique_ptr<ISoundOut> sound);
     ~CAlarmState();
     CAlarmState(const CAlarmState&) = delete;
     CAlarmState& operator=(const CAlarmState&) = delete;
 
-    // Replaces the sound output (a silent one in tests).
+    // Replaces the sound output.
     void SetSoundOut(std::unique_ptr<ISoundOut> sound);
     // The clear-alarms toolbar button; it may go before this state does.
     void SetClearAlarmsButton(CMyFourButton* button) { m_clearButton = button; }

@@ -1,6 +1,8 @@
 #include "app/ZandrelApp.h"
 
+#include "app/AlarmState.h"
 #include "app/SiblingPrograms.h"
+#include "app/SoundOut.h"
 #include "app/StartupSettings.h"
 #include "app/ZandrelDlg.h"
 #include "common/Lang.h"
@@ -45,6 +47,7 @@ bool CZandrelApp::InitInstance() {
     CSplashThead::RunBeside([] { SiblingPrograms::RunAddressTool(); });
     ReadStartupSettings();
     CZandrelDlg dialog(this);
+    dialog.AlarmState().SetSoundOut(std::make_unique<CSoundOut>());
     dialog.OnInitDialog();
     dialog.exec();
     return true;

@@ -8,6 +8,7 @@
 #include "app/DeviceModelReload.h"
 #include "app/DeviceTreeView.h"
 #include "app/DiskAlarmState.h"
+#include "app/ISoundOut.h"
 #include "app/FlowStatisticsPoll.h"
 #include "app/LiveObjects.h"
 #include "app/MainScreen.h"
@@ -26,7 +27,6 @@
 #include "app/LocalSockets.h"
 #include "app/LoginCheck.h"
 #include "app/NetworkServices.h"
-#include "app/SoundOut.h"
 #include "app/QuietExitListener.h"
 #include "app/SiblingPrograms.h"
 #include "app/TempVideo.h"
@@ -138,7 +138,7 @@ QFont ScaledFont(int units, int screenWidth) {
 
 CZandrelDlg::CZandrelDlg(CZandrelApp* app, QWidget* parent)
     : CMessageReceiver<QDialog>(parent), m_app(app), m_quietExit(std::make_unique<CQuietExitListener>(this)),
-      m_alarm(std::make_unique<CAlarmState>(std::make_unique<CSoundOut>())),
+      m_alarm(std::make_unique<CAlarmState>(nullptr)),
       m_live(std::make_unique<CLiveObjects>(*this, [this] { return m_pFlowDb; })),
       m_areaHost(std::make_unique<CVideoAreaHost>(*this, *m_live)) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);

@@ -125,7 +125,8 @@ public:
     CProgramModel& Model() { return m_model; }
     // People screening; null before the start-up sequence.
     CScreeningHost* Screening() const { return m_screening.get(); }
-    // The alarm sound, mute and start time the toolbar and the channels share.
+    // The alarm sound, mute and start time the toolbar and the channels
+    // share; silent until the program gives it a sound output.
     CAlarmState& AlarmState() const { return *m_alarm; }
     const CHeadCounters& HeadCounters() const { return m_heads; }
     // flowstatistics.db of the program folder; null when it cannot be opened.
