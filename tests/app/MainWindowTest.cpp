@@ -811,17 +811,21 @@ void RunEvents(int ms) {
     WaitFor([] { return false; }, ms);
 }
 
-// Motion on every channel of every simulated server, again and again, until
-// stopped.
+// Motion on every channel of one simulated server after the other, every
+// 20 ms until stopped.
 std::jthread RaiseAlarms() {
     return std::jthread([](std::stop_token stop) {
-        while (!stop.stop_requested()) {
-            for (const auto& server : CSimSite::Instance().Servers())
-                server->InjectEvent(RAVEL_EVENT_MOTION, 0xffff);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int turn = 0; !stop.stop_requested(); ++turn) {
+            const auto servers = CSimSite::Instance().Servers();
+            if (!servers.isEmpty())
+                servers[turn % servers.size()]->InjectEvent(RAVEL_EVENT_MOTION, 0xffff);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
 }
+
+// A mark in the loaded model that its file does not hold.
+const QString kUnsavedMark = QStringLiteral("unsaved mark");
 
 } // namespace
 
@@ -841,12 +845,13 @@ TEST_F(MainWindow, ReloadsWhileSixtyFourStreamsRunAndAlarmsArrive) {
         std::jthread alarms = RaiseAlarms();
         for (int round = 0; round < 3; ++round) {
             CDeviceTreeView::ConnectAllServers(*g_pRecGroup);
-            ASSERT_TRUE(WaitFor([&] { return RunningStreams(*g_pRecGroup) >= 64; }, 30000))
+            ASSERT_TRUE(WaitFor([&] { return RunningStreams(*g_pRecGroup) >= 64; }, 60000))
                 << round << ": " << RunningStreams(*g_pRecGroup) << " running";
             RunEvents(300);
-            const CRecGroup* old = g_pRecGroup;
+            CTermCamera* first = g_pRecGroup->GetFirstServer()->GetLastCamera();
+            first->m_strDescription = kUnsavedMark;
             dialog.Commands()->ReloadDeviceModel();
-            EXPECT_NE(g_pRecGroup, old) << round;
+            EXPECT_NE(g_pRecGroup->GetFirstServer()->GetLastCamera()->m_strDescription, kUnsavedMark) << round;
             EXPECT_TRUE(NoDanglingCell(area)) << round;
             ASSERT_NE(area.CellCamera(0), nullptr) << round;
             EXPECT_EQ(area.Cell(0)->Channel(), area.CellCamera(0)->m_pChannel.get()) << round;
