@@ -302,6 +302,9 @@ QStringList ShownNames(const CBackVideo& area) {
     return names;
 }
 
+// A mark in the loaded model that its file does not hold.
+const QString kUnsavedMark = QStringLiteral("unsaved mark");
+
 // Every cell that shows a channel shows one of the process tree.
 bool NoDanglingCell(const CBackVideo& area) {
     for (int cell = 0; cell < CBackVideo::kMaxCells; ++cell) {
@@ -404,10 +407,11 @@ TEST_F(MainWindow, ReloadWithStreamsRunningLeavesNoDanglingCell) {
         [&] {
         CBackVideo& area = *dialog.VideoArea();
         EXPECT_TRUE(WaitFor([&] { return area.Cell(0)->Channel() && area.Cell(0)->Channel()->LinkState() == 1; }));
-        const CRecGroup* old = g_pRecGroup;
+        CTermCamera* marked = g_pRecGroup->GetFirstServer()->GetLastCamera();
+        marked->m_strDescription = kUnsavedMark;
         const QStringList before = ShownNames(area);
         dialog.ReloadDeviceModel();
-        EXPECT_NE(g_pRecGroup, old);
+        EXPECT_NE(g_pRecGroup->GetFirstServer()->GetLastCamera()->m_strDescription, kUnsavedMark);
         EXPECT_TRUE(NoDanglingCell(area));
         ASSERT_NE(area.CellCamera(0), nullptr);
         EXPECT_EQ(area.Cell(0)->Channel(), area.CellCamera(0)->m_pChannel.get());
@@ -823,9 +827,6 @@ std::jthread RaiseAlarms() {
         }
     });
 }
-
-// A mark in the loaded model that its file does not hold.
-const QString kUnsavedMark = QStringLiteral("unsaved mark");
 
 } // namespace
 
