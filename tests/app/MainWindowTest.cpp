@@ -31,6 +31,7 @@
 #include "platform/ravelink/Ravelink.h"
 #include "platform/sim/SimServer.h"
 #include "platform/sim/SimSite.h"
+#include "support/EventWait.h"
 #include "support/TempProgramFolder.h"
 #include "tvwall/TvwallSerialClasses.h"
 #include "video/BackVideo.h"
@@ -265,18 +266,6 @@ TEST_F(MainWindow, CancelledLoginAtStartIsAnOrderlyEnd) {
     EXPECT_EQ(ExitCode(), "1");
     EXPECT_FALSE(folder.Exists("servertree282.cfg"));
     EXPECT_TRUE(folder.Exists("userlist.dat.bad"));
-}
-
-// Runs the events until done() holds or the time is up; done() at the end.
-bool WaitFor(const std::function<bool()>& done, int ms = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
 }
 
 // The cameras the cells 0..15 of the current page show (null: none).
@@ -787,6 +776,8 @@ TEST_F(MainWindow, CellButtonsActOnTheSelectedCell) {
                 g_CurUser.rights[entry.withheldRight] = 0;
             const QStringList messages = MessagesDuring([&] { ClickButton(*dialog.ToolButton(entry.button)); });
             g_CurUser = user;
+            // The picture is written when the capture completes.
+            WaitFor([&] { return StoredPictures(folder.Path()) - pictures >= entry.newPictures; });
             EXPECT_EQ(StoredPictures(folder.Path()) - pictures, entry.newPictures) << entry.rule;
             EXPECT_EQ(channel->RecordReasons() != 0, entry.recording) << entry.rule;
             EXPECT_EQ(channel->ServerRecording(), entry.serverRecording) << entry.rule;

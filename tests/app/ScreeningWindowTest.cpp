@@ -18,6 +18,7 @@
 #include "tvwall/TvwallSerialClasses.h"
 #include "video/TemperatureLink.h"
 #include "video/VideoChannel.h"
+#include "support/EventWait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,21 +35,9 @@ namespace {
 const QString kResources = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../resources"));
 constexpr int kGiveUpMs = 60000;
 constexpr int kTimedOut = 99;
-constexpr int kWaitMs = 20000; // only reached when a test fails
 constexpr float kNobody = 25.0f; // below a body's 31 degrees: the square reads no person
 constexpr int kPeopleAhead = 200;
 const QByteArray kRelaysOff = "O(00,01,0)EO(00,01,0)EO(00,02,0)EO(00,02,0)E";
-
-bool WaitFor(const std::function<bool()>& done, int ms = kWaitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
 
 // Lets the GUI thread run while the bytes of a pty's master arrive.
 QByteArray ReadBoard(const PtyPair& pty, int count) {

@@ -3,6 +3,7 @@
 #include "controls/MyListCtrl.h"
 #include "controls/MySpinButton.h"
 #include "controls/MyTreeCtrl.h"
+#include "support/EventWait.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -136,15 +137,6 @@ struct QuickRepeatStyle : QProxyStyle {
     }
 };
 
-bool WaitFor(const std::function<bool()>& done, int milliseconds = 3000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return done();
-}
 } // namespace
 
 TEST(MyListCtrl, AHeldUpDownKeepsSteppingUntilReleased) {

@@ -18,6 +18,7 @@
 #include "video/StreamUrl.h"
 #include "video/VideoStream.h"
 
+#include "support/EventWait.h"
 #include "support/TempProgramFolder.h"
 
 #include <QCoreApplication>
@@ -113,17 +114,6 @@ public:
 const char* kRecorderSite = "[Site]\r\nLinkTime=10\r\nConnectTime=200\r\n"
                             "[Recorder1]\r\nName=Yard NVR\r\nAddress=127.0.0.1\r\nPort=8000\r\n"
                             "User=admin\r\nPassword=p@ss:1\r\nChannels=1\r\n";
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 15000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 class VideoStreamTest : public ::testing::Test {
 protected:
