@@ -36,7 +36,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
+
+#include <utility>
 
 namespace {
 
@@ -857,12 +860,40 @@ void CVideoWnd::SetLocalRecord(bool on, int reason) {
 
 // ---- snapshot results -------------------------------------------------------------------------
 
+namespace {
+// One self-closing box at a time in the process: a box asked for while one
+// is shown waits until it closes; only the latest one waits.
+struct WAITING_BOX {
+    QPointer<CVideoWnd> cell;
+    QString text;
+    QString caption;
+    unsigned type = 0;
+};
+bool g_bBoxShown = false;
+WAITING_BOX g_waitingBox;
+} // namespace
+
 void CVideoWnd::AutoCloseMessageBox(const QString& text, const QString& caption, unsigned type) {
+    if (g_bBoxShown) {
+        g_waitingBox = {this, text, caption, type};
+        return;
+    }
+    g_bBoxShown = true;
     ::AutoCloseMessageBox(text, caption, type, this, kMessageBoxSeconds);
+    g_bBoxShown = false;
+    if (const WAITING_BOX next = std::exchange(g_waitingBox, {}); next.cell)
+        QMetaObject::invokeMethod(
+            next.cell, [next] { next.cell->AutoCloseMessageBox(next.text, next.caption, next.type); },
+            Qt::QueuedConnection);
 }
 
+// The box runs from the event loop, never inside its caller: a snapshot's
+// caller (a menu command, the once-a-second walk of the channels) goes on
+// at once and is not entered again by the box's own event loop.
 void CVideoWnd::ShowCellMessage(const QString& text) {
-    AutoCloseMessageBox(text, QApplication::applicationDisplayName(), MB_OK);
+    QMetaObject::invokeMethod(
+        this, [this, text] { AutoCloseMessageBox(text, QApplication::applicationDisplayName(), MB_OK); },
+        Qt::QueuedConnection);
 }
 
 void CVideoWnd::PlayCaptureSound() { m_host.PlaySound(m_strCaptureSound); }
