@@ -805,12 +805,12 @@ void CVideoWnd::RunChannelCommand(int command) {
     CVideoChannel& channel = *m_pChannel;
     switch (command) {
     case CCellMenu::kConnect: channel.OpenChannel(true, false); break;
-    case CCellMenu::kDisconnect: channel.OpenChannel(false, false); break;
-    case CCellMenu::kStartPreview: channel.EnablePreview(true); break;
-    case CCellMenu::kStopPreview: channel.EnablePreview(false); break;
+    case CCellMenu::kDisconnect: channel.CmdDisconnect(); break;
+    case CCellMenu::kStartPreview: channel.CmdStartPreview(); break;
+    case CCellMenu::kStopPreview: channel.CmdStopPreview(); break;
     case CCellMenu::kFlip: channel.ToggleFlip(); break;
-    case CCellMenu::kStartLocalRecord: SetLocalRecord(true, 1); break;
-    case CCellMenu::kStopLocalRecord: SetLocalRecord(false, 1); break;
+    case CCellMenu::kStartLocalRecord: channel.CmdStartLocalRecord(); break;
+    case CCellMenu::kStopLocalRecord: channel.CmdStopLocalRecord(); break;
     case CCellMenu::kStartServerRecord: channel.CmdStartRemoteRecord(); break;
     case CCellMenu::kStopServerRecord: channel.CmdStopRemoteRecord(); break;
     case CCellMenu::kLocalSnapshot: channel.CmdLocalSnapshot(); break;
