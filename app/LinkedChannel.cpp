@@ -9,7 +9,7 @@ CLinkedChannel::CLinkedChannel(IChannelHost& host, CTermCamera& camera, CDiskAdm
     if (!linkHost)
         return;
     linkage = std::make_unique<CChannelLinkage>(*this, host, *linkHost);
-    linkage->SetTimedSnapshot([parts = recorder.get()] { parts->SaveJpegToLocal(); });
+    linkage->SetTimedSnapshot([parts = recorder.get()] { parts->SaveTimedJpeg(); });
     SetLinkage(linkage.get());
 }
 

@@ -1,7 +1,6 @@
 #include "app/MainActiveCell.h"
 
 #include "app/LinkedChannel.h"
-#include "common/GlobalHelpers.h"
 #include "video/BackVideo.h"
 #include "video/VideoStream.h"
 #include "video/VideoWnd.h"
@@ -15,26 +14,15 @@ CTermCamera* CMainActiveCell::ChannelCamera() const {
     return channel ? channel->Camera() : nullptr;
 }
 
+// The cell's own handlers, which test the rights they need.
 void CMainActiveCell::Disconnect() {
-    if (CVideoChannel* channel = Channel())
-        channel->OpenChannel(false, false);
-    if (CVideoStream* stream = Stream())
-        stream->Stop(true);
+    if (CVideoWnd* cell = Cell())
+        cell->OnCommand(CCellMenu::kDisconnect);
 }
 
-// The channel's picture, else the stream's; the right is tested first, as
-// the cell's own snapshot command does.
 void CMainActiveCell::LocalSnapshot() {
-    if (!Exists())
-        return;
-    if (!GetUserRight(kSnapshotRight)) {
-        m_showMessage(kTextNoRight);
-        return;
-    }
-    if (CLinkedChannel* channel = LinkedChannel())
-        channel->Recorder().CaptureLocalPicture();
-    if (CVideoStream* stream = Stream())
-        stream->TakeSnapshot(true);
+    if (CVideoWnd* cell = Cell())
+        cell->OnLocalSnapshot();
 }
 
 bool CMainActiveCell::IsRecording() const {
@@ -45,15 +33,8 @@ bool CMainActiveCell::IsRecording() const {
 }
 
 void CMainActiveCell::SetLocalRecord(bool on, int reason) {
-    if (CVideoChannel* channel = Channel())
-        channel->SetLocalRecord(on, reason, true);
-    CVideoStream* stream = Stream();
-    if (!stream)
-        return;
-    if (on)
-        stream->StartRecord(reason);
-    else
-        stream->StopRecord();
+    if (CVideoWnd* cell = Cell())
+        cell->SetLocalRecord(on, reason);
 }
 
 bool CMainActiveCell::IsServerRecording() const {
@@ -62,13 +43,13 @@ bool CMainActiveCell::IsServerRecording() const {
 }
 
 void CMainActiveCell::RemoteRecordStart() {
-    if (CVideoChannel* channel = Channel())
-        channel->CmdStartRemoteRecord();
+    if (CVideoWnd* cell = Cell())
+        cell->OnRemoteRecordStart();
 }
 
 void CMainActiveCell::RemoteRecordStop() {
-    if (CVideoChannel* channel = Channel())
-        channel->CmdStopRemoteRecord();
+    if (CVideoWnd* cell = Cell())
+        cell->OnRemoteRecordStop();
 }
 
 void CMainActiveCell::PtzControl(int code, int parameter, int speed) {

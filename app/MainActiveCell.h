@@ -2,8 +2,6 @@
 
 #include "app/IActiveCell.h"
 
-#include <functional>
-
 class CBackVideo;
 class CLinkedChannel;
 class CVideoChannel;
@@ -16,14 +14,7 @@ class CVideoWnd;
 // object an operation needs, the operation does nothing. GUI thread.
 class CMainActiveCell : public IActiveCell {
 public:
-    static constexpr int kSnapshotRight = 8;
-    static constexpr unsigned kTextNoRight = 319;
-
-    // showMessage: the translated text in an OK box (the missing right).
-    using ShowMessage = std::function<void(unsigned textId)>;
-
-    CMainActiveCell(CBackVideo& area, ShowMessage showMessage)
-        : m_area(area), m_showMessage(std::move(showMessage)) {}
+    explicit CMainActiveCell(CBackVideo& area) : m_area(area) {}
 
     // A cell is selected.
     bool Exists() const;
@@ -49,5 +40,4 @@ private:
     CVideoStream* Stream() const;
 
     CBackVideo& m_area;
-    ShowMessage m_showMessage;
 };

@@ -26,7 +26,7 @@
 #include <QWindow>
 
 CMainWindowCommands::CMainWindowCommands(const PARTS& parts)
-    : m_parts(parts), m_activeCell(parts.video, [this](unsigned textId) { ShowLangMessage(textId); }),
+    : m_parts(parts), m_activeCell(parts.video),
       m_views(m_elements, *this, g_bTvWall), m_windows(m_elements, m_views, *this),
       m_tools({m_elements, m_views, m_windows, *this, *this}), m_keys(*this, *this)
 {

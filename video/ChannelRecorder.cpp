@@ -458,6 +458,12 @@ bool CChannelRecorder::SaveJpegToLocal() {
     return true;
 }
 
+bool CChannelRecorder::SaveTimedJpeg() {
+    if (GetUserRight(kRightSnapshot) && !JpegCaptureOpen())
+        StartJpegCapture();
+    return SaveJpegToLocal();
+}
+
 // Asks the capture connection for one picture (reopening a connection that
 // ended) and waits for its result.
 bool CChannelRecorder::CaptureJpeg() {

@@ -68,6 +68,9 @@ public:
     // Stores one JPEG picture, waiting up to kJpegWaitMs; the result in the
     // message box.
     bool SaveJpegToLocal() override;
+    // The timed picture: SaveJpegToLocal, the capture connection opened
+    // first when none is.
+    bool SaveTimedJpeg();
     // Need the server-recording right (silently) and an open stream.
     void StartRemoteRecord() override;
     void StopRemoteRecord() override;

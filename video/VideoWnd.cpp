@@ -36,7 +36,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
+
+#include <utility>
 
 namespace {
 
@@ -802,12 +805,12 @@ void CVideoWnd::RunChannelCommand(int command) {
     CVideoChannel& channel = *m_pChannel;
     switch (command) {
     case CCellMenu::kConnect: channel.OpenChannel(true, false); break;
-    case CCellMenu::kDisconnect: channel.OpenChannel(false, false); break;
-    case CCellMenu::kStartPreview: channel.EnablePreview(true); break;
-    case CCellMenu::kStopPreview: channel.EnablePreview(false); break;
+    case CCellMenu::kDisconnect: channel.CmdDisconnect(); break;
+    case CCellMenu::kStartPreview: channel.CmdStartPreview(); break;
+    case CCellMenu::kStopPreview: channel.CmdStopPreview(); break;
     case CCellMenu::kFlip: channel.ToggleFlip(); break;
-    case CCellMenu::kStartLocalRecord: SetLocalRecord(true, 1); break;
-    case CCellMenu::kStopLocalRecord: SetLocalRecord(false, 1); break;
+    case CCellMenu::kStartLocalRecord: channel.CmdStartLocalRecord(); break;
+    case CCellMenu::kStopLocalRecord: channel.CmdStopLocalRecord(); break;
     case CCellMenu::kStartServerRecord: channel.CmdStartRemoteRecord(); break;
     case CCellMenu::kStopServerRecord: channel.CmdStopRemoteRecord(); break;
     case CCellMenu::kLocalSnapshot: channel.CmdLocalSnapshot(); break;
@@ -857,12 +860,40 @@ void CVideoWnd::SetLocalRecord(bool on, int reason) {
 
 // ---- snapshot results -------------------------------------------------------------------------
 
+namespace {
+// One self-closing box at a time in the process: a box asked for while one
+// is shown waits until it closes; only the latest one waits.
+struct WAITING_BOX {
+    QPointer<CVideoWnd> cell;
+    QString text;
+    QString caption;
+    unsigned type = 0;
+};
+bool g_bBoxShown = false;
+WAITING_BOX g_waitingBox;
+} // namespace
+
 void CVideoWnd::AutoCloseMessageBox(const QString& text, const QString& caption, unsigned type) {
+    if (g_bBoxShown) {
+        g_waitingBox = {this, text, caption, type};
+        return;
+    }
+    g_bBoxShown = true;
     ::AutoCloseMessageBox(text, caption, type, this, kMessageBoxSeconds);
+    g_bBoxShown = false;
+    if (const WAITING_BOX next = std::exchange(g_waitingBox, {}); next.cell)
+        QMetaObject::invokeMethod(
+            next.cell, [next] { next.cell->AutoCloseMessageBox(next.text, next.caption, next.type); },
+            Qt::QueuedConnection);
 }
 
+// The box runs from the event loop, never inside its caller: a snapshot's
+// caller (a menu command, the once-a-second walk of the channels) goes on
+// at once and is not entered again by the box's own event loop.
 void CVideoWnd::ShowCellMessage(const QString& text) {
-    AutoCloseMessageBox(text, QApplication::applicationDisplayName(), MB_OK);
+    QMetaObject::invokeMethod(
+        this, [this, text] { AutoCloseMessageBox(text, QApplication::applicationDisplayName(), MB_OK); },
+        Qt::QueuedConnection);
 }
 
 void CVideoWnd::PlayCaptureSound() { m_host.PlaySound(m_strCaptureSound); }

@@ -81,7 +81,8 @@ public:
     void OnRemoteRecordStart() { OnCommand(CCellMenu::kStartServerRecord); }
     void OnRemoteRecordStop() { OnCommand(CCellMenu::kStopServerRecord); }
     // A message box that closes itself after five seconds, counting them
-    // down on its button.
+    // down on its button. One at a time: asked for while one is shown, it
+    // opens after that one (only the latest waits).
     void AutoCloseMessageBox(const QString& text, const QString& caption, unsigned type);
     // Lets go of channel and stream and resets the title.
     void ClearCamera();

@@ -375,6 +375,25 @@ TEST_F(ChannelRecorderTest, SnapshotsAreStoredAsBmpAndJpeg) {
     EXPECT_EQ(m_messages.size(), 2);
 }
 
+// A timed picture opens the capture connection itself when none is open,
+// and without the snapshot right shows text 319 once.
+TEST_F(ChannelRecorderTest, TimedJpegOpensTheCaptureConnection) {
+    m_channel->ShowInWnd(true, &m_cell, false);
+    ASSERT_TRUE(m_cell.surface.WaitForFrames(1, 5000));
+    ASSERT_FALSE(m_recorder->JpegCaptureOpen());
+    ASSERT_TRUE(m_recorder->SaveTimedJpeg());
+    EXPECT_TRUE(m_recorder->JpegCaptureOpen());
+    EXPECT_EQ(Files(QStringLiteral("*.jpg")).size(), 1);
+    EXPECT_EQ(m_messages, QStringList{GetLangString(910) + m_recorder->LastJpeg()});
+
+    m_recorder->StopJpegCapture();
+    m_messages.clear();
+    g_CurUser.rights[8] = 0;
+    EXPECT_FALSE(m_recorder->SaveTimedJpeg());
+    EXPECT_FALSE(m_recorder->JpegCaptureOpen());
+    EXPECT_EQ(m_messages, QStringList{GetLangString(319)});
+}
+
 // Failures: a manual picture names its cause in the message box; an alarm
 // picture never shows one and goes to the system log instead.
 TEST_F(ChannelRecorderTest, SnapshotFailuresReachTheUserOrTheLog) {

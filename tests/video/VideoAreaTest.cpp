@@ -40,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -770,6 +771,8 @@ TEST_F(VideoAreaTest, SnapshotResultBoxCountsDownAndSoundPlays) {
     });
     poll.start(20);
     cell->ShowCellMessage(QStringLiteral("文件保存在:/store/a.bmp"));
+    EXPECT_TRUE(shownText.isEmpty()) << "the box opens from the event loop, not inside its caller";
+    ASSERT_TRUE(RunUntil([&] { return buttonTexts.size() == 2 && !QApplication::activeModalWidget(); }));
     poll.stop();
     EXPECT_EQ(shownText, QStringLiteral("文件保存在:/store/a.bmp"));
     ASSERT_EQ(buttonTexts.size(), 2);
@@ -779,6 +782,39 @@ TEST_F(VideoAreaTest, SnapshotResultBoxCountsDownAndSoundPlays) {
 
     cell->PlayCaptureSound();
     EXPECT_EQ(m_host2.sounds, QStringList{CProgramFolder::File(QStringLiteral("cap.wav"))});
+}
+
+// Results that come while a cell's box is shown (a timed snapshot every
+// second) open no box inside it: the latest one opens after it closes.
+TEST_F(VideoAreaTest, ResultBoxesOpenOneAtATime) {
+    QStringList shown;
+    int mostOpen = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const auto boxes = QApplication::topLevelWidgets();
+        const int open = static_cast<int>(std::count_if(boxes.begin(), boxes.end(), [](QWidget* widget) {
+            return qobject_cast<QMessageBox*>(widget) && widget->isVisible();
+        }));
+        mostOpen = std::max(mostOpen, open);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || (!shown.isEmpty() && shown.back() == box->text()))
+            return;
+        shown << box->text();
+        if (shown.size() == 1) {
+            CellAt(1)->ShowCellMessage(QStringLiteral("second"));
+            CellAt(2)->ShowCellMessage(QStringLiteral("third"));
+            QTimer::singleShot(200, box, [box] { box->done(0); });
+        } else {
+            box->done(0);
+        }
+    });
+    poll.start(20);
+    CellAt(0)->ShowCellMessage(QStringLiteral("first"));
+    EXPECT_TRUE(RunUntil([&] { return shown.size() == 2 && !QApplication::activeModalWidget(); }));
+    RunUntil([] { return false; }, 300);
+    poll.stop();
+    EXPECT_EQ(shown, QStringList({QStringLiteral("first"), QStringLiteral("third")}));
+    EXPECT_EQ(mostOpen, 1);
 }
 
 // A language change reaches the area and, posted on, every cell; a menu
