@@ -17,6 +17,7 @@
 #include "controls/MyFourButton.h"
 #include "controls/MyTreeCtrl.h"
 #include "controls/Skin.h"
+#include "controls/StaticVideoWnd.h"
 #include "controls/SkinLayout.h"
 #include "emap_ptz/EMapSerialClasses.h"
 #include "model/ModelSerialClasses.h"
@@ -733,6 +734,12 @@ int StoredPictures(const QString& folder) {
     return pictures;
 }
 
+// The cell's surface shows a decoded picture, not the black of no stream.
+bool ShowsPicture(CVideoWnd& cell) {
+    const QImage shown = cell.VideoWindow()->grab().toImage();
+    return !shown.isNull() && shown.pixelColor(shown.width() / 2, shown.height() / 2) != QColor(Qt::black);
+}
+
 struct CELL_COMMAND_CASE {
     const char* rule;
     unsigned button;
@@ -769,6 +776,8 @@ TEST_F(MainWindow, CellButtonsActOnTheSelectedCell) {
         auto* channel = area.Cell(0)->Channel();
         ASSERT_NE(channel, nullptr);
         ASSERT_TRUE(WaitFor([&] { return channel->LinkState() == 1; }));
+        // A snapshot takes the last decoded picture: wait for one.
+        ASSERT_TRUE(WaitFor([&] { return ShowsPicture(*area.Cell(0)); }));
         for (const CELL_COMMAND_CASE& entry : kCellCommandCases) {
             const int pictures = StoredPictures(folder.Path());
             const CURRENT_USER user = g_CurUser;
