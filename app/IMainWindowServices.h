@@ -64,17 +64,6 @@ public:
     virtual void ShowRemoteSetup(const QByteArray& name, const QByteArray& address, uint16_t port,
                                  const QByteArray& user, const QByteArray& password) = 0;
 
-    // The relay and LED board's port (screening output).
-    virtual bool RelayPortOpen() const = 0;
-    virtual void WriteRelay(const QByteArray& command) = 0;
-    // Closes the port that reported a write error when it is the relay
-    // port; the next screening output opens it again.
-    virtual void CloseRelayPort(intptr_t port) = 0;
-
-    // People screening's counters area, repainted while the main video area
-    // is shown normally and screening is on.
-    virtual bool ScreeningShown() const = 0;
-    virtual void InvalidateScreeningCounters() = 0;
     // At start-up: people screening switched on (the parameters ask for it)
     // and the screening loop thread started.
     virtual void SwitchScreeningOn() = 0;

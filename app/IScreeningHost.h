@@ -29,7 +29,8 @@ public:
     virtual void ShowScreeningState(bool on) = 0;
     // The counters into labels 1680-1682 and the screening area repainted
     // soon (timer 944923). Any thread, with the counters' lock held: a call
-    // from another thread is posted to the GUI thread.
+    // from another thread is posted to the GUI thread, which shows the
+    // counters current by then.
     virtual void ShowScreeningCounters(const ScreeningCounters& counters) = 0;
     // Kills and sets the one-shot relay-off timer (timer 20, 3000 ms), whose
     // handler calls CPeopleScreening::SwitchRelaysOff. Any thread.

@@ -38,7 +38,6 @@ bool CMainWindowMessages::OnMessage(CMessageEvent& message) {
     case WM_ALARM_POPUP: OnAlarmPopup(message); return true;
     case WM_HEAD_COUNT: OnHeadCount(l); return true;
     case WM_RESTART_SERVER_STREAMS: OnRestartServerStreams(l); return true;
-    case WM_SERIAL_WRITE_ERROR: m_window.CloseRelayPort(l); return true;
     default: return false;
     }
 }

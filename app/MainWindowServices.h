@@ -64,12 +64,6 @@ public:
     void ShowRemoteSetup(const QByteArray&, const QByteArray&, uint16_t, const QByteArray&,
                          const QByteArray&) override {}
 
-    bool RelayPortOpen() const override { return false; }
-    void WriteRelay(const QByteArray&) override {}
-    void CloseRelayPort(intptr_t) override {}
-
-    bool ScreeningShown() const override { return false; }
-    void InvalidateScreeningCounters() override {}
     // People screening at the delayed start-up (null: none).
     void SetScreening(CScreeningHost* screening) { m_screening = screening; }
     void SwitchScreeningOn() override;

@@ -48,18 +48,6 @@ bool CMainWindowTimers::OnFlowPollTimer(CFlowStatisticsPoll* poll) {
     return poll && poll->PostPoll();
 }
 
-void CMainWindowTimers::OnRelayOffTimer() {
-    if (!m_window.RelayPortOpen())
-        return;
-    for (const char* command : {"O(00,01,0)E", "O(00,01,0)E", "O(00,02,0)E", "O(00,02,0)E"})
-        m_window.WriteRelay(QByteArray(command));
-}
-
-void CMainWindowTimers::OnScreeningRepaintTimer() {
-    if (m_window.ScreeningShown())
-        m_window.InvalidateScreeningCounters();
-}
-
 void CMainWindowTimers::StartScreeningLater(QObject& context, IMainWindowServices& window, int delayMs) {
     QTimer::singleShot(delayMs, &context, [&window] {
         if (g_pSysParam && g_pSysParam->SCREENING)

@@ -28,10 +28,6 @@ public:
     // TIMER_FLOW_POLL, every 5 seconds: false when there is no poll thread
     // (the caller then kills the timer and forgets its id).
     static bool OnFlowPollTimer(CFlowStatisticsPoll* poll);
-    // TIMER_RELAY_OFF, one shot (killed by the caller first).
-    void OnRelayOffTimer();
-    // TIMER_SCREENING_REPAINT, one shot (killed by the caller first).
-    void OnScreeningRepaintTimer();
 
     // In kScreeningStartMs (or delayMs), on the GUI thread of the context:
     // people screening is switched on when the parameters ask for it, and

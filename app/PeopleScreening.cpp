@@ -71,7 +71,7 @@ bool CPeopleScreening::Switch(bool byOperator, CTermCamera* camera) {
             m_camera = nullptr;
         }
         if (byOperator)
-            m_statistics.AppendDaily(false, DefaultClock().LocalNow(), true);
+            m_statistics.AppendDaily(DefaultClock().LocalNow(), true);
     } else {
         g_pSysParam->SCREENING = 1;
         m_on = true;
@@ -264,8 +264,8 @@ void CPeopleScreening::Loop() {
     while (m_loopRun) {
         lock.unlock();
         const QDateTime now = DefaultClock().LocalNow();
-        const bool counted = Poll();
-        m_statistics.AppendDaily(counted, now, false);
+        Poll();
+        m_statistics.AppendDaily(now, false);
         lock.lock();
         m_loopWake.wait_for(lock, std::chrono::milliseconds(kPollPauseMs), [this] { return !m_loopRun; });
     }

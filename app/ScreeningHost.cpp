@@ -91,10 +91,14 @@ bool CScreeningHost::OnGuiThread() const {
 }
 
 void CScreeningHost::ShowScreeningCounters(const ScreeningCounters& counters) {
-    if (OnGuiThread())
+    if (OnGuiThread()) {
         ShowCounters(counters);
-    else
-        QMetaObject::invokeMethod(this, [this, counters] { ShowCounters(counters); }, Qt::QueuedConnection);
+        return;
+    }
+    // The counters as they are once the GUI thread gets to it: a show made
+    // there in between (a reload, the switch-off) is not overwritten by older ones.
+    QMetaObject::invokeMethod(
+        this, [this] { ShowCounters(m_screening.Statistics().Counters()); }, Qt::QueuedConnection);
 }
 
 void CScreeningHost::ShowCounters(const ScreeningCounters& counters) {

@@ -72,13 +72,12 @@ void CScreeningStatistics::CountPerson(bool normal) {
     std::lock_guard lock(m_mutex);
     ++(normal ? m_counters.normal : m_counters.abnormal);
     ++m_counters.total;
+    WriteCurrent();
     Show();
 }
 
-void CScreeningStatistics::AppendDaily(bool counted, const QDateTime& now, bool forced) {
+void CScreeningStatistics::AppendDaily(const QDateTime& now, bool forced) {
     std::lock_guard lock(m_mutex);
-    if (counted)
-        WriteCurrent();
     const QDate day = now.date();
     QString label;
     if (day > m_periodDay)

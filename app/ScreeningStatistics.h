@@ -37,12 +37,12 @@ public:
     // written), then shown.
     void LoadCurrent();
     // One person has left: the total and the normal or abnormal counter go
-    // up by one, then shown. The file follows at the next AppendDaily.
+    // up by one, are written to statistics_curr.data (so that a LoadCurrent
+    // that follows keeps them) and shown.
     void CountPerson(bool normal);
-    // After a poll (counted: it counted a person) or at the operator's
-    // switch-off (forced): writes the counters when counted, then closes the
+    // After a poll, or at the operator's switch-off (forced): closes the
     // period when now's date is later than the period's, or when forced.
-    void AppendDaily(bool counted, const QDateTime& now, bool forced);
+    void AppendDaily(const QDateTime& now, bool forced);
 
     ScreeningCounters Counters() const;
     QDate PeriodDay() const;

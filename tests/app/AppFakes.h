@@ -150,11 +150,6 @@ public:
     void SetHeadTotal(int total) override { headTotals.push_back(total); }
     void ShowRemoteSetup(const QByteArray& name, const QByteArray& address, uint16_t port, const QByteArray& user,
                          const QByteArray& password) override;
-    bool RelayPortOpen() const override { return relayOpen; }
-    void WriteRelay(const QByteArray& command) override { relay.push_back(command.toStdString()); }
-    void CloseRelayPort(intptr_t port) override { closedPorts.push_back(port); }
-    bool ScreeningShown() const override { return screeningShown; }
-    void InvalidateScreeningCounters() override { ++counterRepaints; }
     void SwitchScreeningOn() override { calls.push_back("screening on"); }
     void StartScreeningLoop() override { calls.push_back("screening loop"); }
 
@@ -178,11 +173,6 @@ public:
     int headCount = 0;
     std::vector<int> headTotals;
     std::vector<std::string> remoteSetups; // "name address port user"
-    bool relayOpen = true;
-    std::vector<std::string> relay;
-    std::vector<intptr_t> closedPorts;
-    bool screeningShown = true;
-    int counterRepaints = 0;
     std::vector<std::string> calls;
 };
 

@@ -228,9 +228,6 @@ TEST_F(MainWindowMessagesTest, SmallHandlersAndUnknownMessages) {
     EXPECT_EQ(m_window.ptzAuto, 1);
     EXPECT_EQ(m_window.ptzRepaints, 1);
 
-    Send(WM_SERIAL_WRITE_ERROR, -1, 42);
-    EXPECT_EQ(m_window.closedPorts, std::vector<intptr_t>{42});
-
     EXPECT_FALSE(Send(WM_START_LOGIN));
     EXPECT_FALSE(Send(WM_QUIET_EXIT));
 }

@@ -97,23 +97,6 @@ TEST_F(MainWindowTimersTest, AlarmsAreClearedWhenTheirTimeHasCome) {
     }
 }
 
-TEST_F(MainWindowTimersTest, RelayOffWritesBothChannelsTwiceWhenThePortIsOpen) {
-    m_timers.OnRelayOffTimer();
-    EXPECT_EQ(m_window.relay,
-              (std::vector<std::string>{"O(00,01,0)E", "O(00,01,0)E", "O(00,02,0)E", "O(00,02,0)E"}));
-    m_window.relay.clear();
-    m_window.relayOpen = false;
-    m_timers.OnRelayOffTimer();
-    EXPECT_TRUE(m_window.relay.empty());
-}
-
-TEST_F(MainWindowTimersTest, ScreeningCaptionsRepaintOnlyWhileShown) {
-    m_timers.OnScreeningRepaintTimer();
-    m_window.screeningShown = false;
-    m_timers.OnScreeningRepaintTimer();
-    EXPECT_EQ(m_window.counterRepaints, 1);
-}
-
 TEST_F(MainWindowTimersTest, FlowPollTimerPostsWhileThePollThreadRuns) {
     std::mutex flowMutex;
     EXPECT_FALSE(CMainWindowTimers::OnFlowPollTimer(nullptr));

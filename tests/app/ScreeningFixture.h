@@ -208,7 +208,7 @@ public:
         clock->Advance(ms);
         const QDateTime now = DefaultClock().LocalNow();
         const bool counted = screening.Poll();
-        screening.Statistics().AppendDaily(counted, now, false);
+        screening.Statistics().AppendDaily(now, false);
         if (host.RelayOffDue())
             screening.SwitchRelaysOff();
         return counted;

@@ -20,7 +20,7 @@ struct StatisticsTest : ::testing::Test {
     // A person counted by a poll, then the check after it.
     void CountAt(bool normal, const QDateTime& now) {
         statistics.CountPerson(normal);
-        statistics.AppendDaily(true, now, false);
+        statistics.AppendDaily(now, false);
     }
     QByteArray Daily() const { return folder.Read(CScreeningStatistics::kDailyFile); }
     QByteArray Current() const { return folder.Read(CScreeningStatistics::kCurrentFile); }
@@ -52,8 +52,8 @@ TEST_F(StatisticsTest, FirstCheckOfANewDayClosesThePreviousDay) {
     EXPECT_EQ(Current(), kZeros);
     EXPECT_EQ(statistics.PeriodDay(), QDate(2020, 7, 9));
 
-    statistics.AppendDaily(false, At(7, 9, 0, 0, 1), false);
-    statistics.AppendDaily(false, At(7, 9, 23, 59, 59), false);
+    statistics.AppendDaily(At(7, 9, 0, 0, 1), false);
+    statistics.AppendDaily(At(7, 9, 23, 59, 59), false);
     EXPECT_EQ(Daily().count('\n'), 1);
 }
 
@@ -61,12 +61,12 @@ TEST_F(StatisticsTest, FirstCheckOfANewDayClosesThePreviousDay) {
 // date and time and starts a new period of the same day, every time.
 TEST_F(StatisticsTest, SwitchOffClosesAPeriodOfTheSameDay) {
     CountAt(true, At(7, 8, 9, 0, 0));
-    statistics.AppendDaily(false, At(7, 8, 10, 15, 30), true);
+    statistics.AppendDaily(At(7, 8, 10, 15, 30), true);
     CountAt(false, At(7, 8, 11, 0, 0));
     CountAt(false, At(7, 8, 11, 0, 5));
-    statistics.AppendDaily(false, At(7, 8, 16, 0, 5), true);
+    statistics.AppendDaily(At(7, 8, 16, 0, 5), true);
     CountAt(true, At(7, 8, 17, 0, 0));
-    statistics.AppendDaily(false, At(7, 9, 0, 0, 0), false);
+    statistics.AppendDaily(At(7, 9, 0, 0, 0), false);
     EXPECT_EQ(Daily(), "2020-07-08 10:15:30 Total: 1         Abnormal: 0         Normal: 1        \r\n"
                        "2020-07-08 16:00:05 Total: 2         Abnormal: 2         Normal: 0        \r\n"
                        "2020-07-08 23:59:59 Total: 1         Abnormal: 0         Normal: 1        \r\n");
@@ -121,15 +121,24 @@ TEST(StatisticsLoad, CountersComeFromTwelveBytesOrAreZero) {
     }
 }
 
+// Rule: a person counted just before the counters are loaded again (a
+// relayout while the loop runs) stays counted, in memory and in the file.
+TEST_F(StatisticsTest, LoadRightAfterACountKeepsThePerson) {
+    statistics.CountPerson(false);
+    statistics.LoadCurrent();
+    EXPECT_EQ(statistics.Counters(), (ScreeningCounters{1, 1, 0}));
+    EXPECT_EQ(Current(), QByteArray::fromHex("010000000100000000000000"));
+}
+
 // Rule: a clock set back closes no day: every day closes once.
 TEST_F(StatisticsTest, ClockSetBackClosesEveryDayOnce) {
     CountAt(true, At(7, 8, 23, 0, 0));
-    statistics.AppendDaily(false, At(7, 9, 0, 0, 1), false);
+    statistics.AppendDaily(At(7, 9, 0, 0, 1), false);
     CountAt(false, At(7, 9, 0, 0, 2));
-    statistics.AppendDaily(false, At(7, 8, 23, 59, 50), false); // set back
+    statistics.AppendDaily(At(7, 8, 23, 59, 50), false); // set back
     CountAt(true, At(7, 8, 23, 59, 55));
-    statistics.AppendDaily(false, At(7, 9, 0, 0, 3), false);
-    statistics.AppendDaily(false, At(7, 10, 0, 0, 0), false);
+    statistics.AppendDaily(At(7, 9, 0, 0, 3), false);
+    statistics.AppendDaily(At(7, 10, 0, 0, 0), false);
     EXPECT_EQ(Daily(), "2020-07-08 23:59:59 Total: 1         Abnormal: 0         Normal: 1        \r\n"
                        "2020-07-09 23:59:59 Total: 2         Abnormal: 1         Normal: 1        \r\n");
 }
@@ -139,11 +148,11 @@ TEST_F(StatisticsTest, ClockSetBackClosesEveryDayOnce) {
 TEST_F(StatisticsTest, UnwritableLogKeepsThePeriodOpen) {
     CountAt(true, At(7, 8, 9, 0, 0));
     ASSERT_TRUE(QDir().mkpath(folder.File(CScreeningStatistics::kDailyFile))); // a folder in its place
-    statistics.AppendDaily(false, At(7, 9, 0, 0, 0), false);
+    statistics.AppendDaily(At(7, 9, 0, 0, 0), false);
     EXPECT_EQ(statistics.Counters(), (ScreeningCounters{1, 0, 1}));
     EXPECT_EQ(statistics.PeriodDay(), QDate(2020, 7, 8));
     ASSERT_TRUE(QDir().rmdir(folder.File(CScreeningStatistics::kDailyFile)));
-    statistics.AppendDaily(false, At(7, 9, 0, 0, 1), false);
+    statistics.AppendDaily(At(7, 9, 0, 0, 1), false);
     EXPECT_EQ(Daily(), "2020-07-08 23:59:59 Total: 1         Abnormal: 0         Normal: 1        \r\n");
     EXPECT_EQ(statistics.Counters(), ScreeningCounters{});
 }
