@@ -1,3 +1,4 @@
+#include "WindowFixture.h"
 #include "alarms/DlgActualTimeAlarm.h"
 #include "app/AlarmState.h"
 #include "app/ISoundOut.h"
@@ -62,33 +63,17 @@
 
 namespace {
 
-const QString kResources = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../resources"));
 constexpr int kGiveUpMs = 30000;
 constexpr int kTimedOut = 99;
 
-// A program folder with the default skin, the default parameters and the
-// demo site; the user's runtime and configuration folders are the test's.
-class MainWindow : public ::testing::Test {
+// The main window on the demo site.
+class MainWindow : public WindowFixture {
 protected:
     void SetUp() override {
-        StaticInit::RegisterSerialClasses(kModelSerialClasses);
-        StaticInit::RegisterSerialClasses(kEMapSerialClasses);
-        StaticInit::RegisterSerialClasses(kTvwallSerialClasses);
-        QFile::link(kResources + QStringLiteral("/skin"), folder.File("skin"));
-        QFile::copy(kResources + QStringLiteral("/DefaultParam.ini"), folder.File("DefaultParam.ini"));
-        QFile::copy(kResources + QStringLiteral("/demo-site.ini"), folder.File("site.ini"));
-        CSkin::SetName(CSkin::kDefaultName);
-        qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-        qunsetenv("QV_SITE_FILE");
+        QFile site(kResources + QStringLiteral("/demo-site.ini"));
+        ASSERT_TRUE(site.open(QIODevice::ReadOnly));
+        PrepareFolder(site.readAll());
         CSimSite::Instance().CallLog().Clear();
-    }
-    void TearDown() override {
-        // Its servers' threads (recorders painting frames) end with the test,
-        // not after the application.
-        CSimSite::Instance().Unload();
-        qunsetenv("XDG_RUNTIME_DIR");
-        qunsetenv("XDG_CONFIG_HOME");
     }
 
     // Runs the main window's modal loop; calls then() once the window is up.
@@ -128,8 +113,6 @@ protected:
         return records;
     }
 
-    QTemporaryDir home;
-    TempProgramFolder folder;
 };
 
 QStringList Functions(const QList<SimCall>& calls, const QStringList& wanted) {

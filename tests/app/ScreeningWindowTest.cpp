@@ -1,4 +1,5 @@
 #include "ScreeningFixture.h"
+#include "WindowFixture.h"
 
 #include "app/LocalSockets.h"
 #include "app/MainWindowCommands.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-const QString kResources = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../resources"));
 constexpr int kGiveUpMs = 60000;
 constexpr int kTimedOut = 99;
 constexpr float kNobody = 25.0f; // below a body's 31 degrees: the square reads no person
@@ -54,24 +54,9 @@ QByteArray ReadBoard(const PtyPair& pty, int count) {
 // sees a person every two seconds; the relay and LED board is on a pty.
 // Everybody reads as nobody until the test gives a person a temperature
 // when the head's centre has entered the measuring square.
-class ScreeningWindow : public ::testing::Test {
+class ScreeningWindow : public WindowFixture {
 protected:
-    void SetUp() override {
-        StaticInit::RegisterSerialClasses(kModelSerialClasses);
-        StaticInit::RegisterSerialClasses(kEMapSerialClasses);
-        StaticInit::RegisterSerialClasses(kTvwallSerialClasses);
-        QFile::link(kResources + QStringLiteral("/skin"), folder.File("skin"));
-        QFile::copy(kResources + QStringLiteral("/DefaultParam.ini"), folder.File("DefaultParam.ini"));
-        folder.Write(QStringLiteral("site.ini"), ThermalSite(2000, 1800));
-        CSkin::SetName(CSkin::kDefaultName);
-        qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-        qunsetenv("QV_SITE_FILE");
-    }
-    void TearDown() override {
-        qunsetenv("XDG_RUNTIME_DIR");
-        qunsetenv("XDG_CONFIG_HOME");
-    }
+    void SetUp() override { PrepareFolder(ThermalSite(2000, 1800)); }
 
     // Runs the window with screening saved as on (the delayed start-up
     // switches it on again); then() runs once the window is up.
@@ -132,8 +117,6 @@ protected:
         dialog.Commands()->OnToolButton(ToolButton::kScreening, ToolButton::kReleased, arg);
     }
 
-    QTemporaryDir home;
-    TempProgramFolder folder;
     PtyPair board;
     int m_lastPassed = -1;
 };

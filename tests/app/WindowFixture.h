@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/StaticInit.h"
+#include "controls/Skin.h"
+#include "emap_ptz/EMapSerialClasses.h"
+#include "model/ModelSerialClasses.h"
+#include "platform/sim/SimSite.h"
+#include "support/TempProgramFolder.h"
+#include "tvwall/TvwallSerialClasses.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A program folder for the running main window: the default skin and
+// parameters and a simulated site; the user's runtime and configuration
+// folders are the test's. The site's threads end with the test.
+class WindowFixture : public ::testing::Test {
+protected:
+    static inline const QString kResources =
+        QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../resources"));
+
+    void PrepareFolder(const QByteArray& site) {
+        StaticInit::RegisterSerialClasses(kModelSerialClasses);
+        StaticInit::RegisterSerialClasses(kEMapSerialClasses);
+        StaticInit::RegisterSerialClasses(kTvwallSerialClasses);
+        QFile::link(kResources + QStringLiteral("/skin"), folder.File("skin"));
+        QFile::copy(kResources + QStringLiteral("/DefaultParam.ini"), folder.File("DefaultParam.ini"));
+        folder.Write(QStringLiteral("site.ini"), site);
+        CSkin::SetName(CSkin::kDefaultName);
+        qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        qunsetenv("QV_SITE_FILE");
+    }
+    void TearDown() override {
+        CSimSite::Instance().Unload();
+        qunsetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    QTemporaryDir home;
+    TempProgramFolder folder;
+};
