@@ -4,6 +4,7 @@
 #include "model/ISecondTicks.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
+#include "video/ServerClockTime.h"
 
 namespace {
 constexpr int kSecondsPerHour = 3600;
@@ -62,7 +63,7 @@ void CDeviceWalk::GatherDue(const CTermServer& server) {
 // A server registered at a name server is asked for there first; its
 // answer replaces the address and port for the call.
 void CDeviceWalk::SyncServerClock(const CTermServer& server) const {
-    const RAVEL_SERVER_TIME time = ServerTime(m_now.local);
+    const RAVEL_SERVER_TIME time = ServerClockTime::Of(m_now.local);
     const QByteArray name = TextCodec::EncodeFixed(server.m_strName, kNameField);
     const QByteArray user = TextCodec::EncodeFixed(server.m_strUser, kNameField);
     const QByteArray password = TextCodec::EncodeFixed(server.m_strPassword, kNameField);
@@ -80,20 +81,3 @@ void CDeviceWalk::SyncServerClock(const CTermServer& server) const {
                               static_cast<uint16_t>(port));
 }
 
-RAVEL_SERVER_TIME CDeviceWalk::ServerTime(const QDateTime& local) {
-    RAVEL_SERVER_TIME time;
-    if (!local.isValid()) {
-        time.hour = time.minute = time.second = 255;
-        return time;
-    }
-    const QDate date = local.date();
-    const QTime clock = local.time();
-    time.year = date.year();
-    time.month = static_cast<uint8_t>(date.month());
-    time.day = static_cast<uint8_t>(date.day());
-    time.weekday = static_cast<uint8_t>(date.dayOfWeek() % 7 + 1); // Qt: 7 = Sunday
-    time.hour = static_cast<uint8_t>(clock.hour());
-    time.minute = static_cast<uint8_t>(clock.minute());
-    time.second = static_cast<uint8_t>(clock.second());
-    return time;
-}

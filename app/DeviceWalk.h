@@ -32,10 +32,6 @@ public:
     // Ticks since the start or the last synchronisation.
     int32_t Counter() const { return m_counter; }
 
-    // The server clock record of a local time; year, month, day and weekday
-    // 0 and hour, minute, second 255 when the time is not valid.
-    static RAVEL_SERVER_TIME ServerTime(const QDateTime& local);
-
 private:
     bool SyncDue();
     void TickGroup(const CTermData& group, bool syncTime);

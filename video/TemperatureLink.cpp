@@ -3,6 +3,7 @@
 #include "video/FlowPollLock.h"
 #include "video/IChannelHost.h"
 #include "video/LinkageMessages.h"
+#include "video/ServerClockTime.h"
 #include "video/VideoChannel.h"
 
 #include "common/Clock.h"
@@ -26,23 +27,6 @@ constexpr int kCapabilityPreset = 2;
 constexpr auto kFlowPollRetry = std::chrono::milliseconds(5);
 constexpr auto kUnitRestartPause = std::chrono::milliseconds(1000);
 
-RAVEL_SERVER_TIME ServerTime(const QDateTime& now) {
-    RAVEL_SERVER_TIME time;
-    if (!now.isValid()) {
-        time.hour = time.minute = time.second = 0xFF;
-        return time;
-    }
-    const QDate date = now.date();
-    const QTime clock = now.time();
-    time.year = date.year();
-    time.month = static_cast<uint8_t>(date.month());
-    time.day = static_cast<uint8_t>(date.day());
-    time.weekday = static_cast<uint8_t>(date.dayOfWeek() % 7 + 1);
-    time.hour = static_cast<uint8_t>(clock.hour());
-    time.minute = static_cast<uint8_t>(clock.minute());
-    time.second = static_cast<uint8_t>(clock.second());
-    return time;
-}
 } // namespace
 
 // The server and camera data the link needs, copied under the tree lock.
@@ -284,7 +268,7 @@ bool CTemperatureLink::SyncServerClock() {
     const ServerLogin login = LoginOf(m_channel);
     if (!login.valid)
         return false;
-    const RAVEL_SERVER_TIME time = ServerTime(DefaultClock().LocalNow());
+    const RAVEL_SERVER_TIME time = ServerClockTime::Of(DefaultClock().LocalNow());
     QByteArray address = login.address;
     uint16_t port = login.port;
     if (login.domain) {

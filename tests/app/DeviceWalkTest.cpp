@@ -6,6 +6,7 @@
 #include "platform/ravelink/Ravelink.h"
 #include "platform/sim/SimSite.h"
 #include "support/TempProgramFolder.h"
+#include "video/ServerClockTime.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,7 @@ TEST(DeviceWalkServerTime, RecordOfTheLocalTime) {
         {QDateTime(), {0, 0, 0, 0, 255, 255, 255, {}}},
     };
     for (const Case& c : cases) {
-        const RAVEL_SERVER_TIME time = CDeviceWalk::ServerTime(c.local);
+        const RAVEL_SERVER_TIME time = ServerClockTime::Of(c.local);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&time), 10),
                   QByteArray(reinterpret_cast<const char*>(&c.expected), 10))
             << c.local.toString().toStdString();
