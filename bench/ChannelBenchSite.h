@@ -98,25 +98,30 @@ inline void WriteSite(const QString& path, int frameRate) {
     file.write(site);
 }
 
+// A server of a benchmark tree with its cameras "C0".."C<cameras-1>".
+inline std::unique_ptr<CTermServer> MakeServer(int id, const QString& name, const QString& address, int cameras) {
+    auto server = std::make_unique<CTermServer>();
+    server->m_nId = id;
+    server->m_strName = name;
+    server->m_strAddress = address;
+    server->m_wPort = 5050;
+    server->m_strUser = QStringLiteral("admin");
+    server->m_strPassword = QStringLiteral("pw");
+    server->m_nChannels = cameras;
+    for (int c = 0; c < cameras; ++c) {
+        auto camera = std::make_unique<CTermCamera>();
+        camera->m_nChannel = c;
+        camera->m_strName = QStringLiteral("C%1").arg(c);
+        server->m_listCameras.push_back(std::move(camera));
+    }
+    return server;
+}
+
 inline void BuildTree(CRecGroup& tree) {
     CTermData* group = tree.AddGroup(nullptr, QStringLiteral("Site"));
-    for (int s = 0; s < kServers; ++s) {
-        auto server = std::make_unique<CTermServer>();
-        server->m_nId = s + 1;
-        server->m_strName = QStringLiteral("S%1").arg(s);
-        server->m_strAddress = QStringLiteral("10.0.0.%1").arg(s + 1);
-        server->m_wPort = 5050;
-        server->m_strUser = QStringLiteral("admin");
-        server->m_strPassword = QStringLiteral("pw");
-        server->m_nChannels = kChannelsPerServer;
-        for (int c = 0; c < kChannelsPerServer; ++c) {
-            auto camera = std::make_unique<CTermCamera>();
-            camera->m_nChannel = c;
-            camera->m_strName = QStringLiteral("C%1").arg(c);
-            server->m_listCameras.push_back(std::move(camera));
-        }
-        group->m_listServers.push_back(std::move(server));
-    }
+    for (int s = 0; s < kServers; ++s)
+        group->m_listServers.push_back(MakeServer(s + 1, QStringLiteral("S%1").arg(s),
+                                                  QStringLiteral("10.0.0.%1").arg(s + 1), kChannelsPerServer));
     tree.LinkParents(group);
     CRecGroup::SetProcessTree(&tree);
 }

@@ -105,23 +105,10 @@ void BuildTree(CRecGroup& tree, bench::Host& host, BenchLinkHost& linkHost,
     int id = 0;
     for (int g = 0; g < kGroups; ++g) {
         CTermData* group = tree.AddGroup(nullptr, QStringLiteral("Area%1").arg(g));
-        for (int s = 0; s < kServersPerGroup; ++s, ++id) {
-            auto server = std::make_unique<CTermServer>();
-            server->m_nId = id;
-            server->m_strName = QStringLiteral("S%1").arg(id);
-            server->m_strAddress = QStringLiteral("10.0.%1.%2").arg(id / 250).arg(id % 250 + 1);
-            server->m_wPort = 5050;
-            server->m_strUser = QStringLiteral("admin");
-            server->m_strPassword = QStringLiteral("pw");
-            server->m_nChannels = kCamerasPerServer;
-            for (int c = 0; c < kCamerasPerServer; ++c) {
-                auto camera = std::make_unique<CTermCamera>();
-                camera->m_nChannel = c;
-                camera->m_strName = QStringLiteral("C%1").arg(c);
-                server->m_listCameras.push_back(std::move(camera));
-            }
-            group->m_listServers.push_back(std::move(server));
-        }
+        for (int s = 0; s < kServersPerGroup; ++s, ++id)
+            group->m_listServers.push_back(bench::MakeServer(
+                id, QStringLiteral("S%1").arg(id), QStringLiteral("10.0.%1.%2").arg(id / 250).arg(id % 250 + 1),
+                kCamerasPerServer));
         tree.LinkParents(group);
     }
     CRecGroup::SetProcessTree(&tree);
