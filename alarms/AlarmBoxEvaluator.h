@@ -17,7 +17,9 @@ class CAlarmBoxEvaluator {
 public:
     static constexpr int kInputs = 16;
     static constexpr int kOutputs = 4;
-    static constexpr int kAgeCap = 300; // seconds
+    // Seconds; no shorter than the longest re-trigger interval, so that an
+    // input with any allowed interval triggers at its first poll.
+    static constexpr int kAgeCap = 3600;
 
     struct Poll {
         int64_t nowMs = 0;      // monotonic

@@ -55,11 +55,11 @@ int CServerControl::Start(bool run)
     return 0;
 }
 
-bool CServerControl::Wait(int ms)
+bool CServerControl::Wait(int64_t ms)
 {
     std::unique_lock lock(m_wakeMutex);
-    const bool woken =
-        m_wakeChanged.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)), [this] { return m_woken; });
+    const bool woken = m_wakeChanged.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(0, ms)),
+                                              [this] { return m_woken; });
     m_woken = false;
     return woken;
 }
@@ -82,8 +82,8 @@ CServerControl::Settings CServerControl::ReadSettings() const
     settings.serial.parity = m_server.m_byBoxParity;
     settings.serial.flowControl = m_server.m_byBoxFlowControl;
     settings.boxAddress = uint8_t(m_server.m_nBoxAddress & 0xFF);
-    settings.pollSecs = m_server.m_nBoxPollSecs;
-    settings.retriggerSecs = m_server.m_nBoxAlarmSecs;
+    settings.pollSecs = std::clamp(m_server.m_nBoxPollSecs, kMinPollSecs, kMaxPollSecs);
+    settings.retriggerSecs = std::clamp(m_server.m_nBoxAlarmSecs, 0, kMaxRetriggerSecs);
     return settings;
 }
 

@@ -64,19 +64,23 @@ private:
         int serialPort = 0;
         RAVEL_SERIAL_SETTINGS serial;
         uint8_t boxAddress = 0;
-        int pollSecs = 2;
-        int retriggerSecs = 10;
+        int pollSecs = 2;      // 1-3600
+        int retriggerSecs = 10; // 0-3600
         // The settings whose change ends a connection.
         bool SameLine(const Settings& other) const;
     };
     static constexpr int kRetrySecs = 5;
+    // The stored intervals are used within these bounds.
+    static constexpr int kMinPollSecs = 1;
+    static constexpr int kMaxPollSecs = 3600;
+    static constexpr int kMaxRetriggerSecs = 3600;
 
     Settings ReadSettings() const;
     bool HasOpenChannel() const;
     void Run();
     // Waits up to the time or until woken; true when woken.
-    bool Wait(int ms);
-    bool WaitSeconds(int secs) { return Wait(secs * m_secondMs); }
+    bool Wait(int64_t ms);
+    bool WaitSeconds(int secs) { return Wait(int64_t(secs) * m_secondMs); }
     int OpenChannel(const Settings& settings);
     void PollConnected(const Settings& settings);
     // One evaluated poll; true when the outputs changed.

@@ -76,23 +76,41 @@ TEST(AlarmBoxScheduleTest, EntriesMatchTheirDaysAndWindow)
 }
 
 // An input that stays on triggers at the first evaluated poll, then every
-// fifth poll (poll 2 s, re-trigger 10 s); one whose entries are all off or
-// whose bit is clear never does.
+// re-trigger interval counted in whole polls (poll 2 s, re-trigger 10 s:
+// every fifth poll); one whose entries are all off or whose bit is clear
+// never does. Re-trigger intervals beyond five minutes trigger too.
 TEST(AlarmBoxEvaluatorTest, InputThatStaysOnRetriggersEveryRetriggerInterval)
 {
+    struct Case {
+        int pollSecs;
+        int retriggerSecs;
+        int polls;
+        std::vector<int> triggeredAt;
+    };
+    const Case cases[] = {
+        {2, 10, 12, {1, 6, 11}},
+        {2, 0, 3, {1, 2, 3}},
+        {60, 600, 22, {1, 11, 21}},
+        {1, 3600, 3601, {1, 3601}},
+    };
     Inputs inputs = ArmedInputs();
     for (SCHEDULE_ENTRY& entry : inputs[2].arming)
         entry = SCHEDULE_ENTRY::Off();
-    CAlarmBoxEvaluator evaluator;
-    std::vector<int> triggeredAt;
-    for (int n = 1; n <= 12; ++n) {
-        const auto result = evaluator.Evaluate(inputs, PollAt(2 * n, 0b0101));
-        for (const int input : result.triggered) {
-            EXPECT_EQ(input, 0);
-            triggeredAt.push_back(n);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pollSecs << " / " << c.retriggerSecs);
+        CAlarmBoxEvaluator evaluator;
+        std::vector<int> triggeredAt;
+        for (int n = 1; n <= c.polls; ++n) {
+            CAlarmBoxEvaluator::Poll poll = PollAt(int64_t(c.pollSecs) * n, 0b0101);
+            poll.pollSecs = c.pollSecs;
+            poll.retriggerSecs = c.retriggerSecs;
+            for (const int input : evaluator.Evaluate(inputs, poll).triggered) {
+                EXPECT_EQ(input, 0);
+                triggeredAt.push_back(n);
+            }
         }
+        EXPECT_EQ(triggeredAt, c.triggeredAt);
     }
-    EXPECT_EQ(triggeredAt, (std::vector<int>{1, 6, 11}));
 }
 
 // Outputs: a trigger switches on the input's outputs; after its hold time

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -259,6 +260,58 @@ TEST_F(ServerControlTest, LostChannelOrChangedSettingReconnects)
         ASSERT_TRUE(WaitUntil([&] { return Connections("Gate") == 1; }, 3s));
         c.change(m_server, *Sim("Gate"));
         EXPECT_TRUE(WaitUntil([&] { return Connections("Gate") == 2; }, 4s));
+    }
+}
+
+// Stored poll intervals out of range are used within 1-3600 s: one query
+// per interval, never a flood (0, negative, or one whose milliseconds pass
+// the 32-bit range), and a stop still ends the long wait at once.
+TEST_F(ServerControlTest, PollIntervalIsKeptWithinItsRange)
+{
+    struct Case {
+        int32_t pollSecs;
+        int secondMs;
+        int minQueries; // within one second after connecting
+        int maxQueries;
+    };
+    const Case cases[] = {
+        {0, 50, 10, 21},
+        {-7, 50, 10, 21},
+        {INT32_MIN, 50, 10, 21},
+        {3579140, 600, 0, 0}, // x 600 ms passes 2^31 (2,147,484 s at real seconds)
+        {INT32_MAX, 600, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pollSecs);
+        TearDown();
+        SetUp();
+        m_server.m_nBoxPollSecs = c.pollSecs;
+        StartControl(c.secondMs);
+        ASSERT_TRUE(WaitUntil([&] { return Connections("Gate") == 1; }, 5s));
+        std::this_thread::sleep_for(1000ms);
+        const int queries = int(Sim("Gate")->SerialWritten().count(Frame(0x104A, 0)));
+        EXPECT_GE(queries, c.minQueries);
+        EXPECT_LE(queries, c.maxQueries);
+        const auto stopping = std::chrono::steady_clock::now();
+        m_control->Start(false);
+        EXPECT_LT(std::chrono::steady_clock::now() - stopping, 500ms);
+    }
+}
+
+// Stored re-trigger intervals out of range are used within 0-3600 s: an
+// input that comes on is reported also under a negative or huge interval.
+TEST_F(ServerControlTest, RetriggerIntervalIsKeptWithinItsRange)
+{
+    for (const int32_t retriggerSecs : {-5, 3601, INT32_MAX}) {
+        SCOPED_TRACE(retriggerSecs);
+        TearDown();
+        SetUp();
+        m_server.m_nBoxAlarmSecs = retriggerSecs;
+        StartControl();
+        ASSERT_TRUE(WaitUntil([&] { return Connections("Gate") == 1; }, 3s));
+        Sim("Gate")->SetAlarmBoxInputs(0x0001);
+        const RecordingSink::Report input1 = {Channel(0), 0};
+        EXPECT_TRUE(WaitUntil([&] { return std::ranges::count(m_sink.Reports(), input1) > 0; }, 3s));
     }
 }
 
