@@ -8,7 +8,9 @@
 #include "common/TextCodec.h"
 #include "common/WorkerThread.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -17,8 +19,15 @@ namespace {
 constexpr uint32_t kWake = WM_USER + 1;
 constexpr int kSenderJoinMs = 30000;
 
+constexpr int kLongestRetryWaitMs = 24 * 3600 * 1000;
+
 void Sleep(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 QByteArray FieldBytes(const char* field, size_t size) {
@@ -113,6 +122,7 @@ void CAlarmSms::Shutdown() {
 void CAlarmSms::Stop() {
     m_running = false;
     m_received.Set(); // cuts a wait of the dialogue short
+    m_queuedOrStopped.Set();
     std::unique_ptr<CWorkerThread> sender;
     {
         std::lock_guard lock(m_mutex);
@@ -140,6 +150,7 @@ bool CAlarmSms::AddMessage(const QString& text, const QString& phone) {
     }
     m_queue.push_back(item);
     m_sender->Post(kWake);
+    m_queuedOrStopped.Set();
     return true;
 }
 
@@ -165,14 +176,32 @@ bool CAlarmSms::OpenModem() {
 }
 
 void CAlarmSms::OnWake(CMessageEvent&) {
-    if (!m_running)
-        return;
+    while (m_running) {
+        TakeQueued();
+        SendDue();
+        if (m_pending.empty())
+            return;
+        m_queuedOrStopped.Wait(MsUntilNextDue());
+    }
+}
+
+void CAlarmSms::TakeQueued() {
+    std::vector<SMS_QUEUE_ITEM> queued;
     {
         std::lock_guard lock(m_mutex);
-        m_pending.insert(m_pending.end(), m_queue.begin(), m_queue.end());
-        m_queue.clear();
+        queued.swap(m_queue);
     }
+    const int64_t now = NowMs();
+    for (const SMS_QUEUE_ITEM& item : queued)
+        m_pending.push_back({item, m_nextReference++, 0, now});
+}
+
+void CAlarmSms::SendDue() {
     for (auto it = m_pending.begin(); it != m_pending.end() && m_running;) {
+        if (it->dueMs > NowMs()) {
+            ++it;
+            continue;
+        }
         if (SendPdu(*it)) {
             it = m_pending.erase(it);
             continue;
@@ -180,47 +209,55 @@ void CAlarmSms::OnWake(CMessageEvent&) {
         if (!m_running)
             break;
         // With a resend count of n a text is tried n + 1 times.
-        if (++it->tries > m_nResend)
+        if (++it->item.tries > m_nResend) {
             it = m_pending.erase(it);
-        else
+        } else {
+            it->dueMs = NowMs() + int64_t(std::max(0, m_nSendInterval)) * m_timings.secondMs;
             ++it;
+        }
         PostStatus();
     }
 }
 
-bool CAlarmSms::SendPdu(const SMS_QUEUE_ITEM& item) {
+int CAlarmSms::MsUntilNextDue() const {
+    int64_t next = std::numeric_limits<int64_t>::max();
+    for (const Pending& pending : m_pending)
+        next = std::min(next, pending.dueMs);
+    return int(std::clamp<int64_t>(next - NowMs(), 0, kLongestRetryWaitMs));
+}
+
+bool CAlarmSms::SendPdu(Pending& pending) {
+    const SMS_QUEUE_ITEM& item = pending.item;
     const QByteArray phone = FieldBytes(item.phone, sizeof item.phone);
-    const QString phoneText = TextCodec::Decode(phone);
-    const QString sendFailed = QStringLiteral("发送到%1失败").arg(phoneText);
+    const QString sendFailed = QStringLiteral("发送到%1失败").arg(TextCodec::Decode(phone));
     CSmsPdu pdu;
-    if (!pdu.Build(TextCodec::Decode(FieldBytes(item.text, sizeof item.text)), m_centre, phone)) {
+    if (!pdu.Build(TextCodec::Decode(FieldBytes(item.text, sizeof item.text)), m_centre, phone, pending.reference)) {
         Fail(ModemError, sendFailed);
         return false;
     }
-    const Step steps[] = {
-        {&ModemReply::HasOk, false, QStringLiteral("AT错误"), QStringLiteral("AT超时")},
-        {&ModemReply::HasOk, false, QStringLiteral("AT+CMGF=0错误"), QStringLiteral("AT+CMGF=0超时")},
-        {&ModemReply::HasSendEcho, true, QStringLiteral("AT+CMGS=错误"), QStringLiteral("AT+CMGS=超时")},
-        {&ModemReply::HasOk, true, sendFailed, QStringLiteral("手机模块超时发送信息超时")},
-    };
-    const QByteArray commands[] = {
-        "AT\r",
-        "AT+CMGF=0\r",
-        "AT+CMGS=" + QByteArray::number(pdu.SubmitOctets()) + "\r",
-        pdu.Hex() + "\x1A\r",
-    };
-    const int waits[] = {m_timings.answerMs, m_timings.answerMs, m_timings.answerMs, m_timings.sendMs};
-    for (int i = 0; i < 4; ++i) {
-        const Answer answer = Converse(commands[i], waits[i], steps[i], nullptr);
-        if (answer == Answer::Ok)
-            continue;
-        if (answer == Answer::Error)
-            Fail(ModemError, steps[i].errorText);
-        else
-            Fail(ModemTimeout, steps[i].timeoutText);
+    const Step probe{&ModemReply::HasOk, false, QStringLiteral("AT错误"), QStringLiteral("AT超时")};
+    const Step pduMode{&ModemReply::HasOk, false, QStringLiteral("AT+CMGF=0错误"), QStringLiteral("AT+CMGF=0超时")};
+    const Step announce{&ModemReply::HasPrompt, true, QStringLiteral("AT+CMGS=错误"), QStringLiteral("AT+CMGS=超时")};
+    const Step send{&ModemReply::HasOk, true, sendFailed, QStringLiteral("手机模块超时发送信息超时")};
+    if (!Dialogue("AT\r", m_timings.answerMs, probe) || !Dialogue("AT+CMGF=0\r", m_timings.answerMs, pduMode))
         return false;
+    const std::vector<CSmsPdu::Part>& parts = pdu.Parts();
+    for (; pending.partsSent < parts.size(); ++pending.partsSent) {
+        const CSmsPdu::Part& part = parts[pending.partsSent];
+        if (!Dialogue("AT+CMGS=" + QByteArray::number(part.submitOctets) + "\r", m_timings.answerMs, announce) ||
+            !Dialogue(part.hex + "\x1A\r", m_timings.sendMs, send))
+            return false;
     }
     return true;
+}
+
+bool CAlarmSms::Dialogue(const QByteArray& command, int waitMs, const Step& step) {
+    const Answer answer = Converse(command, waitMs, step, nullptr);
+    if (answer == Answer::Error)
+        Fail(ModemError, step.errorText);
+    else if (answer == Answer::None)
+        Fail(ModemTimeout, step.timeoutText);
+    return answer == Answer::Ok;
 }
 
 CAlarmSms::Answer CAlarmSms::Converse(const QByteArray& bytes, int waitMs, const Step& step, QByteArray* answerOut) {

@@ -21,8 +21,11 @@ class CWorkerThread;
 constexpr uint32_t WM_SMS_STATUS = 1344;
 
 // Sends alarm texts as SMS through a GSM modem: a queue filled from any
-// thread, and a sender thread that turns each text into a UCS-2 PDU and
-// hands it to the modem with AT commands in PDU mode.
+// thread, and a sender thread that turns each text into UCS-2 PDUs (a long
+// text into the parts of one concatenated SMS) and hands them to the modem
+// with AT commands in PDU mode. A text that fails is tried again after the
+// send interval, until it has been tried resend count + 1 times; a retry
+// sends only the parts that have not gone out.
 // Threads: Start, Shutdown and the settings belong to the interface thread;
 // AddMessage may be called from any thread. Stopping cuts a running modem
 // dialogue short and joins the sender; afterwards nothing is posted for the
@@ -37,6 +40,7 @@ public:
         int sendMs = 20000;      // for the answer to the PDU
         int beforeCommandMs = 10;
         int afterCommandMs = 50;
+        int secondMs = 1000;     // a second of the send interval
     };
 
     // Longest answer to one command that is read.
@@ -72,7 +76,7 @@ public:
 
     // Modem settings.
     int32_t m_nResend = 1;
-    int32_t m_nSendInterval = 1; // carried, not used by the sender
+    int32_t m_nSendInterval = 1; // seconds between the tries of a text
     int32_t m_nBaudRate = 9600;
     int32_t m_nStopBits = 0;
     int32_t m_nDataBits = 8;
@@ -82,11 +86,25 @@ public:
 private:
     enum class Answer { Ok, Error, None };
     struct Step;
+    // A text the sender holds until it has gone out or used its tries.
+    struct Pending {
+        SMS_QUEUE_ITEM item;
+        uint8_t reference = 0; // of the parts of a concatenated SMS
+        size_t partsSent = 0;
+        int64_t dueMs = 0;     // steady clock
+    };
 
     bool OpenModem();
     void Stop();
     void OnWake(CMessageEvent& message);
-    bool SendPdu(const SMS_QUEUE_ITEM& item);
+    void TakeQueued();
+    void SendDue();
+    // Until the next retry is due, at most a day.
+    int MsUntilNextDue() const;
+    // Sends the parts of the text that have not gone out; false when one
+    // fails.
+    bool SendPdu(Pending& pending);
+    bool Dialogue(const QByteArray& command, int waitMs, const Step& step);
     // Writes a command and reads its answer until the step's good answer or
     // ERROR shows, the answer fills its buffer (an error), or waitMs pass
     // without a byte (None). The answer read is left in answerOut.
@@ -107,7 +125,9 @@ private:
 
     std::atomic<bool> m_running{false};
     CAutoResetEvent m_received;
+    CAutoResetEvent m_queuedOrStopped; // cuts the wait for a retry short
     CModemPort m_port;
-    std::vector<SMS_QUEUE_ITEM> m_pending; // the sender's own list
+    std::vector<Pending> m_pending; // the sender's own list
+    uint8_t m_nextReference = 0;    // sender thread only
     std::unique_ptr<CWorkerThread> m_sender;
 };

@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr qsizetype kNationalMobileDigits = 11;
+
 bool AllDigits(const QByteArray& text) {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -25,33 +27,43 @@ QByteArray Swapped(QByteArray digits) {
     return digits;
 }
 
-QByteArray WithCountryCode(const QByteArray& digits) {
-    return digits.startsWith("86") ? digits : "86" + digits;
+bool IsInternational(const QByteArray& number) {
+    return number.startsWith('+');
 }
 
-bool IsInternational(const QByteArray& phone) {
-    return phone.startsWith('+');
-}
-
-// The digits of a destination as given, without a leading "+".
-QByteArray GivenDigits(const QByteArray& phone) {
-    return IsInternational(phone) ? phone.mid(1) : phone;
+// The digits of a number as given, without a leading "+".
+QByteArray GivenDigits(const QByteArray& number) {
+    return IsInternational(number) ? number.mid(1) : number;
 }
 
 // The digits written: after a "+" as they stand, else with the country code.
 QByteArray DestinationDigits(const QByteArray& phone) {
-    return IsInternational(phone) ? GivenDigits(phone) : WithCountryCode(phone);
+    if (IsInternational(phone))
+        return GivenDigits(phone);
+    return phone.startsWith("86") ? phone : "86" + phone;
+}
+
+QByteArray Ucs2Hex(QStringView text) {
+    QByteArray units;
+    units.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        units += static_cast<char>(c.unicode() >> 8);
+        units += static_cast<char>(c.unicode() & 0xFF);
+    }
+    return units.toHex().toUpper();
 }
 
 } // namespace
 
-QByteArray CSmsPdu::SemiOctets(const QByteArray& digits) {
-    return Swapped(WithCountryCode(digits));
-}
-
 QByteArray CSmsPdu::ServiceCentre(const QByteArray& centre) {
-    const QByteArray octets = SemiOctets(centre);
-    return OctetHex((octets.size() + 2) / 2) + "91" + octets;
+    QByteArray digits = GivenDigits(centre);
+    bool international = IsInternational(centre);
+    if (!international && digits.size() == kNationalMobileDigits) {
+        digits.prepend("86");
+        international = true;
+    }
+    const QByteArray octets = Swapped(digits);
+    return OctetHex((octets.size() + 2) / 2) + (international ? "91" : "81") + octets;
 }
 
 QByteArray CSmsPdu::Destination(const QByteArray& phone) {
@@ -59,27 +71,27 @@ QByteArray CSmsPdu::Destination(const QByteArray& phone) {
     return OctetHex(digits.size()) + "91" + Swapped(digits);
 }
 
-QByteArray CSmsPdu::UserDataLength(int units) {
-    QByteArray length = QByteArray::number(2 * units, 16).toUpper();
-    if (length.size() % 2 != 0)
-        length.prepend('0');
-    return length;
-}
-
-bool CSmsPdu::Build(const QString& text, const QByteArray& centre, const QByteArray& phone) {
-    m_hex.clear();
-    m_submitOctets = 0;
-    if (!AllDigits(centre) || !AllDigits(GivenDigits(phone)) || !FitsUcs2(text))
+bool CSmsPdu::Build(const QString& text, const QByteArray& centre, const QByteArray& phone, uint8_t reference) {
+    m_parts.clear();
+    if (!AllDigits(GivenDigits(centre)) || !AllDigits(GivenDigits(phone)) || !FitsUcs2(text))
         return false;
     const QByteArray serviceCentre = ServiceCentre(centre);
-    QByteArray units;
-    units.reserve(text.size() * 2);
-    for (const QChar c : text) {
-        units += static_cast<char>(c.unicode() >> 8);
-        units += static_cast<char>(c.unicode() & 0xFF);
+    const QByteArray destination = Destination(phone);
+    const auto addPart = [&](const char* firstOctet, const QByteArray& userData) {
+        const QByteArray submit = firstOctet + QByteArray("00") + destination + "000800" +
+                                  OctetHex(userData.size() / 2) + userData;
+        m_parts.push_back({serviceCentre + submit, int(submit.size() / 2)});
+    };
+    if (text.size() <= kSingleUnits) {
+        addPart("11", Ucs2Hex(text));
+        return true;
     }
-    m_hex = serviceCentre + "1100" + Destination(phone) + "000800" + UserDataLength(int(text.size())) +
-            units.toHex().toUpper();
-    m_submitOctets = int(m_hex.size() - serviceCentre.size()) / 2;
+    const qsizetype units = std::min<qsizetype>(text.size(), qsizetype(kPartUnits) * kMaxParts);
+    const qsizetype count = (units + kPartUnits - 1) / kPartUnits;
+    for (qsizetype n = 0; n < count; ++n) {
+        const QStringView slice = QStringView(text).mid(n * kPartUnits, std::min<qsizetype>(kPartUnits, units - n * kPartUnits));
+        const QByteArray header = "050003" + OctetHex(reference) + OctetHex(count) + OctetHex(n + 1);
+        addPart("51", header + Ucs2Hex(slice));
+    }
     return true;
 }

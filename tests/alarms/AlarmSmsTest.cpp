@@ -18,6 +18,7 @@ using Reply = GsmModemSim::Reply;
 
 constexpr int kPort = 2;
 constexpr int kWaitMs = 10000; // only reached when a test fails
+constexpr int kSecondMs = 100;  // of the send interval
 const QString kPhone = QStringLiteral("11122233344");
 
 // A modem on a pty pair and the sender that talks to it, with short waits.
@@ -26,7 +27,7 @@ struct Rig {
         pty.MapAs(kPort);
         sms.m_nComPort = kPort;
         sms.m_nResend = resend;
-        sms.SetTimings({400, 400, 10, 50});
+        sms.SetTimings({400, 400, 10, 50, kSecondMs});
         sms.SetOwner(&owner, WM_SMS_STATUS);
     }
     ~Rig() { sms.Shutdown(); }
@@ -60,25 +61,73 @@ struct AlarmSmsTest : ::testing::Test {
 
 } // namespace
 
-// Rule: opening reads the centre number; a text goes out after AT and
-// AT+CMGF=0 as AT+CMGS=<octets> and the UCS-2 PDU, ended by Ctrl-Z and CR.
+// Rule: opening reads the centre number as the modem reports it; a text
+// goes out after AT and AT+CMGF=0 as AT+CMGS=<octets> and the UCS-2 PDU,
+// ended by Ctrl-Z and CR, whether or not the modem echoes the commands.
 TEST_F(AlarmSmsTest, SendsChineseTextAsUcs2Pdu) {
-    Rig rig(owner);
-    ASSERT_TRUE(rig.sms.Start(true));
-    EXPECT_TRUE(rig.sms.IsRunning());
-    EXPECT_EQ(rig.sms.CentreNumber(), QByteArray("8611122233300"));
-    ASSERT_TRUE(rig.sms.AddMessage(QStringLiteral("发热报警"), kPhone));
-    EXPECT_EQ(rig.sms.StatusText(), QStringLiteral("加入短信发送链表11122233344"));
-    ASSERT_TRUE(rig.modem.WaitReceived(6, kWaitMs));
-    const QList<QByteArray> expected = {
-        "AT", "AT+CSCA?", "AT", "AT+CMGF=0", "AT+CMGS=23",
-        "0891681121223303F011000D91681121223343F4000800" "08" "53D170ED62A58B66",
+    const struct {
+        const char* name;
+        bool echo;
+        QByteArray centreAnswer;
+        QByteArray centre;
+        QByteArray centreField;
+    } cases[] = {
+        {"echo, China", true, "\r\n+CSCA: \"+8611122233300\",145\r\n\r\nOK\r\n", "+8611122233300",
+         "0891681121223303F0"},
+        {"no echo, abroad", false, "\r\n+CSCA: \"+447785016005\",145\r\n\r\nOK\r\n", "+447785016005",
+         "0791447758100650"},
+        {"no echo, national", false, "\r\n+CSCA: \"11122233300\",129\r\n\r\nOK\r\n", "11122233300",
+         "0891681121223303F0"},
     };
-    EXPECT_EQ(rig.modem.Received(), expected);
-    ASSERT_TRUE(PumpStatus(1));
-    owner.PumpUntil([] { return false; }, 200);
-    EXPECT_EQ(StatusCount(), 1u) << "a sent text posts no failure";
-    EXPECT_EQ(rig.sms.ErrorCode(), CAlarmSms::NoError);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.entries.clear();
+        Rig rig(owner);
+        rig.modem.SetEcho(c.echo);
+        rig.modem.SetCentreAnswer(c.centreAnswer);
+        ASSERT_TRUE(rig.sms.Start(true));
+        EXPECT_TRUE(rig.sms.IsRunning());
+        EXPECT_EQ(rig.sms.CentreNumber(), c.centre);
+        ASSERT_TRUE(rig.sms.AddMessage(QStringLiteral("发热报警"), kPhone));
+        EXPECT_EQ(rig.sms.StatusText(), QStringLiteral("加入短信发送链表11122233344"));
+        ASSERT_TRUE(rig.modem.WaitReceived(6, kWaitMs));
+        const QList<QByteArray> expected = {
+            "AT", "AT+CSCA?", "AT", "AT+CMGF=0", "AT+CMGS=23",
+            c.centreField + "11000D91681121223343F4000800" "08" "53D170ED62A58B66",
+        };
+        EXPECT_EQ(rig.modem.Received(), expected);
+        ASSERT_TRUE(PumpStatus(1));
+        owner.PumpUntil([] { return false; }, 200);
+        EXPECT_EQ(StatusCount(), 1u) << "a sent text posts no failure";
+        EXPECT_EQ(rig.sms.ErrorCode(), CAlarmSms::NoError);
+    }
+}
+
+// Rule: a text longer than one SMS goes out as the parts of one
+// concatenated SMS, each announced by its own AT+CMGS; when a part fails,
+// the retry sends only the parts still missing, under the same reference.
+TEST_F(AlarmSmsTest, LongTextGoesOutInPartsAndARetrySendsOnlyTheMissingOnes) {
+    Rig rig(owner, 1);
+    ASSERT_TRUE(rig.sms.Start(true));
+    rig.modem.QueueReplies("PDU", {Reply::Normal, Reply::Error});
+    const QString text = QString(61, QLatin1Char('A')) + QStringLiteral("体温37.5超过阈值");
+    ASSERT_EQ(text.size(), 71);
+    ASSERT_TRUE(rig.sms.AddMessage(text, kPhone));
+    ASSERT_TRUE(rig.modem.WaitReceived(2 + 6 + 4, kWaitMs));
+    const QList<QByteArray> received = rig.modem.Received();
+    const QList<QByteArray> commands = {"AT", "AT+CMGF=0", "AT+CMGS=155", "AT+CMGS=29",
+                                        "AT", "AT+CMGF=0", "AT+CMGS=29"};
+    QList<QByteArray> sentCommands;
+    for (const QByteArray& line : received.mid(2))
+        if (line.startsWith("AT"))
+            sentCommands.append(line);
+    EXPECT_EQ(sentCommands, commands);
+    const QList<QByteArray> pdus = Pdus(received);
+    ASSERT_EQ(pdus.size(), 3);
+    EXPECT_EQ(pdus[0].mid(18, 2), QByteArray("51"));
+    EXPECT_EQ(pdus[0].mid(46, 14), QByteArray("8C" "050003" "00" "02" "01"));
+    EXPECT_EQ(pdus[1].mid(46), QByteArray("0E" "050003" "00" "02" "02" "8D858FC79608503C")); // 超过阈值
+    EXPECT_EQ(pdus[2], pdus[1]);
 }
 
 // Rule: a port that does not open is error 3; a modem that does not answer
@@ -171,30 +220,40 @@ TEST_F(AlarmSmsTest, UnpluggedModemTimesOut) {
     EXPECT_FALSE(rig.sms.IsRunning());
 }
 
-// Rule: with resend count 1 a failed text is tried again when the next
-// text is queued, and dropped after its second failure.
-TEST_F(AlarmSmsTest, FailedTextsAreRetriedOnceOnTheNextWakeUp) {
-    Rig rig(owner, 1);
-    ASSERT_TRUE(rig.sms.Start(true));
-    rig.modem.SetReply("PDU", Reply::Error);
-    const QString phones[] = {"11111111111", "22222222222", "33333333333", "44444444444"};
-    // Attempts after each queuing: A | A B | B C | C D (the last two sent);
-    // a status for each queuing and each failed attempt.
-    const int pdusAfter[] = {1, 3, 5, 7};
-    const size_t statusesAfter[] = {2, 5, 8, 9};
-    for (int i = 0; i < 4; ++i) {
-        if (i == 3)
-            rig.modem.SetReply("PDU", Reply::Normal);
-        ASSERT_TRUE(rig.sms.AddMessage("AB", phones[i]));
-        ASSERT_TRUE(PumpStatus(statusesAfter[i])) << i;
-        ASSERT_TRUE(rig.modem.WaitReceived(2 + 4 * pdusAfter[i], kWaitMs)) << i;
+// Rule: a failed text is tried again after the send interval, also when no
+// other text is queued, until it has been tried resend count + 1 times.
+TEST_F(AlarmSmsTest, FailedTextsAreRetriedAfterTheSendInterval) {
+    const struct {
+        const char* name;
+        int resend;
+        QList<Reply> replies; // of the PDUs in turn; then OK
+        int attempts;
+        size_t statuses; // the queuing and each failure
+    } cases[] = {
+        {"fails, one retry", 1, {Reply::Error, Reply::Error, Reply::Error}, 2, 3},
+        {"fails, no retry", 0, {Reply::Error, Reply::Error}, 1, 2},
+        {"fails once", 3, {Reply::Silent}, 2, 2},
+    };
+    constexpr int kIntervalSecs = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.entries.clear();
+        Rig rig(owner, c.resend);
+        rig.sms.m_nSendInterval = kIntervalSecs;
+        ASSERT_TRUE(rig.sms.Start(true));
+        rig.modem.QueueReplies("PDU", c.replies);
+        ASSERT_TRUE(rig.sms.AddMessage("AB", kPhone));
+        ASSERT_TRUE(rig.modem.WaitReceived(2 + 4, kWaitMs));
+        const auto first = std::chrono::steady_clock::now();
+        if (c.attempts > 1) {
+            ASSERT_TRUE(rig.modem.WaitReceived(2 + 4 * c.attempts, kWaitMs));
+            EXPECT_GE(MsSince(first), kIntervalSecs * kSecondMs - 100) << "the retry waits for the interval";
+        }
+        ASSERT_TRUE(PumpStatus(c.statuses));
+        owner.PumpUntil([] { return false; }, 3 * kIntervalSecs * kSecondMs);
+        EXPECT_EQ(Pdus(rig.modem.Received()).size(), c.attempts);
+        EXPECT_EQ(StatusCount(), c.statuses);
     }
-    const QList<QByteArray> pdus = Pdus(rig.modem.Received());
-    const char* const destinations[] = {"681111111111F1", "681111111111F1", "682222222222F2", "682222222222F2",
-                                        "683333333333F3", "683333333333F3", "684444444444F4"};
-    ASSERT_EQ(pdus.size(), 7);
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(pdus[i].mid(26, 14), QByteArray(destinations[i])) << i;
 }
 
 // Rule: texts queued while the sender is stopped are refused with code 6,
@@ -214,7 +273,7 @@ TEST_F(AlarmSmsTest, QueuingWhileStoppedIsRefused) {
 // Rule: stopping cuts a long wait for the modem short.
 TEST_F(AlarmSmsTest, StopDuringALongWaitReturnsAtOnce) {
     Rig rig(owner);
-    rig.sms.SetTimings({400, 20000, 10, 50});
+    rig.sms.SetTimings({400, 20000, 10, 50, kSecondMs});
     ASSERT_TRUE(rig.sms.Start(true));
     rig.modem.SetReply("PDU", Reply::Silent);
     ASSERT_TRUE(rig.sms.AddMessage("AB", kPhone));
@@ -228,7 +287,7 @@ TEST_F(AlarmSmsTest, StopDuringALongWaitReturnsAtOnce) {
 // [races] Rule: texts queued from several threads all go out, each once.
 TEST_F(AlarmSmsTest, TextsQueuedFromSeveralThreadsAllGoOut) {
     Rig rig(owner);
-    rig.sms.SetTimings({2000, 2000, 0, 0});
+    rig.sms.SetTimings({2000, 2000, 0, 0, kSecondMs});
     ASSERT_TRUE(rig.sms.Start(true));
     constexpr int kThreads = 4, kTexts = 5;
     std::vector<std::thread> queuers;

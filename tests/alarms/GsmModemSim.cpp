@@ -14,6 +14,16 @@ void GsmModemSim::SetReply(const QByteArray& key, Reply reply) {
     m_replies[key] = reply;
 }
 
+void GsmModemSim::QueueReplies(const QByteArray& key, const QList<Reply>& replies) {
+    std::lock_guard lock(m_mutex);
+    m_queuedReplies[key] += replies;
+}
+
+void GsmModemSim::SetEcho(bool echo) {
+    std::lock_guard lock(m_mutex);
+    m_echo = echo;
+}
+
 void GsmModemSim::SetCentreAnswer(const QByteArray& answer) {
     std::lock_guard lock(m_mutex);
     m_centreAnswer = answer;
@@ -72,10 +82,14 @@ void GsmModemSim::Answer(const QByteArray& line, bool isPdu) {
     const QByteArray key = isPdu ? QByteArray("PDU") : line.startsWith("AT+CMGS=") ? QByteArray("AT+CMGS") : line;
     Reply reply = Reply::Normal;
     QByteArray centre;
+    QByteArray echo;
     {
         std::lock_guard lock(m_mutex);
-        reply = m_replies.value(key, Reply::Normal);
+        QList<Reply>& queued = m_queuedReplies[key];
+        reply = queued.isEmpty() ? m_replies.value(key, Reply::Normal) : queued.takeFirst();
         centre = m_centreAnswer;
+        if (m_echo && !isPdu)
+            echo = line + "\r";
         m_received.append(line);
     }
     m_changed.notify_all();
@@ -87,17 +101,17 @@ void GsmModemSim::Answer(const QByteArray& line, bool isPdu) {
         answer = "\r\nERROR\r\n";
         break;
     case Reply::Flood:
-        answer = line + "\r" + QByteArray(600, 'x');
+        answer = echo + QByteArray(600, 'x');
         break;
     case Reply::Normal:
         if (key == "AT+CSCA?")
-            answer = line + "\r" + centre;
+            answer = echo + centre;
         else if (key == "AT+CMGS")
-            answer = line + "\r\r\n> ";
+            answer = echo + "\r\n> ";
         else if (key == "PDU")
             answer = "\r\n+CMGS: 7\r\n\r\nOK\r\n";
         else
-            answer = line + "\r\r\nOK\r\n";
+            answer = echo + "\r\nOK\r\n";
         break;
     }
     if (key == "AT+CMGS" && reply == Reply::Normal)
