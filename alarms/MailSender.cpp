@@ -91,7 +91,7 @@ bool CMailSender::IsConfigured() const
 
 void CMailSender::Run()
 {
-    CSmtpConnection connection(m_options.timeoutMs);
+    CSmtpConnection connection(m_options.smtp);
     Connect(connection, IsConfigured());
     for (;;) {
         {
@@ -111,6 +111,7 @@ void CMailSender::Run()
 
 bool CMailSender::Connect(CSmtpConnection& connection, bool reportFailure)
 {
+    connection.AllowPlainLoginOnSameMachine(m_params.MAILPLAINLOCAL != 0);
     if (connection.Connect(m_params.MAILSERVER, m_params.MAILPORT, m_params.MAILUSER, m_params.MAILPASSWORD))
         return true;
     if (reportFailure)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarms/AlarmMailItem.h"
+#include "alarms/SmtpConnection.h"
 
 #include <condition_variable>
 #include <deque>
@@ -8,7 +9,6 @@
 #include <mutex>
 #include <thread>
 
-class CSmtpConnection;
 class CSysLogWriter;
 class CSysParam;
 
@@ -19,12 +19,14 @@ class CSysParam;
 // are freed without a word. A connection that fails is logged with text 474
 // and the server's reply while LOGSAVE is on, and its item is dropped; the
 // password is never logged. Items still queued at the stop are freed unsent.
-// The settings are read at each connection and message.
+// The settings are read at each connection and message; a login goes out
+// in clear only where MAILPLAINLOCAL allows it for a server on this machine
+// (see CSmtpConnection).
 class CMailSender {
 public:
     struct Options {
         int paceMs = 1000;
-        int timeoutMs = 30000;      // every wait on the mail server
+        CSmtpConnection::Options smtp;
         CSysLogWriter* log = nullptr; // null: g_pSysLog at the moment of writing
     };
 

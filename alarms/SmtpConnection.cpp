@@ -2,6 +2,11 @@
 
 #include "alarms/SmtpMessage.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QUuid>
 #include <memory>
 #include <mutex>
 
@@ -57,6 +62,25 @@ QByteArray Bracketed(const QString& address)
     return '<' + OneLine(address).trimmed().toUtf8() + '>';
 }
 
+bool IsSameMachine(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// "<unique@domain>", the domain taken from the sender's address when it is
+// a plain host name.
+QByteArray MessageId(const QString& sender)
+{
+    static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9.-]+$"));
+    const QString domain = sender.section(QLatin1Char('@'), -1).trimmed();
+    const bool usable = sender.contains(QLatin1Char('@')) && hostName.match(domain).hasMatch();
+    return '<' + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@' +
+           (usable ? domain.toLatin1() : QByteArray("localhost")) + '>';
+}
+
 void AddPart(curl_mime* mime, const QByteArray& data, const char* type, const QByteArray& fileName)
 {
     curl_mimepart* part = curl_mime_addpart(mime);
@@ -69,7 +93,7 @@ void AddPart(curl_mime* mime, const QByteArray& data, const char* type, const QB
 
 } // namespace
 
-CSmtpConnection::CSmtpConnection(int timeoutMs) : m_timeoutMs(timeoutMs)
+CSmtpConnection::CSmtpConnection(Options options) : m_options(std::move(options))
 {
     InitCurlOnce();
 }
@@ -86,11 +110,13 @@ CURL* CSmtpConnection::NewSession(char* errorText)
         return nullptr;
     errorText[0] = 0;
     curl_easy_setopt(session, CURLOPT_URL, m_url.constData());
-    curl_easy_setopt(session, CURLOPT_PROTOCOLS_STR, "smtp");
+    curl_easy_setopt(session, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(session, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(session, CURLOPT_CONNECTTIMEOUT_MS, long(m_timeoutMs));
-    curl_easy_setopt(session, CURLOPT_TIMEOUT_MS, long(m_timeoutMs));
-    curl_easy_setopt(session, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(session, CURLOPT_CONNECTTIMEOUT_MS, long(m_options.timeoutMs));
+    curl_easy_setopt(session, CURLOPT_TIMEOUT_MS, long(m_options.timeoutMs));
+    curl_easy_setopt(session, CURLOPT_USE_SSL, m_useSsl);
+    if (!m_options.caFile.isEmpty())
+        curl_easy_setopt(session, CURLOPT_CAINFO, QFile::encodeName(m_options.caFile).constData());
     curl_easy_setopt(session, CURLOPT_USERNAME, m_user.constData());
     curl_easy_setopt(session, CURLOPT_PASSWORD, m_password.constData());
     curl_easy_setopt(session, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
@@ -124,7 +150,9 @@ bool CSmtpConnection::Connect(const QString& host, uint16_t port, const QString&
 {
     Disconnect();
     const QByteArray hostText = host.contains(QLatin1Char(':')) ? '[' + host.toUtf8() + ']' : host.toUtf8();
-    m_url = "smtp://" + hostText + ':' + QByteArray::number(port);
+    m_url = (port == m_options.implicitTlsPort ? "smtps://" : "smtp://") + hostText + ':' + QByteArray::number(port);
+    const bool plainAllowed = password.isEmpty() || (m_plainLoginOnSameMachine && IsSameMachine(host));
+    m_useSsl = plainAllowed ? CURLUSESSL_TRY : CURLUSESSL_ALL;
     m_user = user.toUtf8();
     m_password = password.toUtf8();
     char errorText[CURL_ERROR_SIZE];
@@ -152,6 +180,8 @@ bool CSmtpConnection::Send(const CSmtpMessage& message)
     curl_easy_setopt(session.get(), CURLOPT_MAIL_RCPT, recipients.get());
 
     Slist headers;
+    Append(headers, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
+    Append(headers, "Message-ID: " + MessageId(message.Sender()));
     Append(headers, "From: " + sender);
     if (!message.To().isEmpty())
         Append(headers, "To: " + HeaderText(message.To().join(QStringLiteral(", "))));

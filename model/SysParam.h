@@ -123,6 +123,9 @@ public:
     CSharedText MAILCC;
     CSharedText MAILSUBJECT;
     int32_t MAILINTERVAL = 30;
+    // 1: a mail login may go out without TLS to a server on this machine.
+    // From DefaultParam.ini only; never stored.
+    int32_t MAILPLAINLOCAL = 0;
     int32_t AUDIO = 0;
     int32_t HEADCOUNT = 0;
     int32_t SCREENING = 0;

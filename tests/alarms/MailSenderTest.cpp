@@ -1,4 +1,5 @@
 #include "TestSmtpServer.h"
+#include "TestTlsCertificate.h"
 
 #include "alarms/MailSender.h"
 #include "common/Lang.h"
@@ -12,6 +13,7 @@
 #include "platform/sim/SimSite.h"
 #include "support/TempProgramFolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -92,12 +94,14 @@ protected:
         m_params.MAILCC = QStringLiteral("desk@site.test");
         m_params.MAILSUBJECT = QStringLiteral("体温报警");
         m_params.LOGSAVE = 1;
+        m_params.MAILPLAINLOCAL = 1; // the plain test server is on this machine
     }
 
-    std::unique_ptr<CMailSender> StartSender(int timeoutMs = 5000) {
+    std::unique_ptr<CMailSender> StartSender(int timeoutMs = 5000, CSmtpConnection::Options smtp = {}) {
         CMailSender::Options options;
         options.paceMs = 50;
-        options.timeoutMs = timeoutMs;
+        options.smtp = smtp;
+        options.smtp.timeoutMs = timeoutMs;
         options.log = &m_log;
         auto sender = std::make_unique<CMailSender>(m_params, options);
         EXPECT_TRUE(sender->Start());
@@ -197,7 +201,15 @@ TEST_F(MailSenderTest, FeverAlarmMailsItsSnapshot)
         EXPECT_EQ(QString::fromUtf8(DecodedSubject(mail.data)), QStringLiteral("体温报警"));
         EXPECT_EQ(HeaderValue(mail.data, "To"), "guard@site.test, chief@site.test");
         EXPECT_EQ(HeaderValue(mail.data, "Cc"), "desk@site.test");
+        const QDateTime date = QDateTime::fromString(QString::fromLatin1(HeaderValue(mail.data, "Date")), Qt::RFC2822Date);
+        EXPECT_TRUE(date.isValid()) << HeaderValue(mail.data, "Date").constData();
+        EXPECT_LT(std::abs(date.secsTo(QDateTime::currentDateTime())), 60);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^<[0-9a-f-]{36}@site\\.test>$"))
+                        .match(QString::fromLatin1(HeaderValue(mail.data, "Message-ID")))
+                        .hasMatch())
+            << HeaderValue(mail.data, "Message-ID").constData();
     }
+    EXPECT_NE(HeaderValue(mails[0].data, "Message-ID"), HeaderValue(mails[1].data, "Message-ID"));
     const std::vector<MimePart> fever = Parts(mails[0].data);
     ASSERT_EQ(fever.size(), 2u);
     EXPECT_EQ(QString::fromUtf8(fever[0].content), QStringLiteral("大门:CH2, 高温报警"));
@@ -292,19 +304,62 @@ TEST_F(MailSenderTest, LineBreaksInAddressesAndFileNamesAddNothing)
     }
 }
 
-// STARTTLS is asked for where the server offers it; a server that then
-// cannot start TLS still gets the mail in plain.
-TEST_F(MailSenderTest, AsksForStartTlsWhereOffered)
+// With a password the login goes out only over TLS: STARTTLS where the
+// server offers and starts it, or TLS from the start on the implicit-TLS
+// port, each with a certificate the sender trusts. A server that refuses or
+// does not offer STARTTLS, or shows an untrusted certificate, gets neither
+// login nor mail, unless plain login is allowed for this machine; without a
+// password the mail goes out in plain where TLS is refused.
+TEST_F(MailSenderTest, LoginGoesOutOnlyOverTls)
 {
-    for (const auto mode : {TestSmtpServer::Mode::OfferTls, TestSmtpServer::Mode::Accept}) {
-        TestSmtpServer server(mode);
+    const TestTlsCertificate certificate;
+    const QString caFile = m_folder.File(QStringLiteral("test-ca.pem"));
+    ASSERT_TRUE(certificate.WritePem(caFile));
+    using Mode = TestSmtpServer::Mode;
+    struct Case {
+        const char* name;
+        Mode mode;
+        bool implicitTlsPort;
+        bool trusted;
+        int plainLocal;
+        const char* password;
+        bool mailed;
+        bool tls;
+    };
+    const Case cases[] = {
+        {"STARTTLS", Mode::StartTls, false, true, 0, "Pa55-word", true, true},
+        {"implicit TLS", Mode::ImplicitTls, true, true, 0, "Pa55-word", true, true},
+        {"STARTTLS refused", Mode::RefuseTls, false, true, 0, "Pa55-word", false, false},
+        {"STARTTLS not offered", Mode::Accept, false, true, 0, "Pa55-word", false, false},
+        {"untrusted certificate", Mode::StartTls, false, false, 0, "Pa55-word", false, false},
+        {"untrusted, plain allowed here", Mode::ImplicitTls, true, false, 1, "Pa55-word", false, false},
+        {"STARTTLS refused, plain allowed here", Mode::RefuseTls, false, true, 1, "Pa55-word", true, false},
+        {"STARTTLS refused, no password", Mode::RefuseTls, false, true, 0, "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSmtpServer server(c.mode, &certificate);
         m_params.MAILPORT = uint16_t(server.Port());
-        auto sender = StartSender();
+        m_params.MAILPLAINLOCAL = c.plainLocal;
+        m_params.MAILPASSWORD = QString::fromLatin1(c.password);
+        CSmtpConnection::Options smtp;
+        smtp.caFile = c.trusted ? caFile : QString();
+        smtp.implicitTlsPort = c.implicitTlsPort ? uint16_t(server.Port()) : uint16_t(465);
+        auto sender = StartSender(5000, smtp);
         ASSERT_TRUE(sender->Post(Item(QStringLiteral("Gate:CH1, motion"))));
-        ASSERT_TRUE(server.WaitForMails(1, 10s));
+        EXPECT_EQ(server.WaitForMails(1, c.mailed ? 10s : 1s), c.mailed);
         sender.reset();
-        for (const TestSmtpServer::Session& session : server.Sessions())
-            EXPECT_EQ(session.askedTls, mode == TestSmtpServer::Mode::OfferTls);
+        ASSERT_FALSE(server.Sessions().empty());
+        for (const TestSmtpServer::Session& session : server.Sessions()) {
+            if (c.mailed || *c.password == 0)
+                continue;
+            EXPECT_TRUE(session.user.isEmpty());
+            EXPECT_TRUE(session.password.isEmpty());
+        }
+        for (const TestSmtpServer::Session& mail : server.Mails()) {
+            EXPECT_EQ(mail.tls, c.tls);
+            EXPECT_EQ(mail.password, QByteArray(c.password));
+        }
     }
 }
 
