@@ -12,8 +12,8 @@ class CSmtpMessage;
 // password is configured (no login goes out in clear where the server does
 // not offer it or fails to start it), unless plain login is allowed and
 // the server is on this machine; without a password STARTTLS is used when
-// offered. The server's certificate is always verified, against the system
-// store or the CA file given. Connect checks the login on a session that
+// offered. The server's certificate is always verified, against the system's
+// CA bundle or the CA file given. Connect checks the login on a session that
 // it closes again; Send delivers a message on a session of its own with the
 // same login. Every network wait is bounded by the timeout. The password
 // is kept only in memory for the sessions and never logged: of the dialogue
@@ -22,11 +22,10 @@ class CSmtpConnection {
 public:
     struct Options {
         int timeoutMs = 30000;
-        QString caFile; // certificates trusted besides the system store's; empty: the store
-        uint16_t implicitTlsPort = 465;
+        QString caFile; // CA certificates trusted in place of the system's bundle; empty: the system's
+        uint16_t implicitTlsPort = 465; // the port that speaks TLS from the start
     };
 
-    CSmtpConnection() : CSmtpConnection(Options()) {}
     explicit CSmtpConnection(Options options);
     ~CSmtpConnection();
     CSmtpConnection(const CSmtpConnection&) = delete;
