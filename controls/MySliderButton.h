@@ -20,6 +20,13 @@ public:
     // The filled width in pixels.
     int FillWidth() const { return m_fill; }
 
+    // The one rule between a position and the filled width of a track: each
+    // maps linearly over the range, rounded to the nearest, so that a
+    // position set reads back as itself. A track without width fills nothing
+    // and reads as the minimum; fills outside the track read as its ends.
+    static int FillOfPos(int pos, int width, int minimum, int maximum);
+    static int PosOfFill(int fill, int width, int minimum, int maximum);
+
 protected:
     const QPixmap* PictureToDraw() const override;
     void paintEvent(QPaintEvent* event) override;
@@ -28,7 +35,6 @@ protected:
 private:
     enum Slot : size_t { kTrack, kFill, kExtra };
 
-    int FillFor(int pos) const;
     int TrackWidth() const { return Pictures().Size().width(); }
 
     int m_minimum = 1;
