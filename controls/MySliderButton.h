@@ -17,6 +17,8 @@ public:
     // Positions outside the range are taken as its nearest end.
     void SetPos(int pos);
     int GetPos() const { return m_pos; }
+    int Minimum() const { return m_minimum; }
+    int Maximum() const { return m_maximum; }
     // The filled width in pixels.
     int FillWidth() const { return m_fill; }
 
