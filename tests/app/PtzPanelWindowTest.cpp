@@ -7,6 +7,7 @@
 #include "app/ToolButtonIds.h"
 #include "app/ZandrelDlg.h"
 #include "controls/MyFourButton.h"
+#include "controls/MySliderButton.h"
 #include "controls/MyTreeCtrl.h"
 #include "controls/MyTwoButton.h"
 #include "emap_ptz/MatrixPanelRules.h"
@@ -21,7 +22,11 @@
 #include "video/BackVideo.h"
 #include "video/VideoChannel.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QWindow>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTimer>
@@ -153,6 +158,35 @@ TEST_F(PtzPanelWindow, KeysSteerTheSimulatedHead)
             if (call.server == camera->m_pServer->m_strName && call.channel == camera->m_nChannel)
                 codes << call.values.value(1);
         EXPECT_EQ(codes, QList<int>({6, 20, 5, 19}));
+    });
+}
+
+// The keyboard steers with the PTZ panel's speed and edits: the bar moved
+// to its right end gives 10, the preset and auxiliary edits their numbers.
+TEST_F(PtzPanelWindow, KeyboardReadsThePanelsSpeedAndEdits)
+{
+    Run([&](CZandrelDlg& dialog) {
+        CDlgPTZCtrl& panel = dialog.SidePanels()->Ptz();
+        CMySliderButton& slider = *panel.Slider();
+        const QPointF end(slider.width(), 1);
+        QMouseEvent press(QEvent::MouseButtonPress, end, slider.mapToGlobal(end), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&slider, &press);
+        ASSERT_EQ(panel.Speed(), 10);
+        panel.Edit(CDlgPTZCtrl::kPresetEdit)->setText(QStringLiteral("7"));
+        panel.Edit(CDlgPTZCtrl::kAuxEdit)->setText(QStringLiteral("2"));
+        CSimSite::Instance().CallLog().Clear();
+        for (const int key : {int(Qt::Key_Left), int(Qt::Key_R), int(Qt::Key_F)}) {
+            QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+            QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+            QApplication::sendEvent(dialog.windowHandle(), &down);
+            QApplication::sendEvent(dialog.windowHandle(), &up);
+        }
+        QStringList sent;
+        for (const SimCall& call : CSimSite::Instance().CallLog().Calls(QStringLiteral("RAVEL_ClientPTZControl")))
+            if (call.server == camera->m_pServer->m_strName && call.channel == camera->m_nChannel)
+                sent << QStringLiteral("%1,%2").arg(call.values.value(1)).arg(call.values.value(2));
+        EXPECT_EQ(sent, QStringList({"0,10", "14,10", "10,7", "30,1"}));
     });
 }
 
