@@ -59,7 +59,7 @@ std::pair<int, int> IdKey(const PTZ_CAMERA_ID& id)
 } // namespace
 
 CDlgMTXCtrl::CDlgMTXCtrl(IPtzPanelHost& host, const IClock& clock, QWidget* parent)
-    : QWidget(parent), m_host(host), m_patrol(clock)
+    : CMessageReceiver<QWidget>(parent), m_host(host), m_patrol(clock)
 {
     LangNumbers::SetDialogNumber(this, kDialog);
     m_runEntry = [this](CTermCamera& camera, int index) {
@@ -149,12 +149,15 @@ void CDlgMTXCtrl::EnableKeys(bool enable)
     m_list->setEnabled(on);
 }
 
-void CDlgMTXCtrl::ReloadLanguage()
+bool CDlgMTXCtrl::OnMessage(CMessageEvent& message)
 {
+    if (message.Message() != kReloadLanguage)
+        return false;
     TranslateDialog(kDialog, this);
     for (int column = 0; column < 3; ++column)
         m_list->headerItem()->setText(column, GetLangString(kColumnTexts[column]));
     update();
+    return true;
 }
 
 void CDlgMTXCtrl::ShowCamera(const CTermCamera* camera)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MessageReceiver.h"
 #include "emap_ptz/IPtzPanelHost.h"
 #include "emap_ptz/MatrixPatrol.h"
 
@@ -21,12 +22,14 @@ class QTreeWidget;
 // number, the matrix's function keys, a matrix-menu mode with its own keys,
 // and the shown camera's matrix patrol list with its patrols. Every key
 // becomes a PTZ code sent to the camera whose numbers and list the panel
-// shows, through its channel's PTZ protocol. GUI thread.
-class CDlgMTXCtrl : public QWidget {
+// shows, through its channel's PTZ protocol. A language change (message
+// 1341) translates the panel and the list's headers. GUI thread.
+class CDlgMTXCtrl : public CMessageReceiver<QWidget> {
     Q_OBJECT
 public:
     static constexpr int kDialog = 253;
     static constexpr int kPtzRight = 7;
+    static constexpr uint32_t kReloadLanguage = 1341;
     enum : int { kCameraEdit = 1087, kMonitorEdit = 1088, kParamEdit = 1089, kNetEdit = 1262, kPatrolList = 1227 };
     // Menu 256 of the patrol list.
     enum : int { kPatrolMenu = 256, kAdd = 32859, kSelect = 32860, kDelete = 32861, kEdit = 32862, kStart = 32865,
@@ -37,7 +40,6 @@ public:
 
     void ReloadSkin();
     void EnableKeys(bool enable);
-    void ReloadLanguage();
     // The camera of the selected cell's channel (null: none): its numbers,
     // its patrol list and its menu mode; the keys act on it.
     void ShowCamera(const CTermCamera* camera);
@@ -69,6 +71,7 @@ public:
     const CMatrixPatrol& Patrol() const { return m_patrol; }
 
 protected:
+    bool OnMessage(CMessageEvent& message) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -121,13 +121,13 @@ void BuildCruiseMenu(QMenu& menu)
 } // namespace
 
 CDlgPTZCtrl::CDlgPTZCtrl(IPtzPanelHost& host, int languageIndex, QWidget* parent)
-    : QWidget(parent), m_commands(host), m_languageIndex(languageIndex)
+    : CMessageReceiver<QWidget>(parent), m_commands(host), m_languageIndex(languageIndex)
 {
     LangNumbers::SetDialogNumber(this, kDialog);
     setFocusPolicy(Qt::ClickFocus);
     CreateControls();
     TranslateDialog(kDialog, this);
-    LoadSkin(true);
+    ReloadSkin();
     AddKeyToolTips();
     EnableKeys(true);
     connect(&m_repeatTimer, &QTimer::timeout, this, [this] {
@@ -203,19 +203,12 @@ void CDlgPTZCtrl::CreateControls()
 
 void CDlgPTZCtrl::ReloadSkin()
 {
-    LoadSkin(false);
-}
-
-void CDlgPTZCtrl::LoadSkin(bool created)
-{
     setGeometry(ReadRect(CSkin::LayoutFile(), QStringLiteral("treepos"), QStringLiteral("VIDEO_WND")));
     LoadBackground();
     PlaceLamps();
     PlaceKeys();
     PlaceEdits();
     PlaceCruiseAndDescription();
-    if (created)
-        m_slider->SetPos(kSpeedStart);
     SetCompactLayout(false);
     SetZoomReversed(m_bZoomReversed);
 }
@@ -360,12 +353,15 @@ void CDlgPTZCtrl::AddKeyToolTips()
     AddLangToolTip(m_slider, 347);
 }
 
-void CDlgPTZCtrl::ReloadLanguage()
+bool CDlgPTZCtrl::OnMessage(CMessageEvent& message)
 {
+    if (message.Message() != kReloadLanguage)
+        return false;
     TranslateDialog(kDialog, this);
     AddKeyToolTips();
     SetZoomReversed(m_bZoomReversed);
     update();
+    return true;
 }
 
 void CDlgPTZCtrl::ShowCamera(const CTermCamera* camera, const uint8_t* outputs, const uint8_t* inputs)
@@ -410,6 +406,11 @@ void CDlgPTZCtrl::RefreshLocalRelayLamps()
 void CDlgPTZCtrl::SetRepeatCommand(int code, int param)
 {
     m_commands.SetRepeatCommand(code, param);
+    FollowRepeat();
+}
+
+void CDlgPTZCtrl::FollowRepeat()
+{
     if (const int interval = m_commands.RepeatIntervalMs(); interval > 0)
         m_repeatTimer.start(interval);
     else
@@ -447,10 +448,7 @@ bool CDlgPTZCtrl::ToggleAutoKey()
 
 int CDlgPTZCtrl::ToggleAlarmOutputKey(int output)
 {
-    if (output < 0 || output >= kRelays)
-        return 0;
-    uint8_t& state = m_commands.outputs[static_cast<size_t>(output)];
-    state = state ? 0 : 1;
+    const int state = m_commands.FlipOutput(output);
     ApplyLooks();
     return state;
 }
@@ -486,10 +484,7 @@ void CDlgPTZCtrl::OnKeyEvent(unsigned id, int event)
         m_commands.strAddressShown.reset();
     }
     ApplyLooks();
-    if (m_commands.RepeatIntervalMs() > 0 && !m_repeatTimer.isActive())
-        m_repeatTimer.start(m_commands.RepeatIntervalMs());
-    else if (m_commands.RepeatIntervalMs() == 0)
-        m_repeatTimer.stop();
+    FollowRepeat();
 }
 
 void CDlgPTZCtrl::PopupCruiseMenu()

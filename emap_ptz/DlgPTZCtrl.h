@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MessageReceiver.h"
 #include "emap_ptz/PtzPanelCommands.h"
 
 #include <QPixmap>
@@ -25,12 +26,14 @@ class QLineEdit;
 // output board, the cruise routes, and lamps of the server's sixteen alarm
 // inputs. Built from the current skin's layout file in a normal and a
 // compact layout. The rules are CPtzPanelCommands'; the panel only binds.
+// A language change (message 1341) translates the panel and its tooltips.
 // GUI thread, except SetLocalRelayState with show false.
-class CDlgPTZCtrl : public QWidget {
+class CDlgPTZCtrl : public CMessageReceiver<QWidget> {
     Q_OBJECT
 public:
     static constexpr int kDialog = 140;
     static constexpr int kPtzRight = 7;
+    static constexpr uint32_t kReloadLanguage = 1341;
     enum : int { kPresetEdit = 1079, kAuxEdit = 1080, kAddressEdit = 1081, kDescEdit = 1087, kDescLabel = 1169 };
     // Commands of the cruise menu (264): routes 0-9, then stop.
     enum : int { kCruiseMenu = 264, kFirstRouteCommand = 32872, kCruiseStopCommand = 32882 };
@@ -51,7 +54,6 @@ public:
     // disabled until an address was read.
     void EnableKeys(bool enable);
     void SetZoomReversed(bool reversed);
-    void ReloadLanguage();
 
     // What the selection shows: the camera whose data the panel shows and
     // to which its commands go (null: none), with its lamps and outputs.
@@ -91,6 +93,7 @@ public:
     CEditColor* DescEdit() const { return m_desc; }
 
 protected:
+    bool OnMessage(CMessageEvent& message) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -102,7 +105,8 @@ private:
     };
 
     void CreateControls();
-    void LoadSkin(bool created);
+    // The repeat timer runs at the interval of an armed repeat, else stops.
+    void FollowRepeat();
     void LoadBackground();
     void PlaceLamps();
     void PlaceKeys();

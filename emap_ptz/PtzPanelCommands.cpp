@@ -100,13 +100,19 @@ bool CPtzPanelCommands::ToggleAuto(int speed)
     return on;
 }
 
-int CPtzPanelCommands::ToggleAlarmOutput(int output)
+int CPtzPanelCommands::FlipOutput(int output)
 {
     if (output < 0 || output >= kRelays)
         return 0;
     uint8_t& state = outputs[static_cast<size_t>(output)];
     state = state ? 0 : 1;
-    if (m_host.HasChannel(m_shown))
+    return state;
+}
+
+int CPtzPanelCommands::ToggleAlarmOutput(int output)
+{
+    const int state = FlipOutput(output);
+    if (output >= 0 && output < kRelays && m_host.HasChannel(m_shown))
         m_host.SetAlarmOutput(m_shown, output, state);
     return state;
 }

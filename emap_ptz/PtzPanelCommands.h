@@ -64,6 +64,8 @@ public:
     // Inverts output 0-3's state and switches it on the shown camera; the
     // new state.
     int ToggleAlarmOutput(int output);
+    // Inverts output 0-3's state shown; the new state (0 for another output).
+    int FlipOutput(int output);
     // Inverts the auto key and the camera's flag; true when on now.
     bool ToggleAuto(int speed);
 

@@ -2,6 +2,9 @@
 #include "SiteTree.h"
 
 #include "common/CurrentUser.h"
+#include "common/Lang.h"
+#include "common/MessageEvent.h"
+#include "controls/ColorStatic.h"
 #include "common/ManualClock.h"
 #include "controls/EditColor.h"
 #include "controls/MyFourButton.h"
@@ -18,6 +21,7 @@
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -199,6 +203,27 @@ TEST_F(PanelWidgets, LocalRelayLampsFollowTheirStates)
     for (unsigned output = 0; output < 8; ++output)
         panel.SetLocalRelayState(0, output, true);
     EXPECT_EQ(panel.LocalRelayKey(3)->IsOn(), 0);
+}
+
+// After a language change (message 1341) both panels show the language
+// file's texts.
+TEST_F(PanelWidgets, LanguageChangeTranslatesBothPanels)
+{
+    folder.Write(QStringLiteral("English.ini"),
+                 "[LANGINFO]\r\nLanguageName=english\r\n[STRINGTABLE]\r\n1011401169=Camera:\r\n"
+                 "100000327=Left\r\n100000447=Channel\r\n");
+    CDlgPTZCtrl ptz(host, 0);
+    CManualClock clock;
+    CDlgMTXCtrl matrix(host, clock);
+    EXPECT_EQ(ptz.Key(kLeft)->toolTip(), QStringLiteral("左"));
+    SetLangFile(folder.File("English.ini"));
+    for (QWidget* panel : std::initializer_list<QWidget*>{&ptz, &matrix})
+        PostMessage(panel, CDlgPTZCtrl::kReloadLanguage);
+    QCoreApplication::sendPostedEvents();
+    SetLangFile(QString());
+    EXPECT_EQ(ptz.Key(kLeft)->toolTip(), QStringLiteral("Left"));
+    EXPECT_EQ(ptz.findChild<CColorStatic*>()->text(), QStringLiteral("Camera:"));
+    EXPECT_EQ(matrix.PatrolList()->headerItem()->text(0), QStringLiteral("Channel"));
 }
 
 class MatrixPanel : public PanelWidgets {
