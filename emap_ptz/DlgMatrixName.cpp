@@ -69,9 +69,7 @@ void CDlgMatrixName::accept()
     const MatrixNameForm form = Form();
     std::optional<FIELD_ERROR> error = m_pCamera ? form.ApplyTo(*m_pCamera, m_nIndex) : form.Check();
     if (error) {
-        m_showMessage(error->strMessage);
-        if (QWidget* control = DialogControls::Find(this, error->nControl))
-            control->setFocus();
+        DialogControls::ShowFieldError(this, *error, m_showMessage);
         return;
     }
     m_saveTree();

@@ -12,7 +12,9 @@
 #include "controls/MyTwoButton.h"
 #include "controls/Skin.h"
 #include "controls/SkinLayout.h"
+#include "emap_ptz/DialogControls.h"
 #include "emap_ptz/DlgMTXCtrl.h"
+#include "emap_ptz/DlgMatrixName.h"
 #include "emap_ptz/DlgPTZCtrl.h"
 #include "emap_ptz/MatrixNameForm.h"
 #include "emap_ptz/MatrixPanelRules.h"
@@ -390,6 +392,29 @@ TEST_F(MatrixPanel, PatrolStepsOnTheClock)
     clock.Advance(10000);
     panel.OnPatrolTimer();
     EXPECT_TRUE(host.Take().isEmpty());
+}
+
+// The entry dialog refuses a camera number already in the list with text
+// 449 and stays open; a new number is appended and the tree saved.
+TEST_F(MatrixPanel, EntryDialogRefusesADuplicateNumber)
+{
+    CDlgMatrixName dialog;
+    QStringList messages;
+    int saves = 0;
+    dialog.m_showMessage = [&](const QString& text) { messages << text; };
+    dialog.m_saveTree = [&] { ++saves; };
+    dialog.SetEntry(cameraA, -1);
+    EXPECT_EQ(DialogControls::Find<QLineEdit>(&dialog, MatrixNameForm::kIntervalEdit)->text(), "5");
+    DialogControls::Find<QLineEdit>(&dialog, MatrixNameForm::kCameraEdit)->setText("11");
+    dialog.accept();
+    EXPECT_EQ(messages, QStringList({QStringLiteral("该通道已经存在")}));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    DialogControls::Find<QLineEdit>(&dialog, MatrixNameForm::kCameraEdit)->setText("13");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(saves, 1);
+    ASSERT_EQ(cameraA->m_arrMatrixPatrol.size(), 3u);
+    EXPECT_EQ(cameraA->m_arrMatrixPatrol[2].nCamera, 13);
 }
 
 TEST_F(MatrixPanel, Screenshot)
