@@ -506,8 +506,10 @@ void CDlgPTZCtrl::PopupCruiseMenu()
         action->setCheckable(true);
         action->setChecked(command == ticked);
     }
+    // The menu's camera only: a selection that moved meanwhile drops the command.
+    const PTZ_CAMERA_ID camera = m_commands.Shown();
     const QAction* chosen = popup->exec(QCursor::pos());
-    const int command = chosen ? LangNumbers::CommandNumber(chosen) : 0;
+    const int command = chosen && m_commands.Shown() == camera ? LangNumbers::CommandNumber(chosen) : 0;
     if (command == kCruiseStopCommand)
         StopCruise();
     else if (command >= kFirstRouteCommand && command < kCruiseStopCommand)
