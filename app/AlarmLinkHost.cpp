@@ -1,6 +1,7 @@
 #include "app/AlarmLinkHost.h"
 
 #include "app/AlarmState.h"
+#include "emap_ptz/DlgPTZCtrl.h"
 
 bool CAlarmLinkHost::AlarmSoundPlaying() {
     return m_alarm.SoundOn();
@@ -28,4 +29,19 @@ void CAlarmLinkHost::SetAlarmStartTick(uint32_t tick) {
 
 void CAlarmLinkHost::PressAlarmButton() {
     m_alarm.LatchClearAlarmsButton();
+}
+
+void CAlarmLinkHost::RefreshLocalRelayLamps() {
+    if (m_ptz)
+        m_ptz->RefreshLocalRelayLamps();
+}
+
+void CAlarmLinkHost::SetAlarmInLamps(const uint8_t* states) {
+    if (m_ptz)
+        m_ptz->SetAlarmInLamps(states);
+}
+
+void CAlarmLinkHost::ShowCruiseButton(bool) {
+    if (m_ptz)
+        m_ptz->RefreshCruiseKey();
 }

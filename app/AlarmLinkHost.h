@@ -3,15 +3,17 @@
 #include "video/IAlarmLinkHost.h"
 
 class CAlarmState;
+class CDlgPTZCtrl;
 
 // The main window's side of the channels' alarm linkage: the alarm sound,
 // mute, start time and clear-alarms button are the main window's alarm
-// state, the preview switch acts on the main screen. The windows the main
-// window does not have (assistant screens, e-map, PTZ panel, TV wall) are
-// absent. GUI thread.
+// state, the preview switch acts on the main screen, the lamps and keys are
+// the PTZ panel's. The windows the main window does not have (assistant
+// screens, e-map, TV wall) are absent. GUI thread.
 class CAlarmLinkHost : public IAlarmLinkHost {
 public:
-    CAlarmLinkHost(CAlarmState& alarm, IAlarmScreen& mainScreen) : m_alarm(alarm), m_mainScreen(mainScreen) {}
+    CAlarmLinkHost(CAlarmState& alarm, IAlarmScreen& mainScreen, CDlgPTZCtrl* ptz)
+        : m_alarm(alarm), m_mainScreen(mainScreen), m_ptz(ptz) {}
 
     bool AlarmSoundPlaying() override;
     void SetAlarmSoundPlaying() override;
@@ -29,9 +31,10 @@ public:
     IAlarmScreen* MainScreen() override { return &m_mainScreen; }
     std::vector<IAlarmScreen*> AssistScreens() override { return {}; }
 
-    void RefreshLocalRelayLamps() override {}
-    void SetAlarmInLamps(const uint8_t*) override {}
-    void ShowCruiseButton(bool) override {}
+    void RefreshLocalRelayLamps() override;
+    void SetAlarmInLamps(const uint8_t* states) override;
+    // The key follows the shown camera's cruise, whichever channel changed.
+    void ShowCruiseButton(bool) override;
 
     QObject* TvWallWindow() override { return nullptr; }
     std::vector<TVWALL_LINK_RULE> TvWallRules() override { return {}; }
@@ -39,4 +42,5 @@ public:
 private:
     CAlarmState& m_alarm;
     IAlarmScreen& m_mainScreen;
+    CDlgPTZCtrl* m_ptz;
 };

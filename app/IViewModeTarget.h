@@ -9,7 +9,7 @@ class IViewModeTarget {
 public:
     virtual ~IViewModeTarget() = default;
 
-    // The side tab's current selection (0 device tree, 1 thumbnails, 2 matrix).
+    // The side tab's current selection (0 device tree, 1 PTZ panel, 2 matrix).
     virtual int SideTabSelection() const = 0;
     virtual void SelectSideTab(int page) = 0;
 

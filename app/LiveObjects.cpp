@@ -7,6 +7,7 @@
 #include "app/ZandrelMessages.h"
 #include "common/LangMessageBox.h"
 #include "common/MessageEvent.h"
+#include "emap_ptz/DlgPTZCtrl.h"
 #include "model/ServerParamQuery.h"
 #include "model/TermCamera.h"
 #include "storage/DiskAdmin.h"
@@ -23,7 +24,7 @@ CLiveObjects::~CLiveObjects() {
 }
 
 void CLiveObjects::SetAlarmSide(CAlarmState& alarm, IAlarmScreen& mainScreen) {
-    m_linkHost = std::make_unique<CAlarmLinkHost>(alarm, mainScreen);
+    m_linkHost = std::make_unique<CAlarmLinkHost>(alarm, mainScreen, m_ptz);
 }
 
 void CLiveObjects::ReleasePlayer() {
@@ -76,4 +77,14 @@ void CLiveObjects::OnAlarmBoxInput(IVideoChannel* channel, int input) {
 void CLiveObjects::ShowCellMessage(ICellView* cell, const QString& text) {
     if (cell)
         cell->ShowCellMessage(text);
+}
+
+void CLiveObjects::SetLocalRelayState(int state, int output, bool show) {
+    if (m_ptz)
+        m_ptz->SetLocalRelayState(state, static_cast<unsigned>(output), show);
+}
+
+void CLiveObjects::SetCruiseKey(const CTermCamera*, bool) {
+    if (m_ptz)
+        m_ptz->RefreshCruiseKey();
 }

@@ -10,6 +10,7 @@
 
 class CAlarmLinkHost;
 class CAlarmState;
+class CDlgPTZCtrl;
 class CDeviceTreeView;
 class IAlarmScreen;
 class QObject;
@@ -23,10 +24,10 @@ class VLCMediaPlayer;
 // use: a camera channel per camera of a video server (with its statistics
 // database and PTZ protocol), a URL player per camera of a URL-stream device
 // (sharing one media player), an alarm-box controller per video server with
-// a box, whose inputs are posted to the main window, and the alarm list
-// panel. Services whose windows the program does not have (link-information
-// window, e-mail and SMS queues, PTZ panel, camera sheet) do nothing. GUI thread unless a service
-// says otherwise.
+// a box, whose inputs are posted to the main window, the alarm list panel
+// and the PTZ panel. Services whose windows the program does not have
+// (link-information window, e-mail and SMS queues, camera sheet) do nothing.
+// GUI thread unless a service says otherwise.
 class CLiveObjects : public ILiveObjectFactory,
                      public IChannelHost,
                      public IStreamHost,
@@ -43,6 +44,9 @@ public:
     void SetTreeView(CDeviceTreeView* tree) { m_tree = tree; }
     // The real-time alarm list panel (null: none).
     void SetAlarmList(QObject* list) { m_alarmList = list; }
+    // The PTZ panel whose lamps and keys the channels and streams light;
+    // before SetAlarmSide.
+    void SetPtzPanel(CDlgPTZCtrl* panel) { m_ptz = panel; }
     // The main window's alarm state and main screen, which the channels
     // created from now on drive through their alarm linkage.
     void SetAlarmSide(CAlarmState& alarm, IAlarmScreen& mainScreen);
@@ -62,7 +66,8 @@ public:
     void AppendLinkInfo(const QString&) override {}
     QString TakeRestartEntry(const QString&) override { return {}; }
     int AlarmOutputPort() override { return 0; }
-    void SetLocalRelayState(int, int, bool) override {}
+    // Any thread: with show false the panel only stores the state.
+    void SetLocalRelayState(int state, int output, bool show) override;
     void StartPictureTempSound() override {}
     void DiskAlarmAtRecordStart(bool) override {}
     bool PhoneAlarmOn() override { return false; }
@@ -76,7 +81,7 @@ public:
     // ---- IStreamHost ----
     TuvikVLCMediaPlayer::VLCMediaPlayer* StreamPlayer() override;
     void SetTreeItemOnline(const CTermCamera* camera, bool online) override;
-    void SetCruiseKey(const CTermCamera*, bool) override {}
+    void SetCruiseKey(const CTermCamera* camera, bool pressed) override;
     void CheckDiskAlarm() override {}
     void ShowRecordIcon(ICellView*, int) override {}
     void PictureStored(const QString&) override {}
@@ -90,6 +95,7 @@ private:
     FlowDb m_flowDb;
     CDeviceTreeView* m_tree = nullptr;
     QObject* m_alarmList = nullptr;
+    CDlgPTZCtrl* m_ptz = nullptr; // lives as long as the main window
     std::unique_ptr<TuvikVLCMediaPlayer::VLCMediaPlayer> m_player;
     std::unique_ptr<CAlarmLinkHost> m_linkHost;
 };

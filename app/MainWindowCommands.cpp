@@ -9,6 +9,8 @@
 #include "app/ZandrelApp.h"
 #include "common/Lang.h"
 #include "controls/MyFourButton.h"
+#include "controls/MySliderButton.h"
+#include "emap_ptz/DlgPTZCtrl.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
 #include "platform/tindrel/Tindrel.h"
@@ -22,6 +24,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -304,4 +308,70 @@ bool CMainWindowCommands::OnKey(const CShortcutKeys::KEY& key)
         return true;
     }
     return m_keys.PreTranslate(key);
+}
+
+void CMainWindowCommands::SelectSideTab(int page)
+{
+    m_sideTab = page;
+    if (auto* tab = qobject_cast<QTabBar*>(m_elements.PanelWidget(CMainWindowElements::Panel::SideTab))) {
+        const QSignalBlocker quiet(tab);
+        tab->setCurrentIndex(page);
+    }
+}
+
+void CMainWindowCommands::SetLocalRelayState(int state, int output, bool show)
+{
+    if (m_ptz)
+        m_ptz->SetLocalRelayState(state, static_cast<unsigned>(output), show);
+}
+
+void CMainWindowCommands::ShowPtzExtraKeys(bool show)
+{
+    if (m_ptz)
+        m_ptz->ShowExtraKeys(show);
+}
+
+void CMainWindowCommands::SetPtzCompactLayout(bool compact)
+{
+    if (m_ptz)
+        m_ptz->SetCompactLayout(compact);
+}
+
+IShortcutTarget::SPEED_SLIDER CMainWindowCommands::SpeedSlider() const
+{
+    if (!m_ptz)
+        return {};
+    const CMySliderButton& slider = *m_ptz->Slider();
+    return {slider.width(), slider.FillWidth(), slider.Minimum(), slider.Maximum()};
+}
+
+QString CMainWindowCommands::PresetText() const
+{
+    return m_ptz ? m_ptz->PresetText() : QString();
+}
+
+QString CMainWindowCommands::AuxiliaryText() const
+{
+    return m_ptz ? m_ptz->AuxText() : QString();
+}
+
+bool CMainWindowCommands::ToggleAutoKey()
+{
+    return m_ptz && m_ptz->ToggleAutoKey();
+}
+
+int CMainWindowCommands::ToggleAlarmOutputKey(int output)
+{
+    return m_ptz ? m_ptz->ToggleAlarmOutputKey(output) : 0;
+}
+
+void CMainWindowCommands::SetRepeatCommand(int code, int parameter)
+{
+    if (m_ptz)
+        m_ptz->SetRepeatCommand(code, parameter);
+}
+
+void CMainWindowCommands::SetPtzPanel(CDlgPTZCtrl* panel)
+{
+    m_ptz = panel;
 }

@@ -14,10 +14,12 @@
 #include "app/WindowCommands.h"
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class CAlarmState;
 class CBackVideo;
+class CDlgPTZCtrl;
 class QTreeWidget;
 class QWidget;
 
@@ -52,6 +54,11 @@ public:
     void SetScreeningSwitch(std::function<bool(int arg)> toggle) { m_toggleScreening = std::move(toggle); }
     // Buttons and panels are registered here by the window.
     CMainWindowElements& Elements() { return m_elements; }
+    // The PTZ panel that the keys, the clear-alarms command and the TV-wall
+    // views use (null: none).
+    void SetPtzPanel(CDlgPTZCtrl* panel);
+    // The side tab's other page (device tree or PTZ panel).
+    void ToggleSideTab() { m_views.ToggleSideTab(); }
     // Builds the menus and applies the menu states and the button visibility
     // file; after every element was registered.
     void Start();
@@ -87,7 +94,7 @@ public:
     void StopAlarmSound() override;
     void ClearAllAlarms() override;
     void SwitchLocalOutputOff(int output) override;
-    void SetLocalRelayState(int, int, bool) override {}
+    void SetLocalRelayState(int state, int output, bool show) override;
     // The window ends through its close box, which stops the workers itself.
     void AllowClose() override {}
     void CloseFlowStatistics() override {}
@@ -117,7 +124,7 @@ public:
 
     // ---- IViewModeTarget ----
     int SideTabSelection() const override { return m_sideTab; }
-    void SelectSideTab(int page) override { m_sideTab = page; }
+    void SelectSideTab(int page) override;
     QRect WindowPlacement() const override;
     void SetWindowPlacement(const QRect& frame) override;
     QRect WindowRect() const override;
@@ -125,8 +132,8 @@ public:
     QSize PrimaryScreenSize() const override;
     void RedrawNow() override;
     void SetVideoFullScreen(bool full, const QRect& client, int arg) override;
-    void ShowPtzExtraKeys(bool) override {}
-    void SetPtzCompactLayout(bool) override {}
+    void ShowPtzExtraKeys(bool show) override;
+    void SetPtzCompactLayout(bool compact) override;
 
     // ---- IPreviewLayoutTarget ----
     int ScreenPageCount() const override;
@@ -137,12 +144,12 @@ public:
     bool VideoAreaExists() const override { return true; }
     bool PatrolViewOn() const override { return MainPatrolRunning(); }
     void ClickCell(int index) override;
-    SPEED_SLIDER SpeedSlider() const override { return {}; }
-    QString PresetText() const override { return {}; }
-    QString AuxiliaryText() const override { return {}; }
-    bool ToggleAutoKey() override { return false; }
-    int ToggleAlarmOutputKey(int) override { return 0; }
-    void SetRepeatCommand(int, int) override {}
+    SPEED_SLIDER SpeedSlider() const override;
+    QString PresetText() const override;
+    QString AuxiliaryText() const override;
+    bool ToggleAutoKey() override;
+    int ToggleAlarmOutputKey(int output) override;
+    void SetRepeatCommand(int code, int parameter) override;
     void RunCruiseDialog(CTermCamera&) override {}
 
 protected:
@@ -153,6 +160,7 @@ private:
     void RunAboutBox();
 
     PARTS m_parts;
+    QPointer<CDlgPTZCtrl> m_ptz;
     CMainActiveCell m_activeCell;
     int m_sideTab = 0;
     CMainWindowElements m_elements;

@@ -4,6 +4,8 @@
 #include "app/IShortcutTarget.h"
 #include "app/PreviewLayout.h"
 #include "common/CurrentUser.h"
+#include "controls/MySliderButton.h"
+#include "emap_ptz/PtzPanelRules.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +14,6 @@
 namespace {
 constexpr int kPtzRight = 7;
 constexpr int kMaxPreset = 255;
-constexpr int kEditChars = 3;
 
 // Preset and auxiliary-device codes.
 constexpr int kGotoPreset = 10;
@@ -164,9 +165,7 @@ bool CShortcutKeys::HandlePtzKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 int CShortcutKeys::SpeedOf(int width, int thumb, int minimum, int maximum)
 {
-    const float share = width > 0 ? float(thumb) / float(width) : 0.0f;
-    const int speed = static_cast<int>(double(float(maximum) * share) + 0.5);
-    return std::clamp(speed, minimum, std::max(minimum, maximum));
+    return CMySliderButton::PosOfFill(thumb, width, minimum, maximum);
 }
 
 int CShortcutKeys::StopCode(int key)
@@ -177,17 +176,7 @@ int CShortcutKeys::StopCode(int key)
 
 int CShortcutKeys::EditNumber(const QString& text)
 {
-    const QString head = text.left(kEditChars);
-    int at = 0;
-    while (at < head.size() && head[at].isSpace())
-        ++at;
-    int sign = 1;
-    if (at < head.size() && (head[at] == QLatin1Char('-') || head[at] == QLatin1Char('+')))
-        sign = head[at++] == QLatin1Char('-') ? -1 : 1;
-    int value = 0;
-    for (; at < head.size() && head[at] >= QLatin1Char('0') && head[at] <= QLatin1Char('9'); ++at)
-        value = value * 10 + (head[at].unicode() - '0');
-    return sign * value;
+    return PtzPanelRules::EditNumber(text);
 }
 
 int CShortcutKeys::Speed() const

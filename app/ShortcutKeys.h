@@ -29,8 +29,7 @@ public:
     // PTZ keys, down or up; true when taken.
     bool HandlePtzKey(int key, Qt::KeyboardModifiers modifiers, bool down);
 
-    // truncate(max * thumb / width + 0.5) clamped to the range; the minimum
-    // for a slider without width.
+    // The slider's position for its thumb (CMySliderButton::PosOfFill).
     static int SpeedOf(int width, int thumb, int minimum, int maximum);
     // The PTZ stop code of a key that steers while held; -1 for another key.
     static int StopCode(int key);

@@ -3,6 +3,10 @@
 #include "app/DeviceTreeView.h"
 #include "app/HeadCounters.h"
 #include "app/PointTemperature.h"
+#include "app/SidePanels.h"
+#include "controls/MySliderButton.h"
+#include "emap_ptz/DlgMTXCtrl.h"
+#include "emap_ptz/DlgPTZCtrl.h"
 #include "video/BackVideo.h"
 #include "video/IChannelHost.h"
 #include "video/VideoChannel.h"
@@ -36,4 +40,33 @@ std::unique_ptr<CVideoChannel> CVideoAreaHost::MakeLoopChannel(CTermCamera* came
 
 IPointTemperature* CVideoAreaHost::PointTemperatureOf(CVideoChannel* channel) {
     return channel ? CPointTemperature::Of(*channel) : nullptr;
+}
+
+void CVideoAreaHost::ShowPanelState(const PtzPanelState& state) {
+    if (m_panels)
+        m_panels->ShowPanelState(state);
+}
+
+void CVideoAreaHost::SetAlarmInLamps(const uint8_t* states) {
+    if (m_panels)
+        m_panels->Ptz().SetAlarmInLamps(states);
+}
+
+void CVideoAreaHost::SetAlarmOutStates(const uint8_t* states) {
+    if (m_panels)
+        m_panels->Ptz().SetAlarmOutStates(states);
+}
+
+bool CVideoAreaHost::ReadSpeedBar(PtzSpeedBar& bar) const {
+    if (!m_panels)
+        return false;
+    const CMySliderButton& slider = *m_panels->Ptz().Slider();
+    bar.fill = slider.FillWidth();
+    bar.width = slider.width();
+    return true;
+}
+
+void CVideoAreaHost::SetRepeatCommand(int code, int param) {
+    if (m_panels)
+        m_panels->Ptz().SetRepeatCommand(code, param);
 }

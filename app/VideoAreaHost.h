@@ -8,14 +8,15 @@
 class CBackVideo;
 class CDeviceTreeView;
 class CHeadCounters;
+class CSidePanels;
 class IChannelHost;
 class QWidget;
 
 // The main window as its video area and cells see it: focus, full screen
 // over the window, the device tree's selection and the channels of the
-// patrol view. The program has no assistant screens, PTZ or matrix panels
-// and no talk or audio buttons, so their services answer as for panels that
-// are not there. GUI thread.
+// patrol view, the PTZ and matrix panels. The program has no assistant
+// screens and no talk or audio buttons, so their services answer as for
+// panels that are not there. GUI thread.
 class CVideoAreaHost : public IVideoAreaHost {
 public:
     CVideoAreaHost(QWidget& window, IChannelHost& channelHost) : m_window(window), m_channelHost(channelHost) {}
@@ -27,6 +28,8 @@ public:
     }
     // The head counters a click on a cell resets.
     void SetHeadCounters(CHeadCounters* heads) { m_heads = heads; }
+    // The panels that follow the selected cell (null: none).
+    void SetSidePanels(CSidePanels* panels) { m_panels = panels; }
 
     bool IsScreenLocked() const override { return false; }
     void SetFullScreen(bool full, int layout) override;
@@ -38,11 +41,11 @@ public:
     void SetMainAudioOn(bool on) override { m_bAudioOn = on; }
     void PreTranslateKey(QKeyEvent*) override {}
 
-    void ShowPanelState(const PtzPanelState&) override {}
-    void SetAlarmInLamps(const uint8_t*) override {}
-    void SetAlarmOutStates(const uint8_t*) override {}
-    bool ReadSpeedBar(PtzSpeedBar&) const override { return false; }
-    void SetRepeatCommand(int, int) override {}
+    void ShowPanelState(const PtzPanelState& state) override;
+    void SetAlarmInLamps(const uint8_t* states) override;
+    void SetAlarmOutStates(const uint8_t* states) override;
+    bool ReadSpeedBar(PtzSpeedBar& bar) const override;
+    void SetRepeatCommand(int code, int param) override;
 
     bool DropOnAssistantScreen(CVideoWnd*, QPoint) override { return false; }
 
@@ -71,6 +74,7 @@ private:
     CBackVideo* m_area = nullptr;
     CDeviceTreeView* m_tree = nullptr;
     CHeadCounters* m_heads = nullptr;
+    CSidePanels* m_panels = nullptr;
     bool m_bAudioOn = false;
     CSoundOut m_sound;
 };

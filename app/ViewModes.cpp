@@ -135,11 +135,13 @@ void CViewModes::ShowCellButtons(bool show) const
         m_elements.ShowButton(id, show);
 }
 
-void CViewModes::ShowSidePanels(bool tree, bool thumbnails, bool matrix) const
+// The PTZ panel takes the side tab's second page; the thumbnail panel has
+// none.
+void CViewModes::ShowSidePanels(bool tree, bool ptz, bool matrix) const
 {
     m_elements.ShowPanel(Panel::DeviceTree, tree);
-    m_elements.ShowPanel(Panel::PtzPanel, false);
-    m_elements.ShowPanel(Panel::ThumbnailPanel, thumbnails);
+    m_elements.ShowPanel(Panel::PtzPanel, ptz);
+    m_elements.ShowPanel(Panel::ThumbnailPanel, false);
     m_elements.ShowPanel(Panel::MatrixPanel, matrix);
 }
 

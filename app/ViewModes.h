@@ -23,7 +23,7 @@ public:
     // The side panel of the side tab's selection; another selection leaves
     // the panels as they are.
     void ShowSideTabPage();
-    // Flips the side tab between the device tree and the thumbnails.
+    // Flips the side tab between the device tree and the PTZ panel.
     void ToggleSideTab();
     void SetFullScreen(bool full, int arg);
     void ShowPtzExtraKeys(bool show);
@@ -35,7 +35,7 @@ public:
 
 private:
     void ShowCellButtons(bool show) const;
-    void ShowSidePanels(bool tree, bool thumbnails, bool matrix) const;
+    void ShowSidePanels(bool tree, bool ptz, bool matrix) const;
     void ApplyVisibilityWhenShown(bool show) const;
 
     const CMainWindowElements& m_elements;

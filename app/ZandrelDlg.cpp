@@ -18,6 +18,7 @@
 #include "app/PreviewPlacement.h"
 #include "app/RemoteSetupLogin.h"
 #include "app/ScreeningHost.h"
+#include "app/SidePanels.h"
 #include "app/ToolButtonIds.h"
 #include "app/MainWindowCommands.h"
 #include "app/StartPage.h"
@@ -208,6 +209,10 @@ void CZandrelDlg::CreateParts() {
     m_live->SetTreeView(m_treeView.get());
     m_areaHost->SetParts(m_videoArea, m_treeView.get());
     m_areaHost->SetHeadCounters(&m_heads);
+    m_sidePanels = std::make_unique<CSidePanels>(*this, CZandrelApp::GetLanguageIndex(),
+                                                 [this] { return m_live->AlarmOutputPort(); });
+    m_areaHost->SetSidePanels(m_sidePanels.get());
+    m_live->SetPtzPanel(&m_sidePanels->Ptz());
     m_placement = std::make_unique<CPreviewPlacement>(std::vector<IPreviewScreen*>{m_mainScreen.get()});
     connect(m_treeDevices, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { m_placement->OnDoubleClick(item); });
@@ -370,9 +375,15 @@ void CZandrelDlg::CreateCommands() {
         {Panel::VideoArea, m_videoArea}, {Panel::SideTab, m_tab},     {Panel::DeviceTree, m_treeDevices},
         {Panel::TitleStatic, m_title},   {Panel::TimeStatic, m_time}, {Panel::DateStatic, m_date},
         {Panel::Logo, m_logo},           {Panel::AlarmList, m_alarmList},
+        {Panel::PtzPanel, &m_sidePanels->Ptz()}, {Panel::MatrixPanel, &m_sidePanels->Matrix()},
     };
     for (const auto& [panel, widget] : panels)
         elements.AddPanel(panel, widget);
+    m_commands->SetPtzPanel(&m_sidePanels->Ptz());
+    connect(m_tab, &QTabBar::currentChanged, this, [this](int page) {
+        if (page != m_commands->SideTabSelection())
+            ToggleSideTab();
+    });
     m_commands->SetScreeningSwitch([this](int arg) { return m_screening->Toggle(arg); });
     m_commands->Start();
 }
@@ -411,6 +422,7 @@ void CZandrelDlg::LayoutSkin() {
     LayoutHeadCaptions();
     LayoutToolButtons();
     LayoutVideoArea();
+    m_sidePanels->ReloadSkin();
     m_alarmList->RestorePlace();
     m_alarmList->show();
     for (CColorStatic* caption : m_headCaptions)
@@ -418,6 +430,11 @@ void CZandrelDlg::LayoutSkin() {
     m_heads.Show();
     AddToolbarTooltips();
     update();
+}
+
+void CZandrelDlg::ToggleSideTab() {
+    if (m_commands)
+        m_commands->ToggleSideTab();
 }
 
 void CZandrelDlg::LayoutStatics() {
@@ -440,8 +457,8 @@ void CZandrelDlg::LayoutSideTab() {
     const QString variant = english ? QStringLiteral("_en") : QString();
     m_tab->SetTabImages(0, CSkin::File(QStringLiteral("tabdevlist%1_normal.bmp").arg(variant)),
                         CSkin::File(QStringLiteral("tabdevlist%1_press.bmp").arg(variant)));
-    m_tab->SetTabImages(1, CSkin::File(QStringLiteral("tabthumbnail%1_normal.bmp").arg(variant)),
-                        CSkin::File(QStringLiteral("tabthumbnail%1_sel.bmp").arg(variant)));
+    m_tab->SetTabImages(1, CSkin::File(QStringLiteral("tabptzctrl_normal.bmp")),
+                        CSkin::File(QStringLiteral("tabptzctrl_sel.bmp")));
 }
 
 void CZandrelDlg::LayoutCounters() {
@@ -567,6 +584,7 @@ void CZandrelDlg::ReloadDeviceModel() {
     m_screening->LetGoOfChannels();
     CDeviceModelReload reload(*this, *m_treeView, {m_mainScreen.get()}, g_mtxFlowPoll);
     reload.Run(m_model.DeviceTree());
+    m_sidePanels->OnTreeReloaded();
     LinkShownCameras();
     m_screening->ResumeLoop();
 }
@@ -594,6 +612,7 @@ bool CZandrelDlg::LoginAtStart() {
             return false;
     }
     m_alarmList->SelectCurrentUser();
+    m_sidePanels->EnableKeys(true);
     WriteSystemLog(kLogLogin);
     return true;
 }
@@ -603,6 +622,7 @@ void CZandrelDlg::OnMenuLogin() {
     if (login.exec() != QDialog::Accepted)
         return;
     m_alarmList->SelectCurrentUser();
+    m_sidePanels->EnableKeys(true);
     WriteSystemLog(kLogRelogin);
 }
 

@@ -37,6 +37,7 @@ class CMainWindowTimers;
 class CPreviewPlacement;
 class CRemoteSetupLogin;
 class CScreeningHost;
+class CSidePanels;
 class CVideoAreaHost;
 class CImageTabCtrl;
 class CMyBitmapStatic;
@@ -95,6 +96,10 @@ public:
     void OnToolButton(unsigned id, int event, unsigned keyFlags);
     // Lays the window out from the skin again (also after a display change).
     void LayoutSkin();
+    // The side tab's other page: the device tree or the PTZ panel.
+    void ToggleSideTab();
+    // The PTZ and matrix panels; null before the start-up sequence.
+    CSidePanels* SidePanels() const { return m_sidePanels.get(); }
     // The screen's size changed: the window covers it again in fonts scaled
     // to it, laid out anew.
     void OnDisplayChange();
@@ -209,6 +214,7 @@ private:
     std::unique_ptr<CAlarmState> m_alarm;
     std::unique_ptr<CLiveObjects> m_live;
     std::unique_ptr<CVideoAreaHost> m_areaHost;
+    std::unique_ptr<CSidePanels> m_sidePanels;
     std::unique_ptr<CMainScreen> m_mainScreen;
     std::unique_ptr<CDeviceTreeView> m_treeView;
     std::unique_ptr<CPreviewPlacement> m_placement;

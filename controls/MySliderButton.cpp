@@ -12,7 +12,7 @@ bool CMySliderButton::Create(unsigned id, QWidget* parent) {
 
 bool CMySliderButton::LoadBitmaps(const QString& track, const QString& fill, const QString& extra, int cx, int cy) {
     const bool loaded = LoadPictures({track, fill, extra}, 2, cx, cy);
-    m_fill = FillFor(m_pos);
+    m_fill = FillOfPos(m_pos, TrackWidth(), m_minimum, m_maximum);
     return loaded;
 }
 
@@ -24,16 +24,24 @@ void CMySliderButton::SetRange(int minimum, int maximum) {
 
 void CMySliderButton::SetPos(int pos) {
     m_pos = std::clamp(pos, m_minimum, m_maximum);
-    m_fill = FillFor(m_pos);
+    m_fill = FillOfPos(m_pos, TrackWidth(), m_minimum, m_maximum);
     update();
 }
 
-// The fill and the position map onto each other linearly over the range, so
-// a position reads back as it was set.
-int CMySliderButton::FillFor(int pos) const {
-    if (m_maximum == m_minimum)
-        return TrackWidth();
-    return static_cast<int>(std::lround(static_cast<double>(pos - m_minimum) * TrackWidth() / (m_maximum - m_minimum)));
+int CMySliderButton::FillOfPos(int pos, int width, int minimum, int maximum) {
+    if (width <= 0)
+        return 0;
+    if (maximum <= minimum)
+        return width;
+    const int clamped = std::clamp(pos, minimum, maximum);
+    return static_cast<int>(std::lround(static_cast<double>(clamped - minimum) * width / (maximum - minimum)));
+}
+
+int CMySliderButton::PosOfFill(int fill, int width, int minimum, int maximum) {
+    if (width <= 0 || maximum <= minimum)
+        return minimum;
+    const int clamped = std::clamp(fill, 0, width);
+    return minimum + static_cast<int>(std::lround(static_cast<double>(clamped) * (maximum - minimum) / width));
 }
 
 const QPixmap* CMySliderButton::PictureToDraw() const { return Pictures().At(kTrack); }
@@ -53,6 +61,6 @@ void CMySliderButton::mousePressEvent(QMouseEvent* event) {
     const int width = TrackWidth();
     m_fill = std::clamp(event->position().toPoint().x(), 0, width);
     if (width > 0)
-        m_pos = m_minimum + static_cast<int>(std::lround(static_cast<double>(m_fill) * (m_maximum - m_minimum) / width));
+        m_pos = PosOfFill(m_fill, width, m_minimum, m_maximum);
     update();
 }

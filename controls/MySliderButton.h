@@ -17,8 +17,17 @@ public:
     // Positions outside the range are taken as its nearest end.
     void SetPos(int pos);
     int GetPos() const { return m_pos; }
+    int Minimum() const { return m_minimum; }
+    int Maximum() const { return m_maximum; }
     // The filled width in pixels.
     int FillWidth() const { return m_fill; }
+
+    // The one rule between a position and the filled width of a track: each
+    // maps linearly over the range, rounded to the nearest, so that a
+    // position set reads back as itself. A track without width fills nothing
+    // and reads as the minimum; fills outside the track read as its ends.
+    static int FillOfPos(int pos, int width, int minimum, int maximum);
+    static int PosOfFill(int fill, int width, int minimum, int maximum);
 
 protected:
     const QPixmap* PictureToDraw() const override;
@@ -28,7 +37,6 @@ protected:
 private:
     enum Slot : size_t { kTrack, kFill, kExtra };
 
-    int FillFor(int pos) const;
     int TrackWidth() const { return Pictures().Size().width(); }
 
     int m_minimum = 1;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/LangNumbers.h"
+#include "emap_ptz/DialogField.h"
 
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <utility>
 
 // Controls of the dialogs built in code: each carries its control number,
@@ -28,6 +30,14 @@ template <typename Widget = QWidget> Widget* Find(const QWidget* dialog, int con
             return child;
     }
     return nullptr;
+}
+
+// Shows the field error's message and puts the focus on its control.
+inline void ShowFieldError(QWidget* dialog, const FIELD_ERROR& error, const std::function<void(const QString&)>& show)
+{
+    show(error.strMessage);
+    if (QWidget* control = Find(dialog, error.nControl))
+        control->setFocus();
 }
 
 } // namespace DialogControls

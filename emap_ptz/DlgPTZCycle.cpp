@@ -124,9 +124,7 @@ void CDlgPTZCycle::RunFormCommand(const std::function<std::optional<FIELD_ERROR>
 
 void CDlgPTZCycle::ShowError(const FIELD_ERROR& error)
 {
-    m_showMessage(error.strMessage);
-    if (QWidget* control = DialogControls::Find(this, error.nControl))
-        control->setFocus();
+    DialogControls::ShowFieldError(this, error, m_showMessage);
 }
 
 void CDlgPTZCycle::accept()

@@ -142,9 +142,7 @@ void CDlgPTZCycleRoute::accept()
 {
     if (m_pCamera) {
         if (auto error = Form().ApplyTo(*m_pCamera)) {
-            m_showMessage(error->strMessage);
-            if (QWidget* control = DialogControls::Find(this, error->nControl))
-                control->setFocus();
+            DialogControls::ShowFieldError(this, *error, m_showMessage);
             return;
         }
     }

@@ -298,6 +298,8 @@ void CBackVideo::RefreshSidePanels() {
         for (int i = 0; i < CVideoChannel::kInputs; ++i)
             state.inputs[i] = channel->InputActive(i) ? 1 : 0;
         state.camera = channel->Camera();
+    } else if (const CVideoStream* stream = m_pSelCell ? m_pSelCell->UrlStream() : nullptr) {
+        state.streamCamera = stream->Camera();
     }
     m_host.ShowPanelState(state);
 }

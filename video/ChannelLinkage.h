@@ -69,6 +69,7 @@ public:
 
     CVideoChannel::Countdown CruiseCountdown() const { return m_cruise; }
     int CruiseState() const { return m_nCruiseState; }
+    int CruiseRoute() const { return m_nCruiseRoute; }
     int CruisePoint() const { return m_nCruisePoint; }
     int CruiseTitleSlot() const { return m_nCruiseTitleSlot; }
     int TimedJpegCount() const { return m_nTimedJpegCount; }

@@ -17,7 +17,8 @@ class QString;
 struct PtzPanelState {
     uint8_t outputs[4] = {};
     uint8_t inputs[16] = {};
-    const CTermCamera* camera = nullptr; // description and matrix data; null clears them
+    const CTermCamera* camera = nullptr; // the channel's camera: description and matrix data; null clears them
+    const CTermCamera* streamCamera = nullptr; // the URL camera of a cell without channel
     int cruiseState = 0;
     bool autoScan = false;
 };

@@ -1,5 +1,7 @@
 #include "video/PtzZone.h"
 
+#include "controls/MySliderButton.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,6 +45,5 @@ CPtzZone::Hit CPtzZone::Find(int x, int y, int left, int top, int right, int bot
 }
 
 int CPtzZone::Speed(int fill, int width, int lowest, int highest) {
-    const int speed = width > 0 ? static_cast<int>(std::lround(static_cast<double>(fill) / width * highest)) : lowest;
-    return std::min(std::max(speed, lowest), highest);
+    return CMySliderButton::PosOfFill(fill, width, lowest, highest);
 }

@@ -16,7 +16,6 @@ public:
 
     // The zone of (x, y) in the rectangle [left, right) x [top, bottom).
     static Hit Find(int x, int y, int left, int top, int right, int bottom, Phase phase);
-    // The speed of the PTZ panel's bar: rounded(fill / width x highest),
-    // kept within lowest .. highest.
+    // The speed of the PTZ panel's bar: the slider's position for the fill.
     static int Speed(int fill, int width, int lowest, int highest);
 };

@@ -237,7 +237,7 @@ public:
 
     bool videoArea = true;
     bool patrolView = false;
-    SPEED_SLIDER slider{100, 50, 1, 10};
+    SPEED_SLIDER slider{100, 44, 1, 10}; // the thumb of position 5
     QString presetText = QStringLiteral("3");
     QString auxText = QStringLiteral("2");
     bool autoKey = false;

@@ -181,14 +181,15 @@ TEST_F(ShortcutKeysTest, PreTranslateFollowsPatrolAndTheRight)
     EXPECT_TRUE(keys.PreTranslate(Down(Qt::Key_Escape))) << "no video area: Escape eaten";
 }
 
-// speed = truncate(max * thumb / width + 0.5), clamped to the slider's range.
+// The speed is the slider's position for its thumb (the slider's one rule),
+// within the slider's range.
 TEST(ShortcutSpeed, FollowsTheSliderThumb)
 {
     const struct {
         int width, thumb, minimum, maximum, speed;
     } cases[] = {
-        {100, 50, 1, 10, 5}, {100, 0, 1, 10, 1},  {100, 100, 1, 10, 10}, {100, 95, 1, 10, 10},
-        {100, 94, 1, 10, 9}, {100, 120, 1, 10, 10}, {0, 0, 1, 10, 1},    {80, 40, 1, 64, 32},
+        {100, 50, 1, 10, 6}, {100, 0, 1, 10, 1},  {100, 100, 1, 10, 10}, {100, 95, 1, 10, 10},
+        {100, 94, 1, 10, 9}, {100, 120, 1, 10, 10}, {0, 0, 1, 10, 1},    {80, 40, 1, 64, 33},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CShortcutKeys::SpeedOf(c.width, c.thumb, c.minimum, c.maximum), c.speed)

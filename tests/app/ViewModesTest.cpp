@@ -80,11 +80,11 @@ TEST_F(ViewModesTest, SidePanelsFollowTheSideTab)
         bool tree, ptz, thumbnails, matrix;
     } cases[] = {
         {0, true, false, false, false},
-        {1, false, false, true, false},
+        {1, false, true, false, false},
         {2, false, false, false, true},
         {5, false, false, false, true}, // unchanged from the row before
     };
-    elements.ShowPanel(Panel::PtzPanel, true);
+    elements.ShowPanel(Panel::ThumbnailPanel, true);
     for (const auto& c : cases) {
         window.sideTab = c.selection;
         views.ShowNormalView(true);
@@ -95,20 +95,21 @@ TEST_F(ViewModesTest, SidePanelsFollowTheSideTab)
     }
 }
 
-// The side tab flips between the tree and the thumbnails; with the TV wall
-// its keypad shows on the thumbnail page only.
-TEST_F(ViewModesTest, ToggleSideTabFlipsTreeAndThumbnails)
+// The side tab flips between the tree and the PTZ panel; with the TV wall
+// its keypad shows on the PTZ page only.
+TEST_F(ViewModesTest, ToggleSideTabFlipsTreeAndPtzPanel)
 {
     views.ToggleSideTab();
     EXPECT_EQ(log.Take(), QStringList({"SelectSideTab(1)"}));
-    EXPECT_TRUE(Shown(Panel::ThumbnailPanel));
+    EXPECT_TRUE(Shown(Panel::PtzPanel));
     EXPECT_FALSE(Shown(Panel::DeviceTree));
+    EXPECT_FALSE(Shown(Panel::ThumbnailPanel));
     EXPECT_TRUE(Shown(Panel::TvWallKeypad));
 
     views.ToggleSideTab();
     EXPECT_EQ(log.Take(), QStringList({"SelectSideTab(0)"}));
     EXPECT_TRUE(Shown(Panel::DeviceTree));
-    EXPECT_FALSE(Shown(Panel::ThumbnailPanel));
+    EXPECT_FALSE(Shown(Panel::PtzPanel));
     EXPECT_FALSE(Shown(Panel::TvWallKeypad));
 }
 

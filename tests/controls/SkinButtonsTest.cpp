@@ -192,6 +192,24 @@ TEST_F(SkinButtonTest, SliderPositionReadsBackAsSet) {
     EXPECT_EQ(PixelAt(&slider, {12, 5}), kNormal);
 }
 
+// The fill of a position, read back by the rule every reader of the bar
+// uses (keyboard and mouse PTZ), is that position again, on any track.
+TEST(SliderRule, EveryPositionReadsBackThroughItsFill) {
+    const struct {
+        int width, minimum, maximum;
+    } tracks[] = {{164, 1, 10}, {9, 1, 10}, {300, 1, 64}, {20, 0, 3}};
+    for (const auto& t : tracks) {
+        for (int pos = t.minimum; pos <= t.maximum; ++pos) {
+            const int fill = CMySliderButton::FillOfPos(pos, t.width, t.minimum, t.maximum);
+            EXPECT_EQ(CMySliderButton::PosOfFill(fill, t.width, t.minimum, t.maximum), pos)
+                << "width " << t.width << " position " << pos;
+        }
+    }
+    EXPECT_EQ(CMySliderButton::PosOfFill(-5, 100, 1, 10), 1);
+    EXPECT_EQ(CMySliderButton::PosOfFill(500, 100, 1, 10), 10);
+    EXPECT_EQ(CMySliderButton::PosOfFill(50, 0, 1, 10), 1);
+}
+
 TEST_F(SkinButtonTest, BitmapStaticShowsItsPicture) {
     CMyBitmapStatic logo(&owner);
     ASSERT_TRUE(logo.SetBitmap(normal, 30, 12));

@@ -34,8 +34,8 @@ TEST(PtzZoneTest, SmallRectanglesHaveNoZones) {
 TEST(PtzZoneTest, SpeedFollowsTheBarWithinItsRange) {
     struct Case {
         int fill, width, lowest, highest, speed;
-    } cases[] = {{50, 100, 1, 10, 5}, {100, 100, 1, 10, 10}, {0, 100, 1, 10, 1}, {120, 100, 1, 10, 10},
-                 {44, 100, 1, 10, 4}, {45, 100, 1, 10, 5},   {10, 0, 1, 10, 1}};
+    } cases[] = {{50, 100, 1, 10, 6}, {100, 100, 1, 10, 10}, {0, 100, 1, 10, 1}, {120, 100, 1, 10, 10},
+                 {44, 100, 1, 10, 5}, {38, 100, 1, 10, 4},   {10, 0, 1, 10, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(CPtzZone::Speed(c.fill, c.width, c.lowest, c.highest), c.speed) << c.fill << "/" << c.width;
 }

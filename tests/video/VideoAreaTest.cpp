@@ -96,7 +96,7 @@ public:
     void SetAlarmInLamps(const uint8_t*) override { ++inputLamps; }
     void SetAlarmOutStates(const uint8_t*) override {}
     bool ReadSpeedBar(PtzSpeedBar& bar) const override {
-        bar = {50, 100, 1, 10};
+        bar = {44, 100, 1, 10}; // the fill of position 5
         return true;
     }
     void SetRepeatCommand(int code, int param) override { repeats.push_back({code, param}); }
