@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarms/AlarmMailItem.h"
+#include "model/AlarmMailItem.h"
 
 #include <condition_variable>
 #include <deque>

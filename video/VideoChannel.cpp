@@ -1302,7 +1302,7 @@ void CVideoChannel::SendAlarmSms(const EventContext& ctx, int smsBits) {
         QString text;
         int size = 260;
         AlarmSmsText::CopyOut(AlarmSmsText::Build(smsBits, ctx.time, ctx.s, user), &text, &size);
-        m_host.AddSmsMessage(text, user.phone);
+        m_host.AddSmsMessage(text, SmsPhoneUser::Phone(user));
     }
 }
 

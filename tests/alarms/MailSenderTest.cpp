@@ -105,8 +105,8 @@ protected:
     }
     static std::unique_ptr<ALARM_MAIL_ITEM> Item(const QString& text, const QString& attachment = {}) {
         auto item = std::make_unique<ALARM_MAIL_ITEM>();
-        item->strText = text;
-        item->strAttachment = attachment;
+        item->text = text;
+        item->attachment = attachment;
         return item;
     }
     std::vector<SYSLOG_RECORD> LogRecords() {
