@@ -184,6 +184,38 @@ TEST_F(MainWindowMessagesTest, DiskFullIsLoggedOnceAndSoundsWhileNonePlays) {
     EXPECT_TRUE(m_disk.AlarmRaised());
 }
 
+// A recording start while the disk is full sounds the disk alarm once when
+// the full report could not (another sound played); once recording is
+// allowed again the full disk is forgotten and nothing more sounds.
+TEST_F(MainWindowMessagesTest, RecordStartOnAFullDiskSoundsOnceUntilRecordingIsAllowed) {
+    struct Case {
+        const char* name;
+        bool full;          // WM_DISK_STATUS (1, 1) before
+        bool playingAtFull; // another sound played at that report
+        std::vector<bool> starts; // recording allowed at each start
+        size_t sounds;
+    };
+    const Case cases[] = {
+        {"disk not full", false, false, {false, true}, 0},
+        {"announced by the report", true, false, {false, false}, 1},
+        {"announced at the first start", true, true, {false, false, false}, 1},
+        {"forgotten once allowed", true, true, {true, false}, 1},
+    };
+    m_param.ALARMSOUND[0] = QStringLiteral("/sounds/disk.wav");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices window;
+        CDiskAlarmState disk{window, m_clock};
+        window.soundOn = c.playingAtFull;
+        if (c.full)
+            disk.OnDiskStatus(1, 1);
+        window.soundOn = false;
+        for (const bool allowed : c.starts)
+            disk.OnRecordStart(allowed);
+        EXPECT_EQ(window.sounds.size(), c.sounds);
+    }
+}
+
 // No space after deleting: the first report is logged, the next 24 are
 // not, the 25th after it is; without a sound file nothing sounds.
 TEST_F(MainWindowMessagesTest, NoSpaceIsLoggedAtTheFirstAndEvery25thReport) {
