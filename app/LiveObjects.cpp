@@ -42,16 +42,8 @@ void CLiveObjects::SetAlarmServices(CAlarmSenders& senders, CDiskAlarmState& dis
     m_diskAlarm = &diskAlarm;
 }
 
-void CLiveObjects::AddRestartEntry(const QString& address, int channel, int reasons) {
-    m_restartList.append(QStringLiteral("%1+%2+%3").arg(address).arg(channel).arg(reasons));
-}
-
 QString CLiveObjects::TakeRestartEntry(const QString& prefix) {
-    for (qsizetype i = 0; i < m_restartList.size(); ++i) {
-        if (m_restartList[i].startsWith(prefix))
-            return m_restartList.takeAt(i);
-    }
-    return {};
+    return m_restartList.Take(prefix);
 }
 
 void CLiveObjects::PostMail(std::unique_ptr<ALARM_MAIL_ITEM> item) {

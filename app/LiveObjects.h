@@ -2,10 +2,9 @@
 
 #include "alarms/IAlarmBoxSink.h"
 #include "app/ILiveObjectFactory.h"
+#include "app/RecordRestartList.h"
 #include "video/IChannelHost.h"
 #include "video/IStreamHost.h"
-
-#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -54,8 +53,8 @@ public:
     // The e-mail and SMS senders and the disk alarm the channels use; set
     // before any channel exists, outliving every channel.
     void SetAlarmServices(CAlarmSenders& senders, CDiskAlarmState& diskAlarm);
-    // A recording to resume when the camera links again: "address+channel+bits".
-    void AddRestartEntry(const QString& address, int channel, int reasons);
+    // The recordings the channels resume at their next link.
+    CRecordRestartList& RestartList() { return m_restartList; }
     // Closes the media player's players; after every stream has stopped.
     void ReleasePlayer();
 
@@ -111,5 +110,5 @@ private:
     CAlarmSenders* m_senders = nullptr;
     CDiskAlarmState* m_diskAlarm = nullptr;
     CAlarmState* m_alarm = nullptr;
-    QStringList m_restartList;
+    CRecordRestartList m_restartList;
 };

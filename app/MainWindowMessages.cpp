@@ -4,6 +4,7 @@
 #include "app/DeviceTreeView.h"
 #include "app/DiskAlarmState.h"
 #include "app/IMainWindowServices.h"
+#include "app/RecordRestartList.h"
 #include "app/RemoteSetupLogin.h"
 #include "app/ZandrelMessages.h"
 #include "common/GlobalHelpers.h"
@@ -104,6 +105,8 @@ void CMainWindowMessages::OnRestartServerStreams(intptr_t posted) {
     for (const auto& camera : server->m_listCameras) {
         if (camera->m_bDisabled || !camera->m_pChannel)
             continue;
+        if (const int reasons = static_cast<CVideoChannel&>(*camera->m_pChannel).RecordReasons())
+            m_restarts.Add(server->m_strAddress, camera->m_nChannel, reasons);
         camera->m_pChannel->OpenChannel(false, false);
         camera->m_pChannel->OpenChannel(true, false);
     }

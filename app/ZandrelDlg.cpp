@@ -236,7 +236,7 @@ void CZandrelDlg::CreateParts() {
     m_diskAlarm = std::make_unique<CDiskAlarmState>(*m_services, DefaultClock());
     m_live->SetAlarmServices(*m_senders, *m_diskAlarm);
     m_messages = std::make_unique<CMainWindowMessages>(*m_services, *m_treeView, *m_channelWorker, *m_remoteLogin,
-                                                       *m_diskAlarm);
+                                                       *m_diskAlarm, m_live->RestartList());
     m_timers = std::make_unique<CMainWindowTimers>(*m_services, m_walk);
     CreateScreening();
 }

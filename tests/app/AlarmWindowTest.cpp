@@ -337,6 +337,23 @@ TEST_F(AlarmWindow, DiskSwitchReachesARunningRecording) {
     EXPECT_TRUE(switched);
 }
 
+// Rule: a recording that ran when the server's streams were reopened (a
+// temperature-unit change) goes on once the camera has linked again.
+TEST_F(AlarmWindow, ReopenedStreamsResumeTheirRecordings) {
+    Prepare(kSite);
+    int before = 0, after = 0;
+    Run([&](CZandrelDlg& dialog) {
+        Channel(0)->SetLocalRecord(true, 1, true);
+        before = Channel(0)->RecordReasons();
+        PostMessage(&dialog, WM_RESTART_SERVER_STREAMS, 0, reinterpret_cast<intptr_t>(g_pRecGroup->GetFirstServer()));
+        WaitFor([] { return !Linked(0); }, 2000);
+        WaitFor([] { return Linked(0) && Channel(0)->RecordReasons() != 0; });
+        after = Channel(0)->RecordReasons();
+    });
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1);
+}
+
 // Rule: with FILETYPE 1 a recording is written as .asf, and an ASF search
 // finds it while an MP4 search does not.
 TEST_F(AlarmWindow, AsfFileTypeRecordsAsfFiles) {

@@ -4,6 +4,7 @@
 #include "app/DeviceTreeIcons.h"
 #include "app/DeviceTreeView.h"
 #include "app/DiskAlarmState.h"
+#include "app/RecordRestartList.h"
 #include "app/MainWindowMessages.h"
 #include "app/RemoteSetupLogin.h"
 #include "app/ZandrelMessages.h"
@@ -117,7 +118,8 @@ protected:
     CChannelWorker m_worker{[this](IVideoChannel& channel) { m_opened.Add(channel); }};
     CRemoteSetupLogin m_login{nullptr};
     CDiskAlarmState m_disk{m_window, m_clock};
-    CMainWindowMessages m_router{m_window, m_view, m_worker, m_login, m_disk};
+    CRecordRestartList m_restarts;
+    CMainWindowMessages m_router{m_window, m_view, m_worker, m_login, m_disk, m_restarts};
 };
 
 // A link event goes to the channel worker only for a linked channel that
