@@ -1,19 +1,10 @@
+#include "AppFakes.h"
+
 #include "app/AlarmState.h"
-#include "app/ISoundOut.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class CountedSound : public ISoundOut {
-public:
-    explicit CountedSound(QStringList& played) : m_played(played) {}
-    void PlayLoop(const QString& storedPath) override { m_played.append(storedPath); }
-    void Stop() override {}
-
-private:
-    QStringList& m_played;
-};
 
 // Rule: an alarm with a sound plays it only while none plays and the
 // sounds are not muted, marks the sound on either way, keeps an earlier
@@ -35,8 +26,8 @@ TEST(AlarmStateTest, RaisedAlarmPlaysUnlessMutedOrPlaying) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QStringList played;
-        CAlarmState alarm(std::make_unique<CountedSound>(played));
+        RecordedSound::LOG sound;
+        CAlarmState alarm(std::make_unique<RecordedSound>(sound));
         CMyFourButton clear;
         clear.Create(451, nullptr, {});
         alarm.SetClearAlarmsButton(&clear);
@@ -44,7 +35,7 @@ TEST(AlarmStateTest, RaisedAlarmPlaysUnlessMutedOrPlaying) {
         alarm.SetMuted(c.muted);
         alarm.SetStartTick(c.startBefore);
         alarm.RaiseAlarm(QStringLiteral("a.wav"), c.now);
-        EXPECT_EQ(played, c.played);
+        EXPECT_EQ(sound.played, c.played);
         EXPECT_TRUE(alarm.SoundOn());
         EXPECT_EQ(alarm.StartTick(), c.startAfter);
         EXPECT_TRUE(clear.IsChecked());

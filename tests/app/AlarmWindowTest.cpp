@@ -1,10 +1,10 @@
+#include "AppFakes.h"
 #include "WindowFixture.h"
 
 #include "alarms/AlarmListModel.h"
 #include "alarms/DlgActualTimeAlarm.h"
 #include "alarms/SmspduUser.h"
 #include "app/AlarmState.h"
-#include "app/ISoundOut.h"
 #include "app/LinkedChannel.h"
 #include "app/LocalSockets.h"
 #include "app/QuietExitListener.h"
@@ -52,17 +52,6 @@ const QByteArray kSite = "[Site]\r\nLinkTime=0\r\n"
                          "[Server1]\r\nName=Gate\r\nAddress=10.0.0.1\r\nPassword=pw\r\nChannels=2\r\n"
                          "ThermalChannels=1\r\nFeverEvery=0\r\nPersonInterval=1500\r\nWalkTime=1200\r\n";
 const QByteArray kFeverSite = QByteArray(kSite).replace("FeverEvery=0", "FeverEvery=1");
-
-// Remembers what the alarm sound was asked to play.
-class RecordedSound : public ISoundOut {
-public:
-    explicit RecordedSound(QStringList& played) : m_played(played) {}
-    void PlayLoop(const QString& storedPath) override { m_played.append(storedPath); }
-    void Stop() override {}
-
-private:
-    QStringList& m_played;
-};
 
 // The SMS-submit PDU of a short text for an international number in the
 // form the modem takes it: the centre's address, first octet 11, reference
@@ -128,7 +117,7 @@ protected:
     int Run(const std::function<void(CZandrelDlg&)>& then) {
         CZandrelDlg dialog(nullptr);
         QObject::connect(&dialog, &CZandrelDlg::broughtToFront, &dialog, [&dialog, then] {
-            dialog.AlarmState().SetSoundOut(std::make_unique<RecordedSound>(played));
+            dialog.AlarmState().SetSoundOut(std::make_unique<RecordedSound>(sound));
             SetUpVisibleCamera();
             if (WaitFor([] { return Linked(0) && Linked(1); }))
                 then(dialog);
@@ -192,7 +181,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    static inline QStringList played;
+    static inline RecordedSound::LOG sound;
     PtyPair board;
     PtyPair modemLine;
     GsmModemSim modem{modemLine};
@@ -230,7 +219,7 @@ TEST_F(AlarmWindow, FeverStoresPopupPicturesListsAndMarksTheCell) {
 // sets the start and latches the clear-alarms button.
 TEST_F(AlarmWindow, PictureTemperatureAlarmSounds) {
     Prepare(kSite);
-    played.clear();
+    sound = {};
     bool soundOn = false, started = false;
     Run([&](CZandrelDlg& dialog) {
         Gate().InjectEvent(RAVEL_EVENT_PICTURE_TEMP, 1 << 1);
@@ -240,7 +229,7 @@ TEST_F(AlarmWindow, PictureTemperatureAlarmSounds) {
     });
     EXPECT_TRUE(soundOn);
     EXPECT_TRUE(started);
-    EXPECT_EQ(played, QStringList({kPictureTempSound}));
+    EXPECT_EQ(sound.played, QStringList({kPictureTempSound}));
 }
 
 // Rule: a motion switches the camera's local output on through the
