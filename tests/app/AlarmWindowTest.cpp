@@ -11,7 +11,9 @@
 #include "app/ZandrelApp.h"
 #include "app/ZandrelDlg.h"
 #include "app/ZandrelMessages.h"
+#include "common/IniFile.h"
 #include "common/Lang.h"
+#include "controls/MyFourButton.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
 #include "model/TermCamera.h"
@@ -28,6 +30,7 @@
 #include "video/VideoWnd.h"
 
 #include <QFile>
+#include <QMessageBox>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTimer>
@@ -232,6 +235,22 @@ TEST_F(AlarmWindow, PictureTemperatureAlarmSounds) {
     EXPECT_EQ(sound.played, QStringList({kPictureTempSound}));
 }
 
+// Rule: an SMS sender whose modem port does not open is told at the login:
+// text 860, then text 859.
+TEST_F(AlarmWindow, SmsPortThatDoesNotOpenIsTold) {
+    Prepare(kSite);
+    CSmspduUser phoneBook;
+    phoneBook.m_nComPort = 9;
+    ASSERT_TRUE(phoneBook.Save());
+    CIniFile(folder.File("serial.ini")).WriteString("SERIAL", "COM9", folder.File("no-such-tty"));
+    QString told;
+    Run([&](CZandrelDlg& dialog) {
+        for (const QMessageBox* box : dialog.findChildren<QMessageBox*>())
+            told += box->text();
+    });
+    EXPECT_EQ(told, GetLangString(860) + QLatin1Char('\n') + GetLangString(859));
+}
+
 // Rule: a motion switches the camera's local output on through the
 // alarm-output port opened at start-up: frame A0, output, 1, sum.
 TEST_F(AlarmWindow, MotionSwitchesTheLocalOutput) {
@@ -341,6 +360,18 @@ TEST_F(AlarmWindow, ReopenedStreamsResumeTheirRecordings) {
     });
     EXPECT_EQ(before, 1);
     EXPECT_EQ(after, 1);
+}
+
+// Rule: the start-up hides the MP3 talk and the more-layouts buttons.
+TEST_F(AlarmWindow, StartUpHidesTalkAndMoreLayoutsButtons) {
+    Prepare(kSite);
+    bool talkHidden = false, moreHidden = false;
+    Run([&](CZandrelDlg& dialog) {
+        talkHidden = dialog.ToolButton(419)->isHidden();
+        moreHidden = dialog.ToolButton(411)->isHidden();
+    });
+    EXPECT_TRUE(talkHidden);
+    EXPECT_TRUE(moreHidden);
 }
 
 // Rule: with FILETYPE 1 a recording is written as .asf, and an ASF search
