@@ -105,7 +105,8 @@ void CMainWindowMessages::OnRestartServerStreams(intptr_t posted) {
     for (const auto& camera : server->m_listCameras) {
         if (camera->m_bDisabled || !camera->m_pChannel)
             continue;
-        if (const int reasons = static_cast<CVideoChannel&>(*camera->m_pChannel).RecordReasons())
+        const auto* channel = dynamic_cast<const CVideoChannel*>(camera->m_pChannel.get());
+        if (const int reasons = channel ? channel->RecordReasons() : 0)
             m_restarts.Add(server->m_strAddress, camera->m_nChannel, reasons);
         camera->m_pChannel->OpenChannel(false, false);
         camera->m_pChannel->OpenChannel(true, false);

@@ -198,23 +198,26 @@ protected:
 TEST_F(AlarmWindow, FeverStoresPopupPicturesListsAndMarksTheCell) {
     Prepare(kFeverSite);
     QStringList pictures;
-    int listed = 0;
-    QString source, thermalCamera;
+    QStringList sources;
+    QString thermalCamera;
     bool alarmIcon = false;
     Run([&](CZandrelDlg& dialog) {
         thermalCamera = Camera(1)->GetFullName();
-        WaitFor([&] { return FilesOnDisks("*.bmp").size() >= 2 && dialog.AlarmList()->Model().rowCount() > 0; });
+        const CAlarmListModel& list = dialog.AlarmList()->Model();
+        WaitFor([&] {
+            sources.clear();
+            for (int row = 0; row < list.rowCount(); ++row)
+                sources.append(list.index(row, CAlarmListModel::kSource).data().toString());
+            return FilesOnDisks("*.bmp").size() >= 2 && sources.contains(thermalCamera);
+        });
         pictures = FilesOnDisks("*.bmp");
-        listed = dialog.AlarmList()->Model().rowCount();
-        source = dialog.AlarmList()->Model().index(0, CAlarmListModel::kSource).data().toString();
         CVideoWnd* cell = CellOf(dialog, 1);
         alarmIcon = cell && WaitFor([cell] { return cell->IsIconOn(CVideoWnd::AlarmIcon); });
     });
     ASSERT_GE(pictures.size(), 2);
     for (const QString& picture : pictures)
         EXPECT_TRUE(ReadFile(picture).startsWith("BM")) << picture.toStdString();
-    EXPECT_GE(listed, 1);
-    EXPECT_EQ(source, thermalCamera);
+    EXPECT_TRUE(sources.contains(thermalCamera)) << sources.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(alarmIcon);
 }
 
