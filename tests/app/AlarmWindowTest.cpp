@@ -7,7 +7,9 @@
 #include "app/AlarmState.h"
 #include "app/LinkedChannel.h"
 #include "app/LocalSockets.h"
+#include "app/MainWindowCommands.h"
 #include "app/QuietExitListener.h"
+#include "app/ToolButtonIds.h"
 #include "app/ZandrelApp.h"
 #include "app/ZandrelDlg.h"
 #include "app/ZandrelMessages.h"
@@ -255,18 +257,28 @@ TEST_F(AlarmWindow, SmsPortThatDoesNotOpenIsTold) {
 }
 
 // Rule: a motion switches the camera's local output on through the
-// alarm-output port opened at start-up: frame A0, output, 1, sum.
-TEST_F(AlarmWindow, MotionSwitchesTheLocalOutput) {
+// alarm-output port opened at start-up (frame A0, output, 1, sum); clearing
+// the alarms switches the eight outputs off.
+TEST_F(AlarmWindow, MotionSwitchesTheLocalOutputAndClearingSwitchesAllOff) {
     Prepare(kSite);
-    QByteArray bytes;
-    Run([&](CZandrelDlg&) {
-        Gate().InjectEvent(RAVEL_EVENT_MOTION, 1 << 0);
+    QByteArray on, off;
+    const auto read = [this](QByteArray& bytes, int count) {
         WaitFor([&] {
-            bytes += board.ReadMaster(4 - int(bytes.size()), 10);
-            return bytes.size() >= 4;
+            bytes += board.ReadMaster(count - int(bytes.size()), 10);
+            return bytes.size() >= count;
         });
+    };
+    Run([&](CZandrelDlg& dialog) {
+        Gate().InjectEvent(RAVEL_EVENT_MOTION, 1 << 0);
+        read(on, 4);
+        dialog.Commands()->OnToolButton(451, ToolButton::kReleased, 0);
+        read(off, 32);
     });
-    EXPECT_EQ(bytes, QByteArray::fromHex("A00201A3"));
+    EXPECT_EQ(on, QByteArray::fromHex("A00201A3"));
+    QByteArray allOff;
+    for (char output = 0; output < 8; ++output)
+        allOff += QByteArray("\xA0") + output + '\0' + char(0xA0 + output);
+    EXPECT_EQ(off, allOff);
 }
 
 // Rule: with phone alarms on, the sender is started at the login with the
