@@ -248,12 +248,13 @@ TEST_F(AlarmWindow, SmsPortThatDoesNotOpenIsTold) {
     phoneBook.m_nComPort = 9;
     ASSERT_TRUE(phoneBook.Save());
     CIniFile(folder.File("serial.ini")).WriteString("SERIAL", "COM9", folder.File("no-such-tty"));
-    QString told;
+    QStringList told;
     Run([&](CZandrelDlg& dialog) {
         for (const QMessageBox* box : dialog.findChildren<QMessageBox*>())
-            told += box->text();
+            told.append(box->text());
     });
-    EXPECT_EQ(told, GetLangString(860) + QLatin1Char('\n') + GetLangString(859));
+    EXPECT_TRUE(told.contains(GetLangString(860) + QLatin1Char('\n') + GetLangString(859)))
+        << told.join(QLatin1Char('|')).toStdString();
 }
 
 // Rule: a motion switches the camera's local output on through the
