@@ -132,9 +132,9 @@ void CMailSender::Deliver(CSmtpConnection& connection, const ALARM_MAIL_ITEM& it
     if (!m_params.MAILCC.Get().isEmpty())
         message.AddRecipients(m_params.MAILCC, CSmtpMessage::kCc);
     message.SetSubject(m_params.MAILSUBJECT);
-    message.SetBody(item.strText);
+    message.SetBody(item.text);
     CSmtpAttachment attachment;
-    if (attachment.AttachFile(item.strAttachment))
+    if (attachment.AttachFile(item.attachment))
         message.AddAttachment(std::move(attachment));
     connection.Send(message);
     connection.Disconnect();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "alarms/AlarmMailItem.h"
 #include "alarms/SmtpConnection.h"
+#include "model/AlarmMailItem.h"
 
 #include <condition_variable>
 #include <deque>

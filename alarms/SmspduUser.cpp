@@ -3,22 +3,10 @@
 #include "common/Archive.h"
 #include "common/ProgramFolder.h"
 #include "common/SafeFile.h"
-#include "common/TextCodec.h"
 
 #include <QIODevice>
-#include <cstring>
 
 CSmspduUser* g_pSmsUsers = nullptr;
-
-namespace {
-
-void CopyField(const QByteArray& text, char* field, int size) {
-    const QByteArray cut = TextCodec::CutToBytes(text, size - 1);
-    std::memset(field, 0, size);
-    std::memcpy(field, cut.constData(), cut.size());
-}
-
-} // namespace
 
 CSmspduUser::CSmspduUser() = default;
 
@@ -116,10 +104,7 @@ bool CSmspduUser::GetUserById(int32_t id, SMS_PHONE_USER* user) const {
 }
 
 void CSmspduUser::AddUser(int32_t id, const QByteArray& name, const QByteArray& phone) {
-    SMS_PHONE_USER user{};
-    user.id = id;
-    CopyField(name, user.name, sizeof user.name);
-    CopyField(phone, user.phone, sizeof user.phone);
+    const SMS_PHONE_USER user = SmsPhoneUser::Make(id, name, phone);
     std::lock_guard lock(m_lock);
     m_users.push_back(user);
 }

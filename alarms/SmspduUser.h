@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarms/SmsPhoneUser.h"
+#include "model/SmsPhoneUser.h"
 
 #include <QString>
 #include <cstdint>

@@ -24,6 +24,17 @@ void CAlarmState::StopSound() {
         m_sound->Stop();
 }
 
+void CAlarmState::RaiseAlarm(const QString& storedPath, uint32_t nowMs) {
+    if (!m_bSoundOn) {
+        if (!m_bMuted && m_sound)
+            m_sound->PlayLoop(storedPath);
+        m_bSoundOn = true;
+    }
+    if (m_nStartTick == 0) // 0 means none: a start at 0 ms counts as 1
+        m_nStartTick = nowMs ? nowMs : 1;
+    LatchClearAlarmsButton();
+}
+
 void CAlarmState::LatchClearAlarmsButton() {
     if (m_clearButton)
         m_clearButton->SetChecked(true);

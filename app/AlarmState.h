@@ -42,6 +42,10 @@ public:
     void StopSound();
     // The clear-alarms button shown latched; repainted only on a change.
     void LatchClearAlarmsButton();
+    // An alarm with a sound: unless a sound plays already, the file plays in
+    // a loop (muted: only the flag is set); the start is set to nowMs when
+    // there is none, and the clear-alarms button is latched.
+    void RaiseAlarm(const QString& storedPath, uint32_t nowMs);
 
 private:
     std::unique_ptr<ISoundOut> m_sound;

@@ -8,6 +8,7 @@
 #include "model/VexoAudioBroadcast.h"
 #include "model/VexoLoopGroup.h"
 #include "model/VexoPageGroup.h"
+#include "tvwall/DeCoderGroup.h"
 
 CDeviceModelReload::CDeviceModelReload(IModelReloadHost& host, CDeviceTreeView& tree,
                                        std::vector<IPreviewScreen*> screens, std::mutex& flowMutex)
@@ -49,6 +50,8 @@ void CDeviceModelReload::Bind(CRecGroup& model) {
         g_pEMapGroup->ResolveDevices();
     if (g_pAudioBroadcast)
         g_pAudioBroadcast->ResolveServers();
+    if (g_pDecoderGroup)
+        g_pDecoderGroup->ResolveCameras();
     m_host.ReloadEMapTrees();
     for (IPreviewScreen* screen : m_screens)
         BindScreen(*screen);

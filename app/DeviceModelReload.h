@@ -16,8 +16,8 @@ class IPreviewScreen;
 // the model is closed and the tree view emptied. The old model is deleted
 // and the new one loaded under the flow mutex (g_mtxFlowPoll), which the
 // statistics poll holds for its walks. Then the tree view, the live objects,
-// the alarm links, the pages of every screen, the patrol, e-map and
-// broadcast models are bound to the new model; every screen shows its first
+// the alarm links, the pages of every screen, the patrol, e-map,
+// broadcast and decoder models are bound to the new model; every screen shows its first
 // page and the main screen holds the selection. GUI thread only.
 class CDeviceModelReload {
 public:

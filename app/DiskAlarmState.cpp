@@ -26,7 +26,17 @@ void CDiskAlarmState::OnDiskStatus(int state, int flag) {
         OnNoSpace();
 }
 
+void CDiskAlarmState::OnRecordStart(bool recordingAllowed) {
+    if (m_diskFull && !m_alarmRaised && RaiseSoundUnlessPlaying())
+        m_alarmRaised = true;
+    if (recordingAllowed) {
+        m_diskFull = false;
+        m_alarmRaised = false;
+    }
+}
+
 void CDiskAlarmState::OnDiskFull() {
+    m_diskFull = true;
     if (LogOn() && !m_fullLogged) {
         g_pSysLog->WriteLog(kLogDiskFull, QString(), 0, GetLangString(kFullText));
         m_fullLogged = true;

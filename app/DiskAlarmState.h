@@ -21,6 +21,10 @@ public:
     // States other than 0, 1 and 2 are ignored.
     void OnDiskStatus(int state, int flag);
 
+    // A local recording is about to start: while the disk is full and that
+    // was not announced, the first alarm sound is raised; once recording is
+    // allowed again the full disk and its announcement are forgotten.
+    void OnRecordStart(bool recordingAllowed);
     bool FullLogged() const { return m_fullLogged; }
     bool AlarmRaised() const { return m_alarmRaised; }
 
@@ -33,6 +37,7 @@ private:
     IMainWindowServices& m_window;
     const IClock& m_clock;
     bool m_fullLogged = false;
-    bool m_alarmRaised = false;
+    bool m_alarmRaised = false; // the full disk was announced
+    bool m_diskFull = false;
     int m_noSpaceCount = -1; // -1 until the first report is logged
 };

@@ -15,9 +15,11 @@ CLinkedChannel::CLinkedChannel(IChannelHost& host, CTermCamera& camera, CDiskAdm
 
 // The snapshot results go to the main cell that shows the channel (GUI
 // thread: the recorder reports only the results of menu commands and of
-// timed snapshots).
+// timed snapshots). The record icon may change on an SDK thread (an alarm
+// recording): it is posted to the attached cell.
 CChannelRecorder::Hooks CLinkedChannel::CellHooks() {
     CChannelRecorder::Hooks hooks;
+    hooks.showRecordIcon = [this](int reasons) { PostRecordIcon(reasons != 0); };
     hooks.showMessage = [this](const QString& text) {
         if (ICellView* cell = MainCell())
             cell->ShowCellMessage(text);

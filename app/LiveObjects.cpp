@@ -2,13 +2,19 @@
 
 #include "alarms/ServerControl.h"
 #include "app/AlarmLinkHost.h"
+#include "app/AlarmSenders.h"
+#include "app/AlarmState.h"
+#include "app/DiskAlarmState.h"
+#include "app/ZandrelApp.h"
 #include "app/DeviceTreeView.h"
 #include "app/LinkedChannel.h"
 #include "app/ZandrelMessages.h"
 #include "common/LangMessageBox.h"
+#include "common/Clock.h"
 #include "common/MessageEvent.h"
 #include "emap_ptz/DlgPTZCtrl.h"
 #include "model/ServerParamQuery.h"
+#include "model/SysParam.h"
 #include "model/TermCamera.h"
 #include "storage/DiskAdmin.h"
 #include "video/ICellView.h"
@@ -23,8 +29,82 @@ CLiveObjects::~CLiveObjects() {
     ReleasePlayer();
 }
 
+namespace {
+constexpr int kPictureTempSound = 5;
+} // namespace
+
 void CLiveObjects::SetAlarmSide(CAlarmState& alarm, IAlarmScreen& mainScreen) {
+    m_alarm = &alarm;
     m_linkHost = std::make_unique<CAlarmLinkHost>(alarm, mainScreen, m_ptz);
+}
+
+void CLiveObjects::SetAlarmServices(CAlarmSenders& senders, CDiskAlarmState& diskAlarm) {
+    m_senders = &senders;
+    m_diskAlarm = &diskAlarm;
+}
+
+QString CLiveObjects::TakeRestartEntry(const QString& prefix) {
+    return m_restartList.Take(prefix);
+}
+
+void CLiveObjects::PostMail(std::unique_ptr<ALARM_MAIL_ITEM> item) {
+    if (m_senders)
+        m_senders->PostMail(std::move(item));
+}
+
+int CLiveObjects::AlarmOutputPort() {
+    return g_hAlarmOutPort;
+}
+
+bool CLiveObjects::PhoneAlarmOn() {
+    return m_senders && m_senders->PhoneAlarmOn();
+}
+
+bool CLiveObjects::GetSmsUser(int id, SMS_PHONE_USER* user) {
+    return m_senders && m_senders->GetSmsUser(id, user);
+}
+
+void CLiveObjects::AddSmsMessage(const QString& text, const QString& phone) {
+    if (m_senders)
+        m_senders->AddSmsMessage(text, phone);
+}
+
+// The alarm state belongs to the GUI thread.
+void CLiveObjects::StartPictureTempSound() {
+    QMetaObject::invokeMethod(
+        &m_window,
+        [this] {
+            if (m_alarm && g_pSysParam)
+                m_alarm->RaiseAlarm(g_pSysParam->ALARMSOUND[kPictureTempSound].Get(),
+                                    static_cast<uint32_t>(DefaultClock().MonotonicMs()));
+        },
+        Qt::QueuedConnection);
+}
+
+void CLiveObjects::DiskAlarmAtRecordStart(bool recordingAllowed) {
+    QMetaObject::invokeMethod(
+        &m_window,
+        [this, recordingAllowed] {
+            if (m_diskAlarm)
+                m_diskAlarm->OnRecordStart(recordingAllowed);
+        },
+        Qt::QueuedConnection);
+}
+
+void CLiveObjects::CheckDiskAlarm() {
+    if (m_diskAlarm)
+        m_diskAlarm->OnRecordStart(CDiskAdmin::Instance().IsRecordingAllowed());
+}
+
+// The disk manager names the file after the server and channel alone.
+QString CLiveObjects::CreateBmpFile(const QString& serverName, const QString&, int channel) {
+    QString path;
+    return CDiskAdmin::Instance().CreateBmpFile(serverName, channel, path) ? path : QString();
+}
+
+void CLiveObjects::ShowRecordIcon(ICellView* cell, int reasons) {
+    if (cell)
+        cell->ShowRecordIcon(reasons != 0);
 }
 
 void CLiveObjects::ReleasePlayer() {

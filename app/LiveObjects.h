@@ -2,6 +2,7 @@
 
 #include "alarms/IAlarmBoxSink.h"
 #include "app/ILiveObjectFactory.h"
+#include "app/RecordRestartList.h"
 #include "video/IChannelHost.h"
 #include "video/IStreamHost.h"
 
@@ -9,7 +10,9 @@
 #include <memory>
 
 class CAlarmLinkHost;
+class CAlarmSenders;
 class CAlarmState;
+class CDiskAlarmState;
 class CDlgPTZCtrl;
 class CDeviceTreeView;
 class IAlarmScreen;
@@ -24,10 +27,11 @@ class VLCMediaPlayer;
 // use: a camera channel per camera of a video server (with its statistics
 // database and PTZ protocol), a URL player per camera of a URL-stream device
 // (sharing one media player), an alarm-box controller per video server with
-// a box, whose inputs are posted to the main window, the alarm list panel
-// and the PTZ panel. Services whose windows the program does not have
-// (link-information window, e-mail and SMS queues, camera sheet) do nothing.
-// GUI thread unless a service says otherwise.
+// a box, whose inputs are posted to the main window, the alarm list panel,
+// the PTZ panel, the alarm senders (e-mail, SMS), the alarm-output port, the
+// disk alarm and the restart list of recordings. Services whose windows the
+// program does not have yet (link-information window, camera sheet) do
+// nothing. GUI thread unless a service says otherwise.
 class CLiveObjects : public ILiveObjectFactory,
                      public IChannelHost,
                      public IStreamHost,
@@ -50,6 +54,11 @@ public:
     // The main window's alarm state and main screen, which the channels
     // created from now on drive through their alarm linkage.
     void SetAlarmSide(CAlarmState& alarm, IAlarmScreen& mainScreen);
+    // The e-mail and SMS senders and the disk alarm the channels use; set
+    // before any channel exists, outliving every channel.
+    void SetAlarmServices(CAlarmSenders& senders, CDiskAlarmState& diskAlarm);
+    // The recordings the channels resume at their next link.
+    CRecordRestartList& RestartList() { return m_restartList; }
     // Closes the media player's players; after every stream has stopped.
     void ReleasePlayer();
 
@@ -62,28 +71,32 @@ public:
     // ---- IChannelHost ----
     QObject* MainWindow() override { return &m_window; }
     QObject* AlarmListWindow() override { return m_alarmList; }
-    void PostMail(std::unique_ptr<ALARM_MAIL_ITEM>) override {}
+    void PostMail(std::unique_ptr<ALARM_MAIL_ITEM> item) override;
+    // Filled by the connection message window.
     void AppendLinkInfo(const QString&) override {}
-    QString TakeRestartEntry(const QString&) override { return {}; }
-    int AlarmOutputPort() override { return 0; }
+    QString TakeRestartEntry(const QString& prefix) override;
+    int AlarmOutputPort() override;
     // Any thread: with show false the panel only stores the state.
     void SetLocalRelayState(int state, int output, bool show) override;
-    void StartPictureTempSound() override {}
-    void DiskAlarmAtRecordStart(bool) override {}
-    bool PhoneAlarmOn() override { return false; }
-    bool GetSmsUser(int, SMS_PHONE_USER*) override { return false; }
-    void AddSmsMessage(const QString&, const QString&) override {}
-    QString CreateBmpFile(const QString&, const QString&, int) override { return {}; }
+    void StartPictureTempSound() override;
+    void DiskAlarmAtRecordStart(bool recordingAllowed) override;
+    bool PhoneAlarmOn() override;
+    bool GetSmsUser(int id, SMS_PHONE_USER* user) override;
+    void AddSmsMessage(const QString& text, const QString& phone) override;
+    QString CreateBmpFile(const QString& serverName, const QString& deviceText, int channel) override;
+    // Filled by the talk of the main window with an audio device.
     bool TalkWithAudioDevice() override { return false; }
     void ShowLangMessage(unsigned textId) override;
+    // Filled by the camera settings sheet.
     void ShowCameraSetup(CTermCamera*) override {}
 
     // ---- IStreamHost ----
     TuvikVLCMediaPlayer::VLCMediaPlayer* StreamPlayer() override;
     void SetTreeItemOnline(const CTermCamera* camera, bool online) override;
     void SetCruiseKey(const CTermCamera* camera, bool pressed) override;
-    void CheckDiskAlarm() override {}
-    void ShowRecordIcon(ICellView*, int) override {}
+    void CheckDiskAlarm() override;
+    void ShowRecordIcon(ICellView* cell, int reasons) override;
+    // Filled by the thumbnail panel (the cell plays its capture sound itself).
     void PictureStored(const QString&) override {}
     void ShowCellMessage(ICellView* cell, const QString& text) override;
 
@@ -98,4 +111,8 @@ private:
     CDlgPTZCtrl* m_ptz = nullptr; // lives as long as the main window
     std::unique_ptr<TuvikVLCMediaPlayer::VLCMediaPlayer> m_player;
     std::unique_ptr<CAlarmLinkHost> m_linkHost;
+    CAlarmSenders* m_senders = nullptr;
+    CDiskAlarmState* m_diskAlarm = nullptr;
+    CAlarmState* m_alarm = nullptr;
+    CRecordRestartList m_restartList;
 };

@@ -4,6 +4,7 @@
 #include "app/DeviceTreeView.h"
 #include "app/DiskAlarmState.h"
 #include "app/IMainWindowServices.h"
+#include "app/RecordRestartList.h"
 #include "app/RemoteSetupLogin.h"
 #include "app/ZandrelMessages.h"
 #include "common/GlobalHelpers.h"
@@ -38,6 +39,7 @@ bool CMainWindowMessages::OnMessage(CMessageEvent& message) {
     case WM_ALARM_POPUP: OnAlarmPopup(message); return true;
     case WM_HEAD_COUNT: OnHeadCount(l); return true;
     case WM_RESTART_SERVER_STREAMS: OnRestartServerStreams(l); return true;
+    case WM_SMS_STATUS: return true; // the sender's status needs no action
     default: return false;
     }
 }
@@ -103,6 +105,9 @@ void CMainWindowMessages::OnRestartServerStreams(intptr_t posted) {
     for (const auto& camera : server->m_listCameras) {
         if (camera->m_bDisabled || !camera->m_pChannel)
             continue;
+        const auto* channel = dynamic_cast<const CVideoChannel*>(camera->m_pChannel.get());
+        if (const int reasons = channel ? channel->RecordReasons() : 0)
+            m_restarts.Add(server->m_strAddress, camera->m_nChannel, reasons);
         camera->m_pChannel->OpenChannel(false, false);
         camera->m_pChannel->OpenChannel(true, false);
     }

@@ -4,9 +4,12 @@
 #include "app/AlarmState.h"
 #include "app/ExitRecord.h"
 #include "app/HeadCounters.h"
+#include "app/LinkedChannel.h"
 #include "app/ScreeningHost.h"
 #include "common/LangMessageBox.h"
 #include "controls/ColorStatic.h"
+#include "model/RecGroup.h"
+#include "model/TermCamera.h"
 #include "video/BackVideo.h"
 #include "video/TemperatureLink.h"
 #include "video/VideoChannel.h"
@@ -30,6 +33,16 @@ void CMainWindowServices::RunToolButton(int id, int event, int arg) {
 // A record the worker cannot take is freed.
 bool CMainWindowServices::PassToAlarmPopup(std::unique_ptr<ALARM_POPUP_MSG>& record) {
     return m_parts.alarmPopup.PostAlarmMessage(std::move(record));
+}
+
+void CMainWindowServices::SwitchRecordDisks() {
+    if (!g_pRecGroup)
+        return;
+    g_pRecGroup->WalkCameras(CTermData::WalkOrder::SubGroupsFirst, [](CTermCamera& camera) {
+        if (auto* channel = dynamic_cast<CLinkedChannel*>(camera.m_pChannel.get()))
+            channel->Recorder().SwitchRecordDisk();
+        return false;
+    });
 }
 
 bool CMainWindowServices::ClockShown() const {

@@ -48,7 +48,7 @@ public:
     uint32_t AlarmStartTick() const override;
     void SetAlarmStartTick(uint32_t tick) override;
     void LatchClearAlarmsButton() override;
-    void SwitchRecordDisks() override {}
+    void SwitchRecordDisks() override;
 
     bool PassToAlarmPopup(std::unique_ptr<ALARM_POPUP_MSG>& record) override;
     CVideoChannel* SelectedCellChannel() const override;

@@ -114,6 +114,7 @@ void CProgramModel::CreateScreenModels(IPageView* mainView) {
 
 void CProgramModel::HandOverRecordDisks(QObject* diskStatusReceiver) {
     const DISK_TABLE table = CDiskTableFile::Load(CProgramFolder::File(QStringLiteral("sysrecord.dat")));
+    CDiskAdmin::Instance().SetFileType(g_pSysParam->FILETYPE);
     CDiskAdmin::Instance().HandOver(table, diskStatusReceiver, g_pSysParam->DISKFULL, [] {
         if (g_pSysLog && g_pSysParam)
             g_pSysLog->PurgeOldDays(g_pSysParam->LOGSAVETIME);

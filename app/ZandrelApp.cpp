@@ -19,6 +19,7 @@
 CZandrelApp* theApp = nullptr;
 bool g_bPhoneAlarm = false;
 bool g_bTvWall = false;
+std::atomic<int> g_hAlarmOutPort{0};
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class CSplashThead;
@@ -53,3 +54,6 @@ extern CZandrelApp* theApp;
 // The feature switches of ShowThing.ini.
 extern bool g_bPhoneAlarm;
 extern bool g_bTvWall;
+// The alarm-output port of the PTZ protocol library, 0 when none; opened by
+// the main window at start-up, read by the channels' threads.
+extern std::atomic<int> g_hAlarmOutPort;

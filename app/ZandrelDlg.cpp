@@ -2,6 +2,9 @@
 
 #include "alarms/AlarmDispDlg.h"
 #include "alarms/DlgActualTimeAlarm.h"
+#include "alarms/SerialDeviceMap.h"
+#include "alarms/SmspduUser.h"
+#include "app/AlarmSenders.h"
 #include "app/AlarmState.h"
 #include "app/ChannelWorker.h"
 #include "app/CounterLayout.h"
@@ -19,6 +22,7 @@
 #include "app/RemoteSetupLogin.h"
 #include "app/ScreeningHost.h"
 #include "app/SidePanels.h"
+#include "app/SoundOut.h"
 #include "app/ToolButtonIds.h"
 #include "app/MainWindowCommands.h"
 #include "app/StartPage.h"
@@ -57,6 +61,7 @@
 #include "model/TermCamera.h"
 #include "model/VexoLoopGroup.h"
 #include "model/VexoPageGroup.h"
+#include "platform/tindrel/Tindrel.h"
 #include "model/UserGroup.h"
 #include "storage/DiskAdmin.h"
 #include "video/BackVideo.h"
@@ -97,6 +102,8 @@ constexpr unsigned kEMapButton = 403;
 constexpr unsigned kLoopButton = 402;
 constexpr unsigned kStatusButton = 404;
 constexpr unsigned kMp3TalkButton = 419;
+constexpr unsigned kMoreLayoutsButton = 411;
+constexpr int kAlarmOutputBaud = 9600;
 constexpr unsigned kClearAlarmsButton = 451;
 const QColor kTreeFallback(192, 192, 192);
 const QString kMainFontFace = QStringLiteral("宋体");
@@ -139,7 +146,8 @@ QFont ScaledFont(int units, int screenWidth) {
 
 CZandrelDlg::CZandrelDlg(CZandrelApp* app, QWidget* parent)
     : CMessageReceiver<QDialog>(parent), m_app(app), m_quietExit(std::make_unique<CQuietExitListener>(this)),
-      m_alarm(std::make_unique<CAlarmState>(nullptr)),
+      m_alarm(std::make_unique<CAlarmState>(std::make_unique<CSoundOut>())),
+      m_senders(std::make_unique<CAlarmSenders>(*this)),
       m_live(std::make_unique<CLiveObjects>(*this, [this] { return m_pFlowDb; })),
       m_areaHost(std::make_unique<CVideoAreaHost>(*this, *m_live)) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -190,8 +198,13 @@ void CZandrelDlg::OnInitDialog() {
     m_quietExit->Listen(LocalSockets::QuietExitPath());
     PostMessage(this, WM_START_LOGIN);
     CreateToolbar();
+    for (unsigned hidden : {kMp3TalkButton, kMoreLayoutsButton})
+        if (CMyFourButton* button = ToolButton(hidden))
+            button->hide();
     CreateCommands();
+    OpenSerialPorts();
     CheckLastExit();
+    StartMail();
     WriteHeartbeat();
     m_vendors.OpenInputDevices();
     OpenFlowDb();
@@ -226,8 +239,9 @@ void CZandrelDlg::CreateParts() {
         [](IVideoChannel& channel) { static_cast<CVideoChannel&>(channel).TemperatureLink().Open(); });
     m_remoteLogin = std::make_unique<CRemoteSetupLogin>(this);
     m_diskAlarm = std::make_unique<CDiskAlarmState>(*m_services, DefaultClock());
+    m_live->SetAlarmServices(*m_senders, *m_diskAlarm);
     m_messages = std::make_unique<CMainWindowMessages>(*m_services, *m_treeView, *m_channelWorker, *m_remoteLogin,
-                                                       *m_diskAlarm);
+                                                       *m_diskAlarm, m_live->RestartList());
     m_timers = std::make_unique<CMainWindowTimers>(*m_services, m_walk);
     CreateScreening();
 }
@@ -338,6 +352,38 @@ void CZandrelDlg::StartNetworkServices() {
         ShowLangMessageLater(NetworkServices::kRelayFailedText);
     if (!NetworkServices::StartFileService(*g_pSysParam))
         ShowLangMessageLater(NetworkServices::kFileServiceFailedText);
+}
+
+// The serial control keyboard comes with the keyboard's PTZ control.
+void CZandrelDlg::OpenSerialPorts() {
+    const QString device = CSerialDeviceMap::DevicePath(g_pSysParam->LINKAGECOMPORT + 1);
+    if (!device.isEmpty() && !g_hAlarmOutPort)
+        g_hAlarmOutPort = TINDREL_OpenAlarmPort(QFile::encodeName(device).constData(), kAlarmOutputBaud);
+}
+
+void CZandrelDlg::CloseSerialPorts() {
+    if (const int port = g_hAlarmOutPort.exchange(0))
+        TINDREL_CloseAlarmPort(port);
+}
+
+void CZandrelDlg::StartMail() {
+    if (!m_senders->StartMail(*g_pSysParam))
+        ShowLangMessageLater(CAlarmSenders::kMailFailedText);
+}
+
+void CZandrelDlg::StartSms() {
+    if (g_bPhoneAlarm && g_pSmsUsers)
+        ShowTextsLater(m_senders->StartSms(true));
+}
+
+// The texts one under the other; the window goes on meanwhile.
+void CZandrelDlg::ShowTextsLater(const QStringList& texts) {
+    if (texts.isEmpty())
+        return;
+    auto* box = new QMessageBox(QMessageBox::Information, windowTitle(), texts.join(QLatin1Char('\n')),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 // Start-up goes on while the message is up.
@@ -546,7 +592,9 @@ void CZandrelDlg::OnStartLogin() {
         EndInOrder();
         return;
     }
-    if (m_model.CreateAfterLogin(m_videoArea, this, g_bPhoneAlarm)) {
+    const bool created = m_model.CreateAfterLogin(m_videoArea, this, g_bPhoneAlarm);
+    StartSms();
+    if (created) {
         ShowModel();
         m_model.WriteBack();
         CMainWindowTimers::StartScreeningLater(*this, *m_services);
@@ -681,6 +729,7 @@ void CZandrelDlg::EndInOrder() {
     WriteSystemLog(kLogExit);
     m_clockTimer.stop();
     m_flowPollTimer.stop();
+    m_senders->StopMail();
     StopWorkers();
     ReleaseAll();
     m_bAllowClose = true;
@@ -690,9 +739,15 @@ void CZandrelDlg::EndInOrder() {
 void CZandrelDlg::ReleaseAll() {
     ReleaseLiveParts();
     m_vendors.StopNetworkServices();
+    // No pop-up record outlives its channel or the camera SDK.
+    if (m_alarmPopup)
+        m_alarmPopup->StopWorker();
+    if (g_bPhoneAlarm)
+        m_senders->ShutdownSms();
     m_model.Release();
     m_live->ReleasePlayer();
     m_vendors.Cleanup();
+    CloseSerialPorts();
     // A button may be the one whose click ends the program.
     for (auto& [id, button] : m_buttons)
         button->deleteLater();

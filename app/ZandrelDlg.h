@@ -20,6 +20,7 @@
 #include <memory>
 
 class CAlarmDispDlg;
+class CAlarmSenders;
 class CAlarmState;
 class CBackVideo;
 class CDlgActualTimeAlarm;
@@ -173,6 +174,13 @@ private:
     void LayoutVideoArea();
     void InstallCrashReporter() const;
     void StartNetworkServices();
+    // The alarm-output port of the PTZ protocol library into g_hAlarmOutPort.
+    void OpenSerialPorts();
+    void CloseSerialPorts();
+    void StartMail();
+    // The SMS sender when the phone alarms are on; a failed start is told.
+    void StartSms();
+    void ShowTextsLater(const QStringList& texts);
     void CheckLastExit();
     void OpenFlowDb();
     void WriteHeartbeat();
@@ -212,6 +220,7 @@ private:
     std::unique_ptr<CAlarmDispDlg> m_alarmPopup;
 
     std::unique_ptr<CAlarmState> m_alarm;
+    std::unique_ptr<CAlarmSenders> m_senders;
     std::unique_ptr<CLiveObjects> m_live;
     std::unique_ptr<CVideoAreaHost> m_areaHost;
     std::unique_ptr<CSidePanels> m_sidePanels;

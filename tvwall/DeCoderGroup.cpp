@@ -6,6 +6,7 @@
 #include "common/ProgramFolder.h"
 #include "common/SafeFile.h"
 #include "model/TreeArchiveFormat.h"
+#include "tvwall/TermDecChan.h"
 #include "tvwall/TermDecoder.h"
 
 #include <QDir>
@@ -139,6 +140,13 @@ CTermDecoder* CDeCoderGroup::FindByAddress(const QString& address) const
 CTermDecoder* CDeCoderGroup::AddDecoder(std::unique_ptr<CTermDecoder> decoder)
 {
     return m_listDecoders.emplace_back(std::move(decoder)).get();
+}
+
+void CDeCoderGroup::ResolveCameras()
+{
+    for (const auto& decoder : m_listDecoders)
+        for (const auto& channel : decoder->m_listChannels)
+            channel->ResolveCamera(false);
 }
 
 void CDeCoderGroup::RemoveDecoder(CTermDecoder* decoder)

@@ -48,6 +48,9 @@ public:
     CTermDecoder* FindByAddress(const QString& address) const;
     CTermDecoder* AddDecoder(std::unique_ptr<CTermDecoder> decoder);
     void RemoveDecoder(CTermDecoder* decoder);
+    // Binds every decoding channel to the process tree's camera again (after
+    // the tree was replaced); a channel whose camera is gone keeps none.
+    void ResolveCameras();
 
     int32_t m_nFormatTag = kFormatTag;
     int32_t m_nFormatValue = 1;

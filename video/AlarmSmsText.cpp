@@ -1,7 +1,7 @@
 #include "video/AlarmSmsText.h"
 
 #include "video/ChannelEventSettings.h"
-#include "video/SmsPhoneUser.h"
+#include "model/SmsPhoneUser.h"
 
 #include "common/Lang.h"
 
@@ -55,7 +55,7 @@ QString AlarmSmsText::Build(int smsBits, const SYSTEMTIME& t, const ChannelEvent
         return kinds;
     const QString time = QString::asprintf("%d-%d-%d %d:%d:%d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
                                            t.wSecond);
-    const QString values[6] = {QString(), user.name, s.serverName, s.cameraName, QString(), time};
+    const QString values[6] = {QString(), SmsPhoneUser::Name(user), s.serverName, s.cameraName, QString(), time};
     return ReplaceFields(kinds, values);
 }
 

@@ -30,6 +30,8 @@ public:
     virtual void ShowAudioIcon(int state) = 0;
     virtual void StartAlarmIcon() = 0;
     virtual void ClearAlarmIcon() = 0;
+    // The local-recording icon; a cell without one keeps the default.
+    virtual void ShowRecordIcon(bool) {}
     virtual void Repaint() = 0;
     // A snapshot's result: the cell's self-closing message box, and the
     // capture sound after a stored picture. A cell without them keeps the

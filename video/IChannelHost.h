@@ -1,7 +1,7 @@
 #pragma once
 
-#include "video/AlarmMailItem.h"
-#include "video/SmsPhoneUser.h"
+#include "model/AlarmMailItem.h"
+#include "model/SmsPhoneUser.h"
 
 #include <QString>
 

@@ -501,6 +501,20 @@ bool CVideoChannel::ShouldRetry(int result) const {
 
 // ---- display ------------------------------------------------------------------------------
 
+// The lock keeps the cell from going while the call is queued.
+void CVideoChannel::PostRecordIcon(bool on) {
+    std::lock_guard lock(m_stateMutex);
+    if (!m_cellWindow)
+        return;
+    QMetaObject::invokeMethod(
+        m_cellWindow.data(),
+        [window = m_cellWindow, on] {
+            if (auto* cell = dynamic_cast<ICellView*>(window.data()))
+                cell->ShowRecordIcon(on);
+        },
+        Qt::QueuedConnection);
+}
+
 ICellView* CVideoChannel::AttachedCell() const {
     return m_wnd ? m_wnd : m_wndAssist;
 }
@@ -1302,7 +1316,7 @@ void CVideoChannel::SendAlarmSms(const EventContext& ctx, int smsBits) {
         QString text;
         int size = 260;
         AlarmSmsText::CopyOut(AlarmSmsText::Build(smsBits, ctx.time, ctx.s, user), &text, &size);
-        m_host.AddSmsMessage(text, user.phone);
+        m_host.AddSmsMessage(text, SmsPhoneUser::Phone(user));
     }
 }
 

@@ -207,6 +207,9 @@ public:
     // input states after that.
     void ExpireInputs(uint32_t nowMs, uint32_t holdMs, uint8_t (&states)[kInputs]);
     ICellView* MainCell() const { return m_wnd; }
+    // The attached cell (main cell first) shows the record icon on or off;
+    // any thread (posted to the cell).
+    void PostRecordIcon(bool on);
     ICellView* AssistCell() const { return m_wndAssist; }
     CTemperatureLink& TemperatureLink() { return *m_tempLink; }
     const CTemperatureLink& TemperatureLink() const { return *m_tempLink; }

@@ -313,6 +313,7 @@ void CVideoWnd::OnChannelLink(int result) {
 
 void CVideoWnd::ShowRecordIcon(bool on) {
     LoadIcon(RecordIcon, QString::fromLatin1(on ? kIconFiles[RecordIcon].on : kIconFiles[RecordIcon].off));
+    m_icons[RecordIcon]->SetOn(on ? 1 : 0);
 }
 
 void CVideoWnd::ShowAudioIcon(int state) {

@@ -67,7 +67,7 @@ public:
     void FitVideoRect();
     void RefreshStatus();
     void SetSelected(bool selected);
-    void ShowRecordIcon(bool on);
+    void ShowRecordIcon(bool on) override;
     void ShowTalkIcon(bool on, int mode);
     void BlinkTalkIcon(bool on);
     void EnableAudio(bool on);

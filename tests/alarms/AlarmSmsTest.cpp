@@ -1,6 +1,6 @@
 #include "alarms/AlarmSms.h"
 
-#include "GsmModemSim.h"
+#include "support/GsmModemSim.h"
 #include "MessageLog.h"
 #include "support/PtyPair.h"
 #include "common/IniFile.h"

@@ -1,5 +1,5 @@
-#include "TestSmtpServer.h"
 #include "TestTlsCertificate.h"
+#include "support/TestSmtpServer.h"
 
 #include "alarms/MailSender.h"
 #include "common/Lang.h"
@@ -109,8 +109,8 @@ protected:
     }
     static std::unique_ptr<ALARM_MAIL_ITEM> Item(const QString& text, const QString& attachment = {}) {
         auto item = std::make_unique<ALARM_MAIL_ITEM>();
-        item->strText = text;
-        item->strAttachment = attachment;
+        item->text = text;
+        item->attachment = attachment;
         return item;
     }
     std::vector<SYSLOG_RECORD> LogRecords() {

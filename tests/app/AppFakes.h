@@ -8,6 +8,7 @@
 #include "app/IMainWindowServices.h"
 #include "app/IModelReloadHost.h"
 #include "app/IPreviewScreen.h"
+#include "app/ISoundOut.h"
 #include "model/IPageView.h"
 #include "model/ISecondTicks.h"
 #include "model/IServerControl.h"
@@ -253,4 +254,19 @@ public:
 
 private:
     CallLog* m_log;
+};
+
+// A sound output that remembers what it was asked to play and stop.
+class RecordedSound : public ISoundOut {
+public:
+    struct LOG {
+        QStringList played;
+        int stops = 0;
+    };
+    explicit RecordedSound(LOG& log) : m_log(log) {}
+    void PlayLoop(const QString& storedPath) override { m_log.played << storedPath; }
+    void Stop() override { ++m_log.stops; }
+
+private:
+    LOG& m_log;
 };

@@ -9,6 +9,9 @@
 #include "model/TermCamera.h"
 #include "model/VexoPage.h"
 #include "support/TempProgramFolder.h"
+#include "tvwall/DeCoderGroup.h"
+#include "tvwall/TermDecChan.h"
+#include "tvwall/TermDecoder.h"
 
 #include <QTreeWidget>
 
@@ -105,6 +108,29 @@ TEST_F(DeviceModelReloadTest, PagesAreBoundToTheNewModel) {
                               "main:holds", "a1:pages rebuilt shown", "a1:reset", "a1:page 0",
                               "a1:marks cleared"};
     EXPECT_EQ(tail, expected);
+}
+
+// Decoding channels hold cameras of the new model only: a kept camera is
+// bound again, one that left the model is let go.
+TEST_F(DeviceModelReloadTest, DecoderChannelsAreBoundToTheNewModel) {
+    CDeCoderGroup decoders;
+    auto decoder = std::make_unique<CTermDecoder>();
+    for (const char* name : {"a", "b"}) {
+        auto channel = std::make_unique<CTermDecChan>();
+        const CTermCamera* camera = m_tree.Camera(QString::fromLatin1(name));
+        channel->m_nServerId = camera->m_pServer->m_nId;
+        channel->m_nCameraChannel = camera->m_nChannel;
+        channel->ResolveCamera(true);
+        decoder->m_listChannels.push_back(std::move(channel));
+    }
+    decoders.m_listDecoders.push_back(std::move(decoder));
+    g_pDecoderGroup = &decoders;
+    m_reload.Run(m_tree.Slot());
+    g_pDecoderGroup = nullptr;
+
+    const auto& channels = decoders.m_listDecoders.front()->m_listChannels;
+    EXPECT_EQ(channels[0]->m_pCamera, m_tree.Camera(QStringLiteral("a")));
+    EXPECT_EQ(channels[1]->m_pCamera, nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/DeviceTreeIcons.h"
 #include "app/DeviceTreeView.h"
 #include "app/DiskAlarmState.h"
+#include "app/RecordRestartList.h"
 #include "app/MainWindowMessages.h"
 #include "app/RemoteSetupLogin.h"
 #include "app/ZandrelMessages.h"
@@ -117,7 +118,8 @@ protected:
     CChannelWorker m_worker{[this](IVideoChannel& channel) { m_opened.Add(channel); }};
     CRemoteSetupLogin m_login{nullptr};
     CDiskAlarmState m_disk{m_window, m_clock};
-    CMainWindowMessages m_router{m_window, m_view, m_worker, m_login, m_disk};
+    CRecordRestartList m_restarts;
+    CMainWindowMessages m_router{m_window, m_view, m_worker, m_login, m_disk, m_restarts};
 };
 
 // A link event goes to the channel worker only for a linked channel that
@@ -182,6 +184,38 @@ TEST_F(MainWindowMessagesTest, DiskFullIsLoggedOnceAndSoundsWhileNonePlays) {
     EXPECT_EQ(m_window.diskSwitches, 5);
     EXPECT_TRUE(m_disk.FullLogged());
     EXPECT_TRUE(m_disk.AlarmRaised());
+}
+
+// A recording start while the disk is full sounds the disk alarm once when
+// the full report could not (another sound played); once recording is
+// allowed again the full disk is forgotten and nothing more sounds.
+TEST_F(MainWindowMessagesTest, RecordStartOnAFullDiskSoundsOnceUntilRecordingIsAllowed) {
+    struct Case {
+        const char* name;
+        bool full;          // WM_DISK_STATUS (1, 1) before
+        bool playingAtFull; // another sound played at that report
+        std::vector<bool> starts; // recording allowed at each start
+        size_t sounds;
+    };
+    const Case cases[] = {
+        {"disk not full", false, false, {false, true}, 0},
+        {"announced by the report", true, false, {false, false}, 1},
+        {"announced at the first start", true, true, {false, false, false}, 1},
+        {"forgotten once allowed", true, true, {true, false}, 1},
+    };
+    m_param.ALARMSOUND[0] = QStringLiteral("/sounds/disk.wav");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices window;
+        CDiskAlarmState disk{window, m_clock};
+        window.soundOn = c.playingAtFull;
+        if (c.full)
+            disk.OnDiskStatus(1, 1);
+        window.soundOn = false;
+        for (const bool allowed : c.starts)
+            disk.OnRecordStart(allowed);
+        EXPECT_EQ(window.sounds.size(), c.sounds);
+    }
 }
 
 // No space after deleting: the first report is logged, the next 24 are

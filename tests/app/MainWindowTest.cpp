@@ -1,7 +1,7 @@
+#include "AppFakes.h"
 #include "WindowFixture.h"
 #include "alarms/DlgActualTimeAlarm.h"
 #include "app/AlarmState.h"
-#include "app/ISoundOut.h"
 #include "app/DeviceTreeView.h"
 #include "app/DlgIniLogIn.h"
 #include "app/LocalSockets.h"
@@ -527,20 +527,6 @@ TEST_F(MainWindow, FullScreenButtonAndEscape) {
 namespace {
 
 // The alarm sound as the window plays it: the files and the stops.
-class RecordedSound : public ISoundOut {
-public:
-    struct LOG {
-        QStringList played;
-        int stops = 0;
-    };
-    explicit RecordedSound(LOG& log) : m_log(log) {}
-    void PlayLoop(const QString& storedPath) override { m_log.played << storedPath; }
-    void Stop() override { ++m_log.stops; }
-
-private:
-    LOG& m_log;
-};
-
 // The camera's motion alarms count at every hour, with its sound.
 void ArmMotion(CTermCamera& camera) {
     std::lock_guard lock(CRecGroup::TreeLock());

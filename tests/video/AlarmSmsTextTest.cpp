@@ -4,6 +4,7 @@
 #include "video/ChannelEventSettings.h"
 
 #include "common/Lang.h"
+#include "common/TextCodec.h"
 
 #include <QCoreApplication>
 
@@ -43,7 +44,7 @@ TEST(AlarmSmsText, IsBuiltFromTheTemplates) {
         {0, QStringLiteral("Li"), [] { return QString(); }},
     };
     for (const Case& c : cases) {
-        SMS_PHONE_USER user{c.user, QStringLiteral("138")};
+        const SMS_PHONE_USER user = SmsPhoneUser::Make(1, TextCodec::Encode(c.user), "138");
         EXPECT_EQ(AlarmSmsText::Build(c.bits, kTime, Templates(), user), c.expected()) << c.bits;
     }
 }
@@ -72,7 +73,7 @@ TEST_F(ChannelTest, MotionQueuesTheSmsOfEveryPhoneUser) {
     camera->m_bSms = 1;
     camera->m_strMotionSms = QStringLiteral("#1:#3 #4");
     camera->m_vecSmsUsers = {1, 7, 0};
-    m_host.phoneBook = {{QStringLiteral("Li"), QStringLiteral("138")}, {QStringLiteral("Wu"), QStringLiteral("139")}};
+    m_host.phoneBook = {SmsPhoneUser::Make(0, "Li", "138"), SmsPhoneUser::Make(1, "Wu", "139")};
     CVideoChannel* channel = Channel(QStringLiteral("Bay1"), 2);
     channel->OnDeviceEvent(2, 1 << 2);
     EXPECT_EQ(m_host.Sms(), (QStringList{"139:Wu:Cam2 " + GetLangString(571), "138:Li:Cam2 " + GetLangString(571)}));

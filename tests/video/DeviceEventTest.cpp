@@ -46,7 +46,7 @@ protected:
         m_camera->m_strLossSms = QStringLiteral("#4");
         m_camera->m_strCoverSms = QStringLiteral("#4");
         m_camera->m_strInputSms = QStringLiteral("#4");
-        m_host.phoneBook = {{QStringLiteral("Li"), QStringLiteral("138")}};
+        m_host.phoneBook = {SmsPhoneUser::Make(0, "Li", "138")};
         m_channel = Channel(QStringLiteral("Gate"), 1);
         m_channel->ShowInWnd(true, &m_cell, false);
     }

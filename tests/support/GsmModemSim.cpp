@@ -1,4 +1,4 @@
-#include "GsmModemSim.h"
+#include "support/GsmModemSim.h"
 
 #include <poll.h>
 #include <unistd.h>
