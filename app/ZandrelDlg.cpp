@@ -529,7 +529,11 @@ void CZandrelDlg::OnStartLogin() {
         EndInOrder();
         return;
     }
-    if (m_model.CreateAfterLogin(m_videoArea, this, g_bPhoneAlarm)) {
+    const auto showTree = [this](CRecGroup& tree) {
+        m_treeView->Fill(tree);
+        m_treeView->ExpandFirstRoot();
+    };
+    if (m_model.CreateAfterLogin(m_videoArea, this, g_bPhoneAlarm, showTree)) {
         ShowModel();
         m_model.WriteBack();
         CMainWindowTimers::StartScreeningLater(*this, *m_services);
@@ -537,11 +541,9 @@ void CZandrelDlg::OnStartLogin() {
     emit broughtToFront();
 }
 
-// The tree view with the live objects, the preview pages (a first start
-// gets the first cameras) and their first page shown and linked.
+// The preview pages (a first start gets the first cameras) and their first
+// page shown and linked.
 void CZandrelDlg::ShowModel() {
-    m_treeView->Fill(*g_pRecGroup);
-    m_treeView->ExpandFirstRoot();
     m_videoArea->SetPageGroup(g_pPageGroup);
     m_videoArea->SetLoopGroup(g_pLoopGroup);
     if (g_pLoopGroup)

@@ -50,7 +50,23 @@ void CVexoPage::SetCamera(int window, CTermCamera* camera)
     m_nChannels[window] = camera ? camera->m_nChannel : 0;
 }
 
+bool CVexoPage::AwaitsCameras(int cellCount) const
+{
+    for (int window = 0; window < std::min(cellCount, kWindows); ++window)
+        if (m_nServerIds[window] >= 0 && AwaitsLiveObject(m_nServerIds[window], m_nChannels[window]))
+            return true;
+    return false;
+}
+
 bool CVexoPage::HasLiveObject(const CTermCamera* camera)
 {
     return camera && (camera->m_pChannel || camera->m_pStream);
+}
+
+bool CVexoPage::AwaitsLiveObject(int32_t serverId, int32_t channel)
+{
+    if (!g_pRecGroup)
+        return true;
+    const CTermCamera* camera = g_pRecGroup->FindCamera(serverId, channel);
+    return camera && !camera->m_bDisabled && !HasLiveObject(camera);
 }

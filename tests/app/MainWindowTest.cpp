@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "WindowQueries.h"
 #include "alarms/DlgActualTimeAlarm.h"
 #include "app/AlarmState.h"
 #include "app/ISoundOut.h"
@@ -250,29 +251,6 @@ TEST_F(MainWindow, CancelledLoginAtStartIsAnOrderlyEnd) {
     EXPECT_EQ(ExitCode(), "1");
     EXPECT_FALSE(folder.Exists("servertree282.cfg"));
     EXPECT_TRUE(folder.Exists("userlist.dat.bad"));
-}
-
-// The cameras the cells 0..15 of the current page show (null: none).
-std::vector<const CTermCamera*> ShownCameras(const CBackVideo& area) {
-    std::vector<const CTermCamera*> cameras;
-    for (int cell = 0; cell < 16; ++cell)
-        cameras.push_back(area.CellCamera(cell));
-    return cameras;
-}
-
-QTreeWidgetItem* ItemOf(QTreeWidget& tree, CDeviceTreeView::Kind kind, const std::function<bool(QTreeWidgetItem*)>& match) {
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
-        if (CDeviceTreeView::KindOf(*it) == kind && match(*it))
-            return *it;
-    return nullptr;
-}
-
-// "server/channel" of the cameras the cells 0..15 show ("" for none).
-QStringList ShownNames(const CBackVideo& area) {
-    QStringList names;
-    for (const CTermCamera* camera : ShownCameras(area))
-        names << (camera ? QStringLiteral("%1/%2").arg(camera->m_pServer->m_strName).arg(camera->m_nChannel) : QString());
-    return names;
 }
 
 // A mark in the loaded model that its file does not hold.
