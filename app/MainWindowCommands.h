@@ -95,6 +95,8 @@ public:
     void PostMinimize() override;
 
     void RunSysSetup() override {}
+    // The main screen's patrol pages over the device tree.
+    void RunLoopSetup() override;
     void RunSysLog() override {}
     void RunEMapEditor() override {}
     bool RunDeviceManage(bool) override { return false; }
@@ -143,7 +145,8 @@ public:
     bool ToggleAutoKey() override { return false; }
     int ToggleAlarmOutputKey(int) override { return 0; }
     void SetRepeatCommand(int, int) override {}
-    void RunCruiseDialog(CTermCamera&) override {}
+    // The point list of the camera's first cruise route.
+    void RunCruiseDialog(CTermCamera& camera) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,11 +7,16 @@
 #include "app/ToolButtonIds.h"
 #include "app/ZandrelDlg.h"
 #include "controls/MyFourButton.h"
+#include "emap_ptz/DlgLoopSetup.h"
+#include "emap_ptz/DlgPTZCycle.h"
 #include "model/RecGroup.h"
 #include "model/VexoLoopGroup.h"
 #include "model/VexoPageGroup.h"
 #include "support/EventWait.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -47,6 +52,29 @@ protected:
         return dialog.exec();
     }
 };
+
+// Runs action while the first dialog that opens over the main window is
+// handed to inspect and closed.
+void WithDialogOf(CZandrelDlg& main, const std::function<void()>& action, const std::function<void(QDialog&)>& inspect) {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* opened = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!opened || opened == &main)
+            return;
+        poll.stop();
+        inspect(*opened);
+        opened->reject();
+    });
+    poll.start(20);
+    action();
+}
+
+void PressKey(CZandrelDlg& dialog, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(dialog.windowHandle(), &down);
+    QApplication::sendEvent(dialog.windowHandle(), &up);
+}
 
 // The preview and patrol pages as the models hold them, and what the
 // video area shows: layout, active cell and cameras of the current page.
@@ -120,6 +148,48 @@ TEST_F(ScreenWindow, PagesPatrolPagesLayoutAndActiveCellSurviveARestart) {
     EXPECT_EQ(restarted, saved);
     EXPECT_EQ(folder.Read("pageview_new.cfg"), pageFile);
     EXPECT_EQ(folder.Read("loopview.cfg"), loopFile);
+}
+
+// Rule: key V opens the point list of the first cruise route of the
+// active cell's camera.
+TEST_F(ScreenWindow, KeyVOpensTheCruisePointsOfTheActiveCellsCamera) {
+    std::vector<CRUISE_POINT_ROW> rows;
+    QString opened;
+    Run([&](CZandrelDlg& dialog) {
+        CBackVideo& area = *dialog.VideoArea();
+        area.SetActiveCell(1);
+        CTermCamera* camera = area.CellCamera(1);
+        ASSERT_NE(camera, nullptr);
+        camera->m_routes[0].points = {{7, 12, QStringLiteral("gate")}};
+        WithDialogOf(dialog, [&] { PressKey(dialog, Qt::Key_V); }, [&](QDialog& shown) {
+            opened = QString::fromLatin1(shown.metaObject()->className());
+            if (auto* points = qobject_cast<CDlgPTZCycle*>(&shown))
+                rows = points->Form().rows;
+        });
+    });
+    EXPECT_EQ(opened, "CDlgPTZCycle");
+    EXPECT_EQ(rows, std::vector<CRUISE_POINT_ROW>({{"7", "gate", "12"}}));
+}
+
+// Rule: command 32850 opens the patrol setup over the main screen's patrol
+// pages and the device tree.
+TEST_F(ScreenWindow, PatrolSetupCommandOpensTheSetupOfTheMainPatrolPages) {
+    QString opened;
+    bool showsMainPage = false, offersCameras = false;
+    Run([&](CZandrelDlg& dialog) {
+        CVexoLoopPage* page = g_pLoopGroup->AddPage(4, 10);
+        g_pLoopGroup->AddCamera(*page, g_pRecGroup->GetFirstServer()->FindCamera(0));
+        WithDialogOf(dialog, [&] { dialog.Commands()->OnCommand(MenuCommand::kPatrolSetup); }, [&](QDialog& shown) {
+            opened = QString::fromLatin1(shown.metaObject()->className());
+            if (auto* setup = qobject_cast<CDlgLoopSetup*>(&shown)) {
+                showsMainPage = setup->State().pPage == page;
+                offersCameras = !setup->State().cameras.empty();
+            }
+        });
+    });
+    EXPECT_EQ(opened, "CDlgLoopSetup");
+    EXPECT_TRUE(showsMainPage);
+    EXPECT_TRUE(offersCameras);
 }
 
 } // namespace
