@@ -31,6 +31,7 @@
 #include "app/SiblingPrograms.h"
 #include "app/TempVideo.h"
 #include "app/TitleBmpStatic.h"
+#include "app/TreeItemDrag.h"
 #include "app/ToolbarButtons.h"
 #include "app/WatchdogRecord.h"
 #include "app/ZandrelApp.h"
@@ -209,6 +210,7 @@ void CZandrelDlg::CreateParts() {
     m_areaHost->SetParts(m_videoArea, m_treeView.get());
     m_areaHost->SetHeadCounters(&m_heads);
     m_placement = std::make_unique<CPreviewPlacement>(std::vector<IPreviewScreen*>{m_mainScreen.get()});
+    m_treeDrag = std::make_unique<CTreeItemDrag>(*m_treeDevices, *m_placement);
     connect(m_treeDevices, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { m_placement->OnDoubleClick(item); });
     connect(m_treeDevices, &QTreeWidget::currentItemChanged, this,

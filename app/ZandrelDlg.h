@@ -45,6 +45,7 @@ class CMyTreeCtrl;
 class CQuietExitListener;
 class CTermCamera;
 class CTitleBmpStatic;
+class CTreeItemDrag;
 class CZandrelApp;
 class QLabel;
 struct sqlite3;
@@ -212,6 +213,7 @@ private:
     std::unique_ptr<CMainScreen> m_mainScreen;
     std::unique_ptr<CDeviceTreeView> m_treeView;
     std::unique_ptr<CPreviewPlacement> m_placement;
+    std::unique_ptr<CTreeItemDrag> m_treeDrag;
     std::unique_ptr<CMainWindowServices> m_services;
     std::unique_ptr<CChannelWorker> m_channelWorker;
     std::unique_ptr<CFlowStatisticsPoll> m_flowPoll;

@@ -7,15 +7,19 @@
 #include "app/ToolButtonIds.h"
 #include "app/ZandrelDlg.h"
 #include "controls/MyFourButton.h"
+#include "controls/MyTreeCtrl.h"
 #include "emap_ptz/DlgLoopSetup.h"
 #include "emap_ptz/DlgPTZCycle.h"
 #include "model/RecGroup.h"
 #include "model/VexoLoopGroup.h"
 #include "model/VexoPageGroup.h"
 #include "support/EventWait.h"
+#include "video/VideoChannel.h"
+#include "video/VideoWnd.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWindow>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -190,6 +194,48 @@ TEST_F(ScreenWindow, PatrolSetupCommandOpensTheSetupOfTheMainPatrolPages) {
     EXPECT_EQ(opened, "CDlgLoopSetup");
     EXPECT_TRUE(showsMainPage);
     EXPECT_TRUE(offersCameras);
+}
+
+// A left-button drag on the tree's viewport from the item to a global point.
+void DragItemTo(QTreeWidget& tree, QTreeWidgetItem& item, const QPoint& global) {
+    for (QTreeWidgetItem* parent = item.parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    tree.scrollToItem(&item);
+    QWidget& viewport = *tree.viewport();
+    const QPoint from = tree.visualItemRect(&item).center();
+    const QPoint to = viewport.mapFromGlobal(global);
+    const auto send = [&](QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), QPointF(viewport.mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+// Rule: a camera dragged from the tree and dropped on a cell goes into that
+// cell and its item becomes the selection; dropped beside every cell it
+// changes nothing.
+TEST_F(ScreenWindow, TreeItemDroppedOnACellPlacesItsCamera) {
+    Run([&](CZandrelDlg& dialog) {
+        CBackVideo& area = *dialog.VideoArea();
+        QTreeWidget& tree = *dialog.DeviceTree();
+        const auto unshown = [&](QTreeWidgetItem* it) { return area.FindPageOfCamera(CDeviceTreeView::CameraOf(it)) < 0; };
+        QTreeWidgetItem* item = ItemOf(tree, CDeviceTreeView::Kind::Camera, unshown);
+        ASSERT_NE(item, nullptr);
+        const CTermCamera* camera = CDeviceTreeView::CameraOf(item);
+
+        const QStringList before = ShownNames(area);
+        DragItemTo(tree, *item, area.mapToGlobal(QPoint(-20, -20)));
+        EXPECT_EQ(ShownNames(area), before) << "dropped beside the area";
+
+        const CVideoWnd& target = *area.Cell(5);
+        DragItemTo(tree, *item, target.mapToGlobal(target.rect().center()));
+        EXPECT_EQ(area.CellCamera(5), camera);
+        EXPECT_EQ(area.Cell(5)->Channel(), static_cast<CVideoChannel*>(camera->m_pChannel.get()));
+        EXPECT_EQ(tree.currentItem(), item);
+    });
 }
 
 } // namespace
