@@ -14,6 +14,7 @@
 #include "model/VexoLoopGroup.h"
 #include "model/VexoPageGroup.h"
 #include "support/EventWait.h"
+#include "video/VideoStream.h"
 #include "video/VideoChannel.h"
 #include "video/VideoWnd.h"
 
@@ -236,6 +237,62 @@ TEST_F(ScreenWindow, TreeItemDroppedOnACellPlacesItsCamera) {
         EXPECT_EQ(area.Cell(5)->Channel(), static_cast<CVideoChannel*>(camera->m_pChannel.get()));
         EXPECT_EQ(tree.currentItem(), item);
     });
+}
+
+// The demo site's URL camera placed by a double click on its tree item,
+// playing in its cell; null when it does not play.
+const CVideoStream* PlayUrlCamera(CZandrelDlg& dialog) {
+    QTreeWidgetItem* item = ItemOf(*dialog.DeviceTree(), CDeviceTreeView::Kind::Camera,
+                                   [](QTreeWidgetItem* it) { return CDeviceTreeView::CameraOf(it)->m_pStream != nullptr; });
+    if (!item)
+        return nullptr;
+    emit dialog.DeviceTree()->itemDoubleClicked(item, 0);
+    const auto* stream = static_cast<const CVideoStream*>(CDeviceTreeView::CameraOf(item)->m_pStream.get());
+    return WaitFor([&] { return stream->IsPlaying() && stream->Cell(); }) ? stream : nullptr;
+}
+
+void Click(QWidget& widget, Qt::MouseButton button) {
+    const QPoint at = widget.rect().center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), button,
+                          type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+    }
+}
+
+// Rule: a click on the cell of a URL camera selects that camera's tree item.
+TEST_F(ScreenWindow, ClickOnAUrlCameraCellSelectsItsTreeItem) {
+    Run([&](CZandrelDlg& dialog) {
+        const CVideoStream* stream = PlayUrlCamera(dialog);
+        ASSERT_NE(stream, nullptr);
+        QTreeWidget& tree = *dialog.DeviceTree();
+        tree.setCurrentItem(tree.topLevelItem(0));
+        auto& cell = dynamic_cast<CVideoWnd&>(*stream->Cell());
+        Click(cell, Qt::LeftButton);
+        EXPECT_EQ(CDeviceTreeView::CameraOf(tree.currentItem()), stream->Camera());
+    });
+}
+
+// Rule: a patrol page shows channels only; the URL stream the preview page
+// played stops and leaves its cell, and comes back when patrol ends.
+TEST_F(ScreenWindow, PatrolViewStopsTheUrlStreamItNoLongerShows) {
+    bool playingInPatrol = true, cellKept = true, playingAfter = false;
+    Run([&](CZandrelDlg& dialog) {
+        const CVideoStream* stream = PlayUrlCamera(dialog);
+        ASSERT_NE(stream, nullptr);
+        CTermServer* server = g_pRecGroup->GetFirstServer();
+        for (int channel = 0; channel < 2; ++channel)
+            g_pLoopGroup->AddCamera(*g_pLoopGroup->AddPage(4, 10), server->FindCamera(channel));
+        CBackVideo& area = *dialog.VideoArea();
+        ASSERT_TRUE(area.EnableLoopView(true));
+        playingInPatrol = stream->IsPlaying();
+        cellKept = stream->Cell() != nullptr;
+        area.EnableLoopView(false);
+        playingAfter = WaitFor([&] { return stream->IsPlaying(); });
+    });
+    EXPECT_FALSE(playingInPatrol);
+    EXPECT_FALSE(cellKept);
+    EXPECT_TRUE(playingAfter);
 }
 
 } // namespace
