@@ -132,6 +132,10 @@ bool CTemperatureLink::ProbeAndRegister(uint64_t session, int stream) {
     }
     if (login.streamKind != 0)
         m_thread = std::jthread([this, session, stream](std::stop_token stop) { Register(stop, session, stream); });
+    else
+        // The link stays open: the overlay shows the point temperature also
+        // when the picture started before the link opened.
+        m_bTempOverlay = RAVEL_ClientSetDrawCallback(stream, &CTemperatureLink::DrawOverlayCallback, this) != 0;
     return true;
 }
 

@@ -45,7 +45,8 @@ public:
     void Close();
     // GUI thread: the stream started drawing into a cell. Registers the head
     // counter for a camera of another stream than 0 and the overlay while
-    // the link is open.
+    // the link is open. A link that opens later and stays open (stream 0)
+    // registers the overlay itself.
     void OnDisplayStarted(int stream);
 
     // Mouse thread: sends the point and reads its temperature.

@@ -8,6 +8,7 @@
 #include "app/ZandrelDlg.h"
 #include "controls/MyFourButton.h"
 #include "controls/MyTreeCtrl.h"
+#include "controls/StaticVideoWnd.h"
 #include "emap_ptz/DlgLoopSetup.h"
 #include "emap_ptz/DlgPTZCycle.h"
 #include "model/RecGroup.h"
@@ -15,10 +16,12 @@
 #include "model/VexoPageGroup.h"
 #include "support/EventWait.h"
 #include "video/VideoStream.h"
+#include "video/TemperatureLink.h"
 #include "video/VideoChannel.h"
 #include "video/VideoWnd.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
@@ -293,6 +296,46 @@ TEST_F(ScreenWindow, PatrolViewStopsTheUrlStreamItNoLongerShows) {
     EXPECT_FALSE(playingInPatrol);
     EXPECT_FALSE(cellKept);
     EXPECT_TRUE(playingAfter);
+}
+
+// The cell's picture holds a white label of 50 x 20 pixels whose lower
+// left corner is at the point (surface coordinates).
+bool ShowsLabelAt(CVideoWnd& cell, const QPoint& point) {
+    const QImage shown = cell.VideoWindow()->grab().toImage();
+    for (const QPoint& corner : {point + QPoint(1, -19), point + QPoint(48, -2), point + QPoint(25, -10)})
+        if (!shown.rect().contains(corner) || shown.pixelColor(corner) != QColor(Qt::white))
+            return false;
+    return true;
+}
+
+// Rule: a thermal camera on the main stream shows the point temperature
+// under a resting mouse also when its temperature link opened after its
+// picture had started.
+TEST_F(ScreenWindow, PointTemperatureShowsWhenTheLinkOpensAfterThePicture) {
+    bool overlay = false, label = false;
+    Run([&](CZandrelDlg& dialog) {
+        CBackVideo& area = *dialog.VideoArea();
+        CTermCamera* camera = g_pRecGroup->GetFirstServer()->FindCamera(1);
+        const int index = area.FindCellOfCamera(camera);
+        ASSERT_GE(index, 0);
+        CVideoWnd& cell = *area.Cell(index);
+        auto& channel = static_cast<CVideoChannel&>(*camera->m_pChannel);
+        CTemperatureLink& link = channel.TemperatureLink();
+        ASSERT_TRUE(WaitFor([&] { return channel.LinkState() == 1 && link.IsOpen(); }));
+        link.Close();
+        link.Open();
+        overlay = link.Overlay().labelOn;
+        QWidget& surface = *cell.VideoWindow();
+        const QPoint point = surface.rect().center();
+        QCursor::setPos(surface.mapToGlobal(point));
+        const QPoint inCell = cell.mapFromGlobal(surface.mapToGlobal(point));
+        QMouseEvent move(QEvent::MouseMove, QPointF(inCell), QPointF(surface.mapToGlobal(point)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&cell, &move);
+        label = WaitFor([&] { return ShowsLabelAt(cell, point); });
+    });
+    EXPECT_TRUE(overlay);
+    EXPECT_TRUE(label);
 }
 
 } // namespace
