@@ -125,8 +125,10 @@ bool CTemperatureLink::ProbeAndRegister(uint64_t session, int stream) {
     RAVEL_ParamCommand(m_hTempLink, RAVEL_CMD_GET_TEMP_UNIT, login.channel, &unit);
     m_nTempUnit = unit;
     int capability = kCapabilityPreset;
-    if (!RAVEL_ParamCommand(m_hTempLink, RAVEL_CMD_TEMP_CAPABILITY, login.channel, &capability) ||
-        capability != kCapable) {
+    const bool capable =
+        RAVEL_ParamCommand(m_hTempLink, RAVEL_CMD_TEMP_CAPABILITY, login.channel, &capability) && capability == kCapable;
+    m_nThermal = capable ? 1 : 0;
+    if (!capable) {
         CloseLinkLocked();
         return true;
     }

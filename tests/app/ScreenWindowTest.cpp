@@ -61,22 +61,6 @@ protected:
     }
 };
 
-// Runs action while the first dialog that opens over the main window is
-// handed to inspect and closed.
-void WithDialogOf(CZandrelDlg& main, const std::function<void()>& action, const std::function<void(QDialog&)>& inspect) {
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* opened = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!opened || opened == &main)
-            return;
-        poll.stop();
-        inspect(*opened);
-        opened->reject();
-    });
-    poll.start(20);
-    action();
-}
-
 void PressKey(CZandrelDlg& dialog, int key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
     QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);

@@ -5,7 +5,10 @@
 #include "model/TermServer.h"
 #include "video/BackVideo.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -35,4 +38,20 @@ inline QStringList ShownNames(const CBackVideo& area) {
     for (const CTermCamera* camera : ShownCameras(area))
         names << (camera ? QStringLiteral("%1/%2").arg(camera->m_pServer->m_strName).arg(camera->m_nChannel) : QString());
     return names;
+}
+
+// Runs action while the first dialog that opens over the main window is
+// handed to inspect and closed.
+inline void WithDialogOf(QWidget& main, const std::function<void()>& action, const std::function<void(QDialog&)>& inspect) {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* opened = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!opened || opened == &main)
+            return;
+        poll.stop();
+        inspect(*opened);
+        opened->done(QDialog::Rejected);
+    });
+    poll.start(20);
+    action();
 }
