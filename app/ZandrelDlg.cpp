@@ -203,8 +203,6 @@ void CZandrelDlg::CreateParts() {
     m_mainScreen = std::make_unique<CMainScreen>(*m_videoArea);
     m_alarmPopup = std::make_unique<CAlarmDispDlg>(this);
     m_alarmPopup->hide();
-    m_alarmList = new CDlgActualTimeAlarm(this);
-    m_live->SetAlarmList(m_alarmList);
     m_treeView = std::make_unique<CDeviceTreeView>(*m_treeDevices, *m_live);
     m_live->SetTreeView(m_treeView.get());
     m_areaHost->SetParts(m_videoArea, m_treeView.get());
@@ -358,6 +356,16 @@ void CZandrelDlg::CreateToolbar() {
     }
     m_alarm->SetClearAlarmsButton(ToolButton(kClearAlarmsButton));
     ApplyTextColors();
+    if (g_pSysParam && g_pSysParam->OPENALARMWND)
+        CreateAlarmListWnd();
+}
+
+// Before any channel exists: the channels read the list's pointer.
+void CZandrelDlg::CreateAlarmListWnd() {
+    m_alarmList = new CDlgActualTimeAlarm(this);
+    m_live->SetAlarmList(m_alarmList);
+    m_alarmList->RestorePlace();
+    m_alarmList->show();
 }
 
 void CZandrelDlg::CreateCommands() {
@@ -413,8 +421,10 @@ void CZandrelDlg::LayoutSkin() {
     LayoutHeadCaptions();
     LayoutToolButtons();
     LayoutVideoArea();
-    m_alarmList->RestorePlace();
-    m_alarmList->show();
+    if (m_alarmList) {
+        m_alarmList->RestorePlace();
+        m_alarmList->show();
+    }
     for (CColorStatic* caption : m_headCaptions)
         caption->hide();
     m_heads.Show();
@@ -597,7 +607,8 @@ bool CZandrelDlg::LoginAtStart() {
         if (login.exec() != QDialog::Accepted)
             return false;
     }
-    m_alarmList->SelectCurrentUser();
+    if (m_alarmList)
+        m_alarmList->SelectCurrentUser();
     WriteSystemLog(kLogLogin);
     return true;
 }
@@ -606,7 +617,8 @@ void CZandrelDlg::OnMenuLogin() {
     CDlgIniLogIn login(CDlgIniLogIn::kModeLogin, this);
     if (login.exec() != QDialog::Accepted)
         return;
-    m_alarmList->SelectCurrentUser();
+    if (m_alarmList)
+        m_alarmList->SelectCurrentUser();
     WriteSystemLog(kLogRelogin);
 }
 

@@ -119,6 +119,7 @@ public:
     // the start-up sequence.
     CMainWindowCommands* Commands() const { return m_commands.get(); }
     CBackVideo* VideoArea() const { return m_videoArea; }
+    // Null without the real-time alarm list.
     CDlgActualTimeAlarm* AlarmList() const { return m_alarmList; }
     CMyTreeCtrl* DeviceTree() const { return m_treeDevices; }
     CDeviceTreeView& DeviceTreeView() const { return *m_treeView; }
@@ -158,6 +159,9 @@ private:
     void CreateFonts(int screenWidth, int mainFontUnits);
     void ApplyFonts();
     void CreateToolbar();
+    // The real-time alarm list at its skin place, shown; the window has one
+    // only when OPENALARMWND asks for it at start-up.
+    void CreateAlarmListWnd();
     void CreateCommands();
     void AddToolbarTooltips();
     void ApplyTextColors();

@@ -164,6 +164,7 @@ QRect Scaled(int x, int y, int w, int h) {
 // the login button hidden and maximise disabled; no TV-wall buttons
 // without the TV-wall feature.
 TEST_F(MainWindow, LaidOutFromTheDefaultSkin) {
+    AskForAlarmList(true);
     Run([](CZandrelDlg& dialog) {
         EXPECT_EQ(dialog.VideoArea()->geometry(), Scaled(242, 96, 776, 556));
         EXPECT_EQ(dialog.DeviceTree()->geometry(), Scaled(6, 132, 228, 630));
@@ -384,6 +385,7 @@ TEST_F(MainWindow, ReloadWithStreamsRunningLeavesNoDanglingCell) {
 // running window's alarm list, and
 // its alarm starts recording on the camera that the motion's links name.
 TEST_F(MainWindow, SiteAlarmReachesTheAlarmListAndRecordsOnTheLinkedCamera) {
+    AskForAlarmList(true);
     Run([&](CZandrelDlg& dialog) {
         [&] {
         CBackVideo& area = *dialog.VideoArea();
@@ -403,7 +405,6 @@ TEST_F(MainWindow, SiteAlarmReachesTheAlarmListAndRecordsOnTheLinkedCamera) {
             alarming->m_bLinkRecord = 1;
             alarming->m_linkRecord[CTermCamera::kMotionKind] = {{linked->m_pServer->m_nId, linked->m_nChannel, linked}};
         }
-        g_pSysParam->OPENALARMWND = 1;
         const int rows = dialog.AlarmList()->Model().rowCount();
         CSimSite::Instance().Server(alarming->m_pServer->m_strName)->InjectEvent(RAVEL_EVENT_MOTION, 1 << alarming->m_nChannel);
         EXPECT_TRUE(WaitFor([&] { return dialog.AlarmList()->Model().rowCount() > rows; }));
@@ -481,6 +482,7 @@ TEST_F(MainWindow, LayoutButtonsAndKeysSetTheVideoLayout) {
 // The full-screen button gives the video area the whole screen and hides
 // the toolbar; Escape brings the normal view back in the same layout.
 TEST_F(MainWindow, FullScreenButtonAndEscape) {
+    AskForAlarmList(true);
     Run([&](CZandrelDlg& dialog) {
         CBackVideo& area = *dialog.VideoArea();
         const QRect normal = area.geometry();

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 #include "WindowQueries.h"
 
+#include "alarms/DlgActualTimeAlarm.h"
 #include "app/LocalSockets.h"
 #include "app/MainWindowCommands.h"
 #include "app/QuietExitListener.h"
@@ -320,6 +321,28 @@ TEST_F(ScreenWindow, PointTemperatureShowsWhenTheLinkOpensAfterThePicture) {
     });
     EXPECT_TRUE(overlay);
     EXPECT_TRUE(label);
+}
+
+// Rule: the real-time alarm list exists, at its skin place, exactly when
+// OPENALARMWND asks for it at start-up.
+TEST_F(ScreenWindow, AlarmListExistsOnlyWhenAskedFor) {
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        QFile::remove(folder.File("sysparam.dat")); // the defaults count at a first start
+        AskForAlarmList(asked);
+        bool exists = !asked, shown = !asked;
+        int lists = -1;
+        Run([&](CZandrelDlg& dialog) {
+            exists = dialog.AlarmList() != nullptr;
+            shown = exists && dialog.AlarmList()->isVisible();
+            lists = 0;
+            for (QWidget* child : dialog.findChildren<QWidget*>())
+                lists += dynamic_cast<CDlgActualTimeAlarm*>(child) != nullptr;
+        });
+        EXPECT_EQ(exists, asked);
+        EXPECT_EQ(shown, asked);
+        EXPECT_EQ(lists, asked ? 1 : 0);
+    }
 }
 
 } // namespace
