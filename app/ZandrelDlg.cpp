@@ -21,6 +21,7 @@
 #include "app/ToolButtonIds.h"
 #include "app/MainWindowCommands.h"
 #include "app/StartPage.h"
+#include "app/StartupSettings.h"
 #include "app/VideoAreaHost.h"
 #include "app/CrashReporter.h"
 #include "app/DlgIniLogIn.h"
@@ -193,6 +194,7 @@ void CZandrelDlg::OnInitDialog() {
     CreateCommands();
     CheckLastExit();
     WriteHeartbeat();
+    m_bMainScreenLoop = StartupSettings::ReadPatrolScreenState(0);
     m_vendors.OpenInputDevices();
     OpenFlowDb();
     LayoutSkin();

@@ -131,6 +131,9 @@ public:
     // share; silent until the program gives it a sound output.
     CAlarmState& AlarmState() const { return *m_alarm; }
     const CHeadCounters& HeadCounters() const { return m_heads; }
+    // The main screen takes part in the patrol (lang.ini, read at start-up);
+    // the patrol start command of the main menu reads it.
+    int MainScreenLoop() const { return m_bMainScreenLoop; }
     // flowstatistics.db of the program folder; null when it cannot be opened.
     sqlite3* FlowDb() const { return m_pFlowDb; }
 
@@ -191,6 +194,7 @@ private:
     QTimer m_flowPollTimer;
     sqlite3* m_pFlowDb = nullptr;
     bool m_bAllowClose = false;
+    int m_bMainScreenLoop = 1;
     bool m_bEnded = false;
 
     QFont m_fontMain;

@@ -345,4 +345,12 @@ TEST_F(ScreenWindow, AlarmListExistsOnlyWhenAskedFor) {
     }
 }
 
+// Rule: the main screen's patrol state comes from lang.ini at start-up.
+TEST_F(ScreenWindow, MainScreenPatrolStateIsReadAtStartUp) {
+    folder.Write(QStringLiteral("lang.ini"), "[LOOPSCREENSTATE]\r\nMainScreen=0\r\n");
+    int state = -1;
+    Run([&](CZandrelDlg& dialog) { state = dialog.MainScreenLoop(); });
+    EXPECT_EQ(state, 0);
+}
+
 } // namespace
