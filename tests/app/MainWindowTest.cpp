@@ -429,12 +429,6 @@ void ClickButton(QWidget& button) {
 }
 
 // A key pressed and released as the window receives it, before any child.
-void PressKey(CZandrelDlg& dialog, int key) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(dialog.windowHandle(), &down);
-    QApplication::sendEvent(dialog.windowHandle(), &up);
-}
 
 struct LAYOUT_CASE {
     unsigned button;

@@ -62,12 +62,6 @@ protected:
     }
 };
 
-void PressKey(CZandrelDlg& dialog, int key) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(dialog.windowHandle(), &down);
-    QApplication::sendEvent(dialog.windowHandle(), &up);
-}
 
 // The preview and patrol pages as the models hold them, and what the
 // video area shows: layout, active cell and cameras of the current page.

@@ -7,15 +7,18 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QStringList>
 #include <QTimer>
+#include <QWindow>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <functional>
 #include <vector>
 
-// What the running main window shows, for the window tests.
+// What the running main window shows, and what the operator does to it,
+// for the window tests.
 
 // The cameras the cells 0..15 of the current page show (null: none).
 inline std::vector<const CTermCamera*> ShownCameras(const CBackVideo& area) {
@@ -54,4 +57,12 @@ inline void WithDialogOf(QWidget& main, const std::function<void()>& action, con
     });
     poll.start(20);
     action();
+}
+
+// A key pressed and released on the window.
+inline void PressKey(QWidget& window, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(window.windowHandle(), &down);
+    QApplication::sendEvent(window.windowHandle(), &up);
 }
