@@ -2,6 +2,8 @@
 
 #include "common/Archive.h"
 #include "model/RecGroup.h"
+#include "model/TermCamera.h"
+#include "model/TermServer.h"
 #include "model/TreeArchiveFormat.h"
 #include "model/VexoPageLayout.h"
 
@@ -68,5 +70,8 @@ bool CVexoPage::AwaitsLiveObject(int32_t serverId, int32_t channel)
     if (!g_pRecGroup)
         return true;
     const CTermCamera* camera = g_pRecGroup->FindCamera(serverId, channel);
-    return camera && !camera->m_bDisabled && !HasLiveObject(camera);
+    if (!camera || camera->m_bDisabled || HasLiveObject(camera) || !camera->m_pServer)
+        return false;
+    const int kind = camera->m_pServer->m_nKind;
+    return kind == CTermServer::kVideoServer || kind == CTermServer::kUrlStream;
 }

@@ -44,7 +44,8 @@ public:
     // The camera has a channel or a stream object.
     static bool HasLiveObject(const CTermCamera* camera);
     // The stored camera cannot be bound yet: there is no device tree, or the
-    // tree's camera is enabled and still without its live object.
+    // tree's camera is enabled, of a video server or URL-stream device, and
+    // still without its live object.
     static bool AwaitsLiveObject(int32_t serverId, int32_t channel);
 
     CTermCamera* m_pCameras[kWindows] = {}; // null = empty; not stored
