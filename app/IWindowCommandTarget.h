@@ -15,9 +15,11 @@ public:
     // CZandrelDlg::OnToolButton, for the program's own toolbar commands.
     virtual void OnToolButton(int id, int event, int arg) = 0;
 
-    // Modal dialogs: system setup, system log, e-map editor (edit mode),
-    // device management (true when it changed the device tree file).
+    // Modal dialogs: system setup, system log, patrol setup, e-map editor
+    // (edit mode), device management (true when it changed the device tree
+    // file).
     virtual void RunSysSetup() = 0;
+    virtual void RunLoopSetup() = 0;
     virtual void RunSysLog() = 0;
     virtual void RunEMapEditor() = 0;
     virtual bool RunDeviceManage(bool autoSearch) = 0;

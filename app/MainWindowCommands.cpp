@@ -10,9 +10,12 @@
 #include "common/Lang.h"
 #include "controls/MyFourButton.h"
 #include "controls/MySliderButton.h"
+#include "emap_ptz/DlgLoopSetup.h"
 #include "emap_ptz/DlgPTZCtrl.h"
+#include "emap_ptz/DlgPTZCycle.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
+#include "model/VexoLoopGroup.h"
 #include "platform/tindrel/Tindrel.h"
 #include "video/BackVideo.h"
 #include "video/TemperatureLink.h"
@@ -74,6 +77,21 @@ void CMainWindowCommands::InvertScreeningSwitch()
 {
     if (g_pSysParam)
         g_pSysParam->SCREENING = !g_pSysParam->SCREENING;
+}
+
+void CMainWindowCommands::RunLoopSetup()
+{
+    if (!g_pLoopGroup)
+        return;
+    CDlgLoopSetup dialog(LoopSetupContext{{g_pLoopGroup}, g_pRecGroup, false}, &m_parts.window);
+    dialog.exec();
+}
+
+void CMainWindowCommands::RunCruiseDialog(CTermCamera& camera)
+{
+    CDlgPTZCycle dialog(&m_parts.window);
+    dialog.SetCamera(&camera, 0);
+    dialog.exec();
 }
 
 void CMainWindowCommands::ShowLangMessage(unsigned textId)

@@ -102,6 +102,8 @@ public:
     void PostMinimize() override;
 
     void RunSysSetup() override {}
+    // The main screen's patrol pages over the device tree.
+    void RunLoopSetup() override;
     void RunSysLog() override {}
     void RunEMapEditor() override {}
     bool RunDeviceManage(bool) override { return false; }
@@ -150,7 +152,8 @@ public:
     bool ToggleAutoKey() override;
     int ToggleAlarmOutputKey(int output) override;
     void SetRepeatCommand(int code, int parameter) override;
-    void RunCruiseDialog(CTermCamera&) override {}
+    // The point list of the camera's first cruise route.
+    void RunCruiseDialog(CTermCamera& camera) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

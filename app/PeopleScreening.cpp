@@ -66,10 +66,7 @@ bool CPeopleScreening::Switch(bool byOperator, CTermCamera* camera) {
         m_on = false;
         g_pSysParam->Save();
         m_host.ShowScreeningState(false);
-        {
-            std::lock_guard lock(m_targetMutex);
-            m_camera = nullptr;
-        }
+        Unbind();
         if (byOperator)
             m_statistics.AppendDaily(DefaultClock().LocalNow(), true);
     } else {
@@ -80,6 +77,26 @@ bool CPeopleScreening::Switch(bool byOperator, CTermCamera* camera) {
     }
     Bind(camera);
     return true;
+}
+
+CTermCamera* CPeopleScreening::BoundCamera() {
+    std::lock_guard lock(m_targetMutex);
+    return m_camera;
+}
+
+void CPeopleScreening::ForgetCamera() {
+    std::lock_guard lock(m_targetMutex);
+    m_camera = nullptr;
+}
+
+void CPeopleScreening::Unbind() {
+    CTermCamera* camera = nullptr;
+    {
+        std::lock_guard lock(m_targetMutex);
+        std::swap(camera, m_camera);
+    }
+    if (IScreeningChannel* channel = camera ? m_host.ScreeningChannel(camera) : nullptr)
+        channel->SetScreening(false);
 }
 
 void CPeopleScreening::Bind(CTermCamera* camera) {

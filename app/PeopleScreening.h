@@ -53,6 +53,10 @@ public:
     // (null: none) and, when on, reopens its stream to measure once it has
     // linked. False when the operator answered No (nothing changed).
     bool Switch(bool byOperator, CTermCamera* camera);
+    // The camera screening measures; null when off or none.
+    CTermCamera* BoundCamera();
+    // Before the device tree's cameras go: the bound camera is forgotten.
+    void ForgetCamera();
     // The channel's link-state callback: sets the measuring square.
     void OnLinkState(bool linked);
 
@@ -73,6 +77,8 @@ public:
 
 private:
     void Bind(CTermCamera* camera);
+    // The measuring square leaves the picture of the camera measured so far.
+    void Unbind();
     bool ReadHeadTemperature(float& celsius);
     void OnPersonReading(float celsius);
     void DriveBoard(bool alarmRelay, float celsius);

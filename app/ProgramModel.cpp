@@ -61,14 +61,15 @@ void CProgramModel::LoadBase() {
     }
 }
 
-bool CProgramModel::CreateAfterLogin(IPageView* mainView, QObject* diskStatusReceiver, bool phoneAlarm) {
+bool CProgramModel::CreateAfterLogin(IPageView* mainView, QObject* diskStatusReceiver, bool phoneAlarm,
+                                     const ShowTree& showTree) {
     if (phoneAlarm && !g_pSmsUsers) {
         m_smsUsers = std::make_unique<CSmspduUser>();
         m_smsUsers->Load();
         Publish(g_pSmsUsers, m_smsUsers);
     }
     try {
-        CreateDeviceTree();
+        CreateDeviceTree(showTree);
     } catch (const std::exception&) {
         return false;
     }
@@ -77,13 +78,15 @@ bool CProgramModel::CreateAfterLogin(IPageView* mainView, QObject* diskStatusRec
     return true;
 }
 
-void CProgramModel::CreateDeviceTree() {
+void CProgramModel::CreateDeviceTree(const ShowTree& showTree) {
     auto tree = std::make_unique<CRecGroup>();
     tree->LoadTree();
     if (SiteTreeSeeder::Seed(*tree, CSiteFile::Read(CSimSite::DefaultSiteFile())))
         tree->Save();
     m_tree = std::move(tree);
     CRecGroup::SetProcessTree(m_tree.get());
+    if (showTree)
+        showTree(*m_tree);
     m_tree->ResolveAlarmLinks();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ProgramLogContext.h"
 
+#include <functional>
 #include <memory>
 
 class CDeCoderGroup;
@@ -32,13 +33,18 @@ public:
     // System parameters, user list and system log, in that order.
     void LoadBase();
 
+    // Shows the new device tree and gives its cameras their live objects.
+    using ShowTree = std::function<void(CRecGroup&)>;
+
     // After the login, in this order: the SMS phone book (phoneAlarm), the
-    // device tree (an empty one gets the simulated site's servers), patrol,
-    // e-map, preview pages shown by mainView (may be null), broadcast and
-    // decoder models, then the recording disks handed to the disk manager
-    // (its reports go to diskStatusReceiver). False when the device tree
-    // could not be built; the models after it are then not created.
-    bool CreateAfterLogin(IPageView* mainView, QObject* diskStatusReceiver, bool phoneAlarm);
+    // device tree (an empty one gets the simulated site's servers), shown
+    // by showTree before its alarm links are resolved, patrol, e-map,
+    // preview pages shown by mainView (may be null), broadcast and decoder
+    // models, then the recording disks handed to the disk manager (its
+    // reports go to diskStatusReceiver). The screen models thus bind their
+    // cameras to live objects. False when the device tree could not be
+    // built; the models after it are then not created.
+    bool CreateAfterLogin(IPageView* mainView, QObject* diskStatusReceiver, bool phoneAlarm, const ShowTree& showTree);
     // Users, system parameters, patrol, e-map and broadcast to their files,
     // in that order: a new installation gets them at its first login.
     void WriteBack();
@@ -54,7 +60,7 @@ public:
 
 
 private:
-    void CreateDeviceTree();
+    void CreateDeviceTree(const ShowTree& showTree);
     void CreateScreenModels(IPageView* mainView);
     void HandOverRecordDisks(QObject* diskStatusReceiver);
     void ReleaseDeviceTree();

@@ -8,8 +8,11 @@
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
 #include "model/TermCamera.h"
+#include "video/TemperatureLink.h"
 #include "video/VideoChannel.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QThread>
 
 namespace {
@@ -38,14 +41,31 @@ CScreeningHost::~CScreeningHost() {
 }
 
 bool CScreeningHost::Toggle(int arg) {
-    return m_screening.Switch(arg != kProgramArg, ChosenCamera());
+    const bool byOperator = arg != kProgramArg;
+    CTermCamera* camera = ChosenCamera();
+    if (byOperator && g_pSysParam && !g_pSysParam->SCREENING && FoundNoTemperature(camera)) {
+        ShowScreeningState(false);
+        QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationDisplayName(), kNotThermalText);
+        return false;
+    }
+    return m_screening.Switch(byOperator, camera);
+}
+
+// A channel not linked yet is bound: its probe answers once it links.
+bool CScreeningHost::FoundNoTemperature(const CTermCamera* camera) {
+    const auto* channel = camera ? dynamic_cast<const CVideoChannel*>(camera->m_pChannel.get()) : nullptr;
+    return channel && channel->TemperatureLink().Thermal() == 0;
 }
 
 void CScreeningHost::ApplySavedSwitch() {
+    Apply(ChosenCamera());
+}
+
+void CScreeningHost::Apply(CTermCamera* camera) {
     if (!g_pSysParam)
         return;
     g_pSysParam->SCREENING = !g_pSysParam->SCREENING;
-    m_screening.Switch(false, ChosenCamera());
+    m_screening.Switch(false, camera);
 }
 
 void CScreeningHost::StartLoop() {
@@ -55,13 +75,15 @@ void CScreeningHost::StartLoop() {
 }
 
 void CScreeningHost::ReapplyAfterLayout() {
-    ApplySavedSwitch();
+    CTermCamera* bound = m_screening.BoundCamera();
+    Apply(bound ? bound : ChosenCamera());
     m_screening.Statistics().LoadCurrent();
     ShowScreeningCounters(m_screening.Statistics().Counters());
 }
 
 void CScreeningHost::LetGoOfChannels() {
     m_screening.StopLoop();
+    m_screening.ForgetCamera();
     std::lock_guard lock(m_channelsMutex);
     m_channels.clear();
 }

@@ -52,14 +52,17 @@ public:
     CPeopleScreening& Screening() { return m_screening; }
 
     // Command 403; arg -1 is the program's (no question, no statistics
-    // line). False when the operator answered No.
+    // line). False when the operator answered No, or when he switches on
+    // with a camera whose channel found no temperature function (he is
+    // told so; screening stays off).
     bool Toggle(int arg);
     // The delayed start-up: the saved switch applied again without a question.
     void ApplySavedSwitch();
     // The counters of statistics_curr.data shown, the loop started.
     void StartLoop();
     // After a relayout unlatched button 403: the saved switch applied
-    // again quietly and the counters of statistics_curr.data shown.
+    // again quietly on the camera measured so far (the chosen one when
+    // none) and the counters of statistics_curr.data shown.
     void ReapplyAfterLayout();
     // The loop stopped and every channel let go, before channels are deleted.
     void LetGoOfChannels();
@@ -68,6 +71,8 @@ public:
 
     // The operator's answer to text 973 (tests); by default a message box.
     void SetStopQuestion(std::function<bool()> ask) { m_ask = std::move(ask); }
+
+    static inline const QString kNotThermalText = QStringLiteral("所选摄像机不能测温，请选择测温摄像机!");
 
     // ---- IScreeningHost ----
     QObject* SerialOwner() override { return this; }
@@ -82,6 +87,8 @@ protected:
 
 private:
     CTermCamera* ChosenCamera() const;
+    void Apply(CTermCamera* camera);
+    static bool FoundNoTemperature(const CTermCamera* camera);
     void ShowCounters(const ScreeningCounters& counters);
     void OnRepaintTimer();
     bool OnGuiThread() const;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace {
 
@@ -41,6 +42,14 @@ int ReadViewMode() {
     const CIniFile ini(CProgramFolder::File(QStringLiteral("DefaultParam.ini")));
     const int mode = ini.GetInt(QStringLiteral("VIEWMODE"), QStringLiteral("Mode"), kDefaultViewMode);
     return std::ranges::find(kViewModes, mode) != kViewModes.end() ? mode : kDefaultViewMode;
+}
+
+int ReadPatrolScreenState(int screen) {
+    constexpr int kBuffer = 10;
+    const QString key = screen == 0 ? QStringLiteral("MainScreen") : QStringLiteral("screen%1").arg(screen);
+    const QString value = CIniFile(CProgramFolder::File(QStringLiteral("lang.ini")))
+                              .GetString(QStringLiteral("LOOPSCREENSTATE"), key, QStringLiteral("1"), kBuffer);
+    return std::atoi(value.toLatin1().constData());
 }
 
 } // namespace StartupSettings

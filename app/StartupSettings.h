@@ -20,5 +20,9 @@ bool ReadPhoneAlarmFlag();
 bool ReadTvWallFlag();
 // DefaultParam.ini [VIEWMODE] Mode when it is one of the layouts, else 16.
 int ReadViewMode();
+// Whether the screen (0 main, n the n-th assistant screen) takes part in the
+// patrol: lang.ini [LOOPSCREENSTATE] "MainScreen" or "screen<n>", read as
+// a number from at most 9 characters; 1 when the key is missing.
+int ReadPatrolScreenState(int screen);
 
 } // namespace StartupSettings

@@ -60,6 +60,7 @@ enum : int {
     kEditEMap = 32782,
     kEMapView = 32783,
     kPatrol = 32784,
+    kPatrolSetup = 32850,
     kAbout = 32786,
     kLayout25 = 32904,
     kLayout36 = 32905,

@@ -9,6 +9,7 @@
 
 namespace {
 constexpr unsigned kNoRightText = 319;
+constexpr unsigned kPatrolRunsText = 247;
 constexpr int kEMapRight = 5;
 constexpr int kPatrolRight = 6;
 constexpr int kSysSetupRight = 13;
@@ -37,6 +38,9 @@ bool CWindowCommands::OnCommand(int command)
         return true;
     case MenuCommand::kPatrol:
         StopPatrol();
+        return true;
+    case MenuCommand::kPatrolSetup:
+        OnLoopSetup();
         return true;
     default:
         return false;
@@ -90,6 +94,17 @@ void CWindowCommands::StopPatrol()
         if (screen->IsPatrolling())
             screen->StopPatrol();
     }
+}
+
+void CWindowCommands::OnLoopSetup()
+{
+    if (!HasRight(kPatrolRight))
+        return;
+    if (PatrolLatched() || m_target.MainPatrolRunning()) {
+        m_target.ShowLangMessage(kPatrolRunsText);
+        return;
+    }
+    m_target.RunLoopSetup();
 }
 
 void CWindowCommands::OpenDeviceManage(bool autoSearch)

@@ -24,6 +24,9 @@ public:
     void LeaveEMapView();
     // 32784: stops patrol monitoring on every screen.
     void StopPatrol();
+    // 32850: the patrol setup; refused (text 247) while patrol monitoring
+    // runs.
+    void OnLoopSetup();
     // Device management; after a change the device model is reloaded and
     // people screening bound to it again.
     void OpenDeviceManage(bool autoSearch);

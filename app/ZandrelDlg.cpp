@@ -26,6 +26,7 @@
 #include "app/ToolButtonIds.h"
 #include "app/MainWindowCommands.h"
 #include "app/StartPage.h"
+#include "app/StartupSettings.h"
 #include "app/VideoAreaHost.h"
 #include "app/CrashReporter.h"
 #include "app/DlgIniLogIn.h"
@@ -36,6 +37,7 @@
 #include "app/SiblingPrograms.h"
 #include "app/TempVideo.h"
 #include "app/TitleBmpStatic.h"
+#include "app/TreeItemDrag.h"
 #include "app/ToolbarButtons.h"
 #include "app/WatchdogRecord.h"
 #include "app/ZandrelApp.h"
@@ -206,6 +208,7 @@ void CZandrelDlg::OnInitDialog() {
     CheckLastExit();
     StartMail();
     WriteHeartbeat();
+    m_bMainScreenLoop = StartupSettings::ReadPatrolScreenState(0);
     m_vendors.OpenInputDevices();
     OpenFlowDb();
     LayoutSkin();
@@ -216,8 +219,6 @@ void CZandrelDlg::CreateParts() {
     m_mainScreen = std::make_unique<CMainScreen>(*m_videoArea);
     m_alarmPopup = std::make_unique<CAlarmDispDlg>(this);
     m_alarmPopup->hide();
-    m_alarmList = new CDlgActualTimeAlarm(this);
-    m_live->SetAlarmList(m_alarmList);
     m_treeView = std::make_unique<CDeviceTreeView>(*m_treeDevices, *m_live);
     m_live->SetTreeView(m_treeView.get());
     m_areaHost->SetParts(m_videoArea, m_treeView.get());
@@ -227,6 +228,7 @@ void CZandrelDlg::CreateParts() {
     m_areaHost->SetSidePanels(m_sidePanels.get());
     m_live->SetPtzPanel(&m_sidePanels->Ptz());
     m_placement = std::make_unique<CPreviewPlacement>(std::vector<IPreviewScreen*>{m_mainScreen.get()});
+    m_treeDrag = std::make_unique<CTreeItemDrag>(*m_treeDevices, *m_placement);
     connect(m_treeDevices, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { m_placement->OnDoubleClick(item); });
     connect(m_treeDevices, &QTreeWidget::currentItemChanged, this,
@@ -407,6 +409,16 @@ void CZandrelDlg::CreateToolbar() {
     }
     m_alarm->SetClearAlarmsButton(ToolButton(kClearAlarmsButton));
     ApplyTextColors();
+    if (g_pSysParam && g_pSysParam->OPENALARMWND)
+        CreateAlarmListWnd();
+}
+
+// Before any channel exists: the channels read the list's pointer.
+void CZandrelDlg::CreateAlarmListWnd() {
+    m_alarmList = new CDlgActualTimeAlarm(this);
+    m_live->SetAlarmList(m_alarmList);
+    m_alarmList->RestorePlace();
+    m_alarmList->show();
 }
 
 void CZandrelDlg::CreateCommands() {
@@ -469,8 +481,10 @@ void CZandrelDlg::LayoutSkin() {
     LayoutToolButtons();
     LayoutVideoArea();
     m_sidePanels->ReloadSkin();
-    m_alarmList->RestorePlace();
-    m_alarmList->show();
+    if (m_alarmList) {
+        m_alarmList->RestorePlace();
+        m_alarmList->show();
+    }
     for (CColorStatic* caption : m_headCaptions)
         caption->hide();
     m_heads.Show();
@@ -592,7 +606,11 @@ void CZandrelDlg::OnStartLogin() {
         EndInOrder();
         return;
     }
-    const bool created = m_model.CreateAfterLogin(m_videoArea, this, g_bPhoneAlarm);
+    const auto showTree = [this](CRecGroup& tree) {
+        m_treeView->Fill(tree);
+        m_treeView->ExpandFirstRoot();
+    };
+    const bool created = m_model.CreateAfterLogin(m_videoArea, this, g_bPhoneAlarm, showTree);
     StartSms();
     if (created) {
         ShowModel();
@@ -602,11 +620,9 @@ void CZandrelDlg::OnStartLogin() {
     emit broughtToFront();
 }
 
-// The tree view with the live objects, the preview pages (a first start
-// gets the first cameras) and their first page shown and linked.
+// The preview pages (a first start gets the first cameras) and their first
+// page shown and linked.
 void CZandrelDlg::ShowModel() {
-    m_treeView->Fill(*g_pRecGroup);
-    m_treeView->ExpandFirstRoot();
     m_videoArea->SetPageGroup(g_pPageGroup);
     m_videoArea->SetLoopGroup(g_pLoopGroup);
     if (g_pLoopGroup)
@@ -659,7 +675,8 @@ bool CZandrelDlg::LoginAtStart() {
         if (login.exec() != QDialog::Accepted)
             return false;
     }
-    m_alarmList->SelectCurrentUser();
+    if (m_alarmList)
+        m_alarmList->SelectCurrentUser();
     m_sidePanels->EnableKeys(true);
     WriteSystemLog(kLogLogin);
     return true;
@@ -669,7 +686,8 @@ void CZandrelDlg::OnMenuLogin() {
     CDlgIniLogIn login(CDlgIniLogIn::kModeLogin, this);
     if (login.exec() != QDialog::Accepted)
         return;
-    m_alarmList->SelectCurrentUser();
+    if (m_alarmList)
+        m_alarmList->SelectCurrentUser();
     m_sidePanels->EnableKeys(true);
     WriteSystemLog(kLogRelogin);
 }

@@ -47,6 +47,7 @@ class CMyTreeCtrl;
 class CQuietExitListener;
 class CTermCamera;
 class CTitleBmpStatic;
+class CTreeItemDrag;
 class CZandrelApp;
 class QLabel;
 struct sqlite3;
@@ -124,6 +125,7 @@ public:
     // the start-up sequence.
     CMainWindowCommands* Commands() const { return m_commands.get(); }
     CBackVideo* VideoArea() const { return m_videoArea; }
+    // Null without the real-time alarm list.
     CDlgActualTimeAlarm* AlarmList() const { return m_alarmList; }
     CMyTreeCtrl* DeviceTree() const { return m_treeDevices; }
     CDeviceTreeView& DeviceTreeView() const { return *m_treeView; }
@@ -135,6 +137,9 @@ public:
     // share; silent until the program gives it a sound output.
     CAlarmState& AlarmState() const { return *m_alarm; }
     const CHeadCounters& HeadCounters() const { return m_heads; }
+    // The main screen takes part in the patrol (lang.ini, read at start-up);
+    // the patrol start command of the main menu reads it.
+    int MainScreenLoop() const { return m_bMainScreenLoop; }
     // flowstatistics.db of the program folder; null when it cannot be opened.
     sqlite3* FlowDb() const { return m_pFlowDb; }
 
@@ -163,6 +168,9 @@ private:
     void CreateFonts(int screenWidth, int mainFontUnits);
     void ApplyFonts();
     void CreateToolbar();
+    // The real-time alarm list at its skin place, shown; the window has one
+    // only when OPENALARMWND asks for it at start-up.
+    void CreateAlarmListWnd();
     void CreateCommands();
     void AddToolbarTooltips();
     void ApplyTextColors();
@@ -199,6 +207,7 @@ private:
     QTimer m_flowPollTimer;
     sqlite3* m_pFlowDb = nullptr;
     bool m_bAllowClose = false;
+    int m_bMainScreenLoop = 1;
     bool m_bEnded = false;
 
     QFont m_fontMain;
@@ -227,6 +236,7 @@ private:
     std::unique_ptr<CMainScreen> m_mainScreen;
     std::unique_ptr<CDeviceTreeView> m_treeView;
     std::unique_ptr<CPreviewPlacement> m_placement;
+    std::unique_ptr<CTreeItemDrag> m_treeDrag;
     std::unique_ptr<CMainWindowServices> m_services;
     std::unique_ptr<CChannelWorker> m_channelWorker;
     std::unique_ptr<CFlowStatisticsPoll> m_flowPoll;

@@ -49,6 +49,8 @@ bool CVexoLoopGroup::AddCamera(CVexoLoopPage& page, CTermCamera* camera)
 
 void CVexoLoopGroup::ResolveCameras()
 {
+    m_bDroppedAwaited = m_bDroppedAwaited ||
+                        std::ranges::any_of(m_listPages, [](const auto& page) { return page->AwaitsCameras(); });
     for (const auto& page : m_listPages)
         page->ResolveCameras();
     RemoveEmptyPages();
@@ -62,6 +64,7 @@ QString CVexoLoopGroup::FileName(const QString& path) const
 bool CVexoLoopGroup::Load(const QString& path)
 {
     CVexoLoopGroup read;
+    m_bDroppedAwaited = false;
     if (!VexoPageFile::Load(path, FileName(path), kMagic, [&](CArchive& ar) { read.Serialize(ar); })) {
         RemoveAll();
         return false;
@@ -75,6 +78,8 @@ bool CVexoLoopGroup::Load(const QString& path)
 
 bool CVexoLoopGroup::Save(const QString& path)
 {
+    if (m_bDroppedAwaited)
+        return false;
     return VexoPageFile::Save(FileName(path), [this](CArchive& ar) {
         m_dwMagic = kMagic;
         m_dwVersion = kVersion;

@@ -39,6 +39,9 @@ public:
     bool AddCamera(CVexoLoopPage& page, CTermCamera* camera);
 
     // Binds every page to the device tree and deletes the pages left empty.
+    // Dropping a camera that awaits its live object
+    // (CVexoPage::AwaitsLiveObject) keeps the group from saving until its
+    // file is read again.
     void ResolveCameras();
 
     // Reads the group's file (or path) and binds it. A missing or damaged
@@ -46,7 +49,9 @@ public:
     // kept as <name>.bad, a damaged file at path is left as it is. The pages
     // are replaced only by a file read whole.
     bool Load(const QString& path = QString());
-    // Writes the group's file (or path) atomically; false when that failed.
+    // Writes the group's file (or path) atomically; false when that failed
+    // or when the group dropped cameras it could not yet bind (the file
+    // stays).
     bool Save(const QString& path = QString());
 
     static constexpr int kPageFullText = 1100;
@@ -63,6 +68,8 @@ public:
 
 private:
     QString FileName(const QString& path) const;
+
+    bool m_bDroppedAwaited = false;
 };
 
 // The main screen's patrol pages, owned by the main window.

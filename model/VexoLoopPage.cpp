@@ -4,6 +4,7 @@
 #include "common/ArchiveException.h"
 #include "model/RecGroup.h"
 #include "model/TreeArchiveFormat.h"
+#include "model/VexoPage.h"
 #include "model/VexoPageLayout.h"
 
 #include <algorithm>
@@ -77,4 +78,12 @@ void CVexoLoopPage::ResolveCameras()
             RemoveCameraAt(entry);
         }
     }
+}
+
+bool CVexoLoopPage::AwaitsCameras() const
+{
+    for (int entry = 0; entry < m_nCount; ++entry)
+        if (CVexoPage::AwaitsLiveObject(m_nServerIds[entry], m_nChannels[entry]))
+            return true;
+    return false;
 }

@@ -44,6 +44,9 @@ public:
     // Binds the entries to the cameras of the device tree (g_pRecGroup);
     // an entry whose camera is missing or has no channel object is removed.
     void ResolveCameras();
+    // Some entry names a camera that awaits its live object
+    // (CVexoPage::AwaitsLiveObject): ResolveCameras would drop it for now only.
+    bool AwaitsCameras() const;
 
     CTermCamera* m_pCameras[kEntries] = {}; // not stored
     int32_t m_nLayout;

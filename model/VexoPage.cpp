@@ -2,6 +2,8 @@
 
 #include "common/Archive.h"
 #include "model/RecGroup.h"
+#include "model/TermCamera.h"
+#include "model/TermServer.h"
 #include "model/TreeArchiveFormat.h"
 #include "model/VexoPageLayout.h"
 
@@ -50,7 +52,26 @@ void CVexoPage::SetCamera(int window, CTermCamera* camera)
     m_nChannels[window] = camera ? camera->m_nChannel : 0;
 }
 
+bool CVexoPage::AwaitsCameras(int cellCount) const
+{
+    for (int window = 0; window < std::min(cellCount, kWindows); ++window)
+        if (m_nServerIds[window] >= 0 && AwaitsLiveObject(m_nServerIds[window], m_nChannels[window]))
+            return true;
+    return false;
+}
+
 bool CVexoPage::HasLiveObject(const CTermCamera* camera)
 {
     return camera && (camera->m_pChannel || camera->m_pStream);
+}
+
+bool CVexoPage::AwaitsLiveObject(int32_t serverId, int32_t channel)
+{
+    if (!g_pRecGroup)
+        return true;
+    const CTermCamera* camera = g_pRecGroup->FindCamera(serverId, channel);
+    if (!camera || camera->m_bDisabled || HasLiveObject(camera) || !camera->m_pServer)
+        return false;
+    const int kind = camera->m_pServer->m_nKind;
+    return kind == CTermServer::kVideoServer || kind == CTermServer::kUrlStream;
 }

@@ -37,8 +37,16 @@ public:
     void SetCamera(int window, CTermCamera* camera);
     void ClearWindow(int window) { SetCamera(window, nullptr); }
 
+    // Some window below cellCount names a camera that awaits its live
+    // object (AwaitsLiveObject): ResolveCameras would drop it for now only.
+    bool AwaitsCameras(int cellCount) const;
+
     // The camera has a channel or a stream object.
     static bool HasLiveObject(const CTermCamera* camera);
+    // The stored camera cannot be bound yet: there is no device tree, or the
+    // tree's camera is enabled, of a video server or URL-stream device, and
+    // still without its live object.
+    static bool AwaitsLiveObject(int32_t serverId, int32_t channel);
 
     CTermCamera* m_pCameras[kWindows] = {}; // null = empty; not stored
     int32_t m_nServerIds[kWindows];         // -1 = empty

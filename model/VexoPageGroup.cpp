@@ -301,6 +301,8 @@ void CVexoPageGroup::RemoveCameraAt(int page, int window)
 void CVexoPageGroup::ResolveCameras()
 {
     const int cellCount = CellCount();
+    m_bDroppedAwaited = m_bDroppedAwaited ||
+                        std::ranges::any_of(m_listPages, [cellCount](const auto& page) { return page->AwaitsCameras(cellCount); });
     std::erase_if(m_listPages, [cellCount](const auto& page) { return page->ResolveCameras(cellCount) == 0; });
     if (m_listPages.empty())
         AddPage(VexoPageLayout::DefaultPageLayout());
@@ -320,6 +322,7 @@ QString CVexoPageGroup::FileName(const QString& path) const
 bool CVexoPageGroup::Load(const QString& path)
 {
     CVexoPageGroup read;
+    m_bDroppedAwaited = false;
     const auto readGroup = [&](CArchive& ar) { read.Serialize(ar); };
     if (!AutoSaveLinks() || !VexoPageFile::Load(path, FileName(path), kMagic, readGroup)) {
         ResetToDefaultPage();
@@ -336,6 +339,8 @@ bool CVexoPageGroup::Save(const QString& path)
 {
     if (!AutoSaveLinks())
         return true;
+    if (m_bDroppedAwaited)
+        return false;
     return VexoPageFile::Save(FileName(path), [this](CArchive& ar) {
         m_dwMagic = kMagic;
         m_dwVersion = kVersion;

@@ -73,7 +73,9 @@ public:
     void RemoveCameraAt(int page, int window);
 
     // Binds every page to the device tree and drops the pages left empty;
-    // a group left without page gets the default page.
+    // a group left without page gets the default page. Dropping a camera
+    // that awaits its live object (CVexoPage::AwaitsLiveObject) keeps the
+    // group from saving until its file is read again.
     void ResolveCameras();
 
     // Reads the group's file (or path). With AUTOSAVELINK off, or for a
@@ -83,7 +85,8 @@ public:
     // read whole.
     bool Load(const QString& path = QString());
     // Writes the group's file (or path) atomically when AUTOSAVELINK is on
-    // (true without writing when it is off); false when writing failed.
+    // (true without writing when it is off); false when writing failed or
+    // when the group dropped cameras it could not yet bind (the file stays).
     bool Save(const QString& path = QString());
 
     // The view's cell count; 64 without a view.
@@ -116,6 +119,8 @@ private:
     bool CanPlace(const CTermCamera* camera, int page, int window, bool force) const;
     Location Locate(const CTermCamera* camera) const;
     void ResetToDefaultPage();
+
+    bool m_bDroppedAwaited = false;
 
     // MoveCamera steps.
     void VacateOldPlace(CTermCamera* camera, const Location& from, int page, CTermCamera* displaced);

@@ -471,6 +471,9 @@ void CBackVideo::ShowLoopPage(int page) {
         CVideoWnd* wnd = m_pCells[i];
         wnd->ClearSelectedMark();
         wnd->hide();
+        // Patrol pages show channels only: a URL stream shown here stops.
+        if (IVideoStream* stream = wnd->Stream())
+            stream->Stop(false);
         CVideoChannel* channel = wnd->Channel();
         if (!channel || m_loopChannels[i].get() == channel)
             continue;

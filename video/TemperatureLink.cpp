@@ -125,13 +125,19 @@ bool CTemperatureLink::ProbeAndRegister(uint64_t session, int stream) {
     RAVEL_ParamCommand(m_hTempLink, RAVEL_CMD_GET_TEMP_UNIT, login.channel, &unit);
     m_nTempUnit = unit;
     int capability = kCapabilityPreset;
-    if (!RAVEL_ParamCommand(m_hTempLink, RAVEL_CMD_TEMP_CAPABILITY, login.channel, &capability) ||
-        capability != kCapable) {
+    const bool capable =
+        RAVEL_ParamCommand(m_hTempLink, RAVEL_CMD_TEMP_CAPABILITY, login.channel, &capability) && capability == kCapable;
+    m_nThermal = capable ? 1 : 0;
+    if (!capable) {
         CloseLinkLocked();
         return true;
     }
     if (login.streamKind != 0)
         m_thread = std::jthread([this, session, stream](std::stop_token stop) { Register(stop, session, stream); });
+    else
+        // The link stays open: the overlay shows the point temperature also
+        // when the picture started before the link opened.
+        m_bTempOverlay = RAVEL_ClientSetDrawCallback(stream, &CTemperatureLink::DrawOverlayCallback, this) != 0;
     return true;
 }
 

@@ -45,7 +45,8 @@ public:
     void Close();
     // GUI thread: the stream started drawing into a cell. Registers the head
     // counter for a camera of another stream than 0 and the overlay while
-    // the link is open.
+    // the link is open. A link that opens later and stays open (stream 0)
+    // registers the overlay itself.
     void OnDisplayStarted(int stream);
 
     // Mouse thread: sends the point and reads its temperature.
@@ -75,6 +76,9 @@ public:
     void SetRegionHidden(bool hidden);
 
     bool IsOpen() const;
+    // What the last probe found: 1 the camera measures temperature, 0 it
+    // does not, -1 no probe has answered yet.
+    int Thermal() const { return m_nThermal; }
     bool TempOverlay() const;
     int TempUnit() const { return m_nTempUnit; }
     unsigned HeadCount() const { return m_nHeadCount; }
@@ -113,6 +117,7 @@ private:
     std::jthread m_thread;
 
     std::atomic<int> m_nTempUnit{0};
+    std::atomic<int> m_nThermal{-1};
     std::atomic<unsigned> m_nHeadCount{0};
     bool m_bClockSynced = false; // channel worker only
 

@@ -137,6 +137,9 @@ CVideoWnd::~CVideoWnd() {
     m_mouseThread.reset(); // waits for the thread
     if (m_pChannel)
         m_pChannel->ShowInWnd(false, nullptr, false);
+    // A stream left attached would play into, and later reach, a cell gone.
+    if (CVideoStream* stream = UrlStream(); stream && stream->Cell() == this)
+        stream->Stop(false);
 }
 
 QString CVideoWnd::Title() const { return m_stTitle->text(); }
@@ -526,9 +529,11 @@ void CVideoWnd::keyReleaseEvent(QKeyEvent* event) { m_host.PreTranslateKey(event
 
 bool CVideoWnd::IgnoresMouse() const { return m_host.IsScreenLocked() || m_area.GetPageLayout() == -1; }
 
-void CVideoWnd::SelectInTree() const {
+void CVideoWnd::SelectInTree(bool withStream) const {
     if (m_pChannel)
         m_host.SelectTreeItemOf(m_pChannel->Camera());
+    else if (const CVideoStream* stream = UrlStream(); stream && withStream)
+        m_host.SelectTreeItemOf(stream->Camera());
 }
 
 void CVideoWnd::MarkActiveScreen() {
@@ -554,7 +559,7 @@ void CVideoWnd::LeftDown(QMouseEvent* event) {
     const int layout = m_area.GetPageLayout();
     m_area.SetDragCell(layout != -1 && layout != 1 && GetUserRight(kManagePreviewRight) ? this : nullptr);
     if (!m_area.IsLoopView()) {
-        SelectInTree();
+        SelectInTree(true);
         if (m_pChannel && m_pChannel->IsZoomRectMode())
             m_pChannel->ZoomRectMouse(m_pChannel->IsZoomDragging() ? 0 : 1, point.x(), point.y());
     }
@@ -571,7 +576,7 @@ void CVideoWnd::LeftDown(QMouseEvent* event) {
 // Like a left click, without drag, zoom or head counters.
 void CVideoWnd::RightDown() {
     if (!m_area.IsLoopView())
-        SelectInTree();
+        SelectInTree(false);
     if (m_bSelected)
         return;
     m_area.SetActiveCell(m_nIndex);

@@ -138,7 +138,9 @@ private:
     void OnCellAlarm(intptr_t channel, intptr_t value);
     void LightCameraButton(int k);
     bool IgnoresMouse() const;
-    void SelectInTree() const;
+    // The shown camera selected in the device tree; a URL stream's camera only
+    // with withStream.
+    void SelectInTree(bool withStream) const;
     void LeftDown(QMouseEvent* event);
     void RightDown();
     void Drop(QMouseEvent* event);

@@ -138,6 +138,7 @@ public:
     // IWindowCommandTarget
     void OnToolButton(int id, int event, int arg) override { m_log.Add("OnToolButton", id, event, arg); }
     void RunSysSetup() override { m_log.Add("RunSysSetup"); }
+    void RunLoopSetup() override { m_log.Add("RunLoopSetup"); }
     void RunSysLog() override { m_log.Add("RunSysLog"); }
     void RunEMapEditor() override { m_log.Add("RunEMapEditor"); }
     bool RunDeviceManage(bool autoSearch) override

@@ -1,5 +1,6 @@
 #include "AppFakes.h"
 #include "WindowFixture.h"
+#include "WindowQueries.h"
 #include "alarms/DlgActualTimeAlarm.h"
 #include "app/AlarmState.h"
 #include "app/DeviceTreeView.h"
@@ -163,6 +164,7 @@ QRect Scaled(int x, int y, int w, int h) {
 // the login button hidden and maximise disabled; no TV-wall buttons
 // without the TV-wall feature.
 TEST_F(MainWindow, LaidOutFromTheDefaultSkin) {
+    AskForAlarmList(true);
     Run([](CZandrelDlg& dialog) {
         EXPECT_EQ(dialog.VideoArea()->geometry(), Scaled(242, 96, 776, 556));
         EXPECT_EQ(dialog.DeviceTree()->geometry(), Scaled(6, 132, 228, 630));
@@ -250,29 +252,6 @@ TEST_F(MainWindow, CancelledLoginAtStartIsAnOrderlyEnd) {
     EXPECT_EQ(ExitCode(), "1");
     EXPECT_FALSE(folder.Exists("servertree282.cfg"));
     EXPECT_TRUE(folder.Exists("userlist.dat.bad"));
-}
-
-// The cameras the cells 0..15 of the current page show (null: none).
-std::vector<const CTermCamera*> ShownCameras(const CBackVideo& area) {
-    std::vector<const CTermCamera*> cameras;
-    for (int cell = 0; cell < 16; ++cell)
-        cameras.push_back(area.CellCamera(cell));
-    return cameras;
-}
-
-QTreeWidgetItem* ItemOf(QTreeWidget& tree, CDeviceTreeView::Kind kind, const std::function<bool(QTreeWidgetItem*)>& match) {
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
-        if (CDeviceTreeView::KindOf(*it) == kind && match(*it))
-            return *it;
-    return nullptr;
-}
-
-// "server/channel" of the cameras the cells 0..15 show ("" for none).
-QStringList ShownNames(const CBackVideo& area) {
-    QStringList names;
-    for (const CTermCamera* camera : ShownCameras(area))
-        names << (camera ? QStringLiteral("%1/%2").arg(camera->m_pServer->m_strName).arg(camera->m_nChannel) : QString());
-    return names;
 }
 
 // A mark in the loaded model that its file does not hold.
@@ -406,6 +385,7 @@ TEST_F(MainWindow, ReloadWithStreamsRunningLeavesNoDanglingCell) {
 // running window's alarm list, and
 // its alarm starts recording on the camera that the motion's links name.
 TEST_F(MainWindow, SiteAlarmReachesTheAlarmListAndRecordsOnTheLinkedCamera) {
+    AskForAlarmList(true);
     Run([&](CZandrelDlg& dialog) {
         [&] {
         CBackVideo& area = *dialog.VideoArea();
@@ -425,7 +405,6 @@ TEST_F(MainWindow, SiteAlarmReachesTheAlarmListAndRecordsOnTheLinkedCamera) {
             alarming->m_bLinkRecord = 1;
             alarming->m_linkRecord[CTermCamera::kMotionKind] = {{linked->m_pServer->m_nId, linked->m_nChannel, linked}};
         }
-        g_pSysParam->OPENALARMWND = 1;
         const int rows = dialog.AlarmList()->Model().rowCount();
         CSimSite::Instance().Server(alarming->m_pServer->m_strName)->InjectEvent(RAVEL_EVENT_MOTION, 1 << alarming->m_nChannel);
         EXPECT_TRUE(WaitFor([&] { return dialog.AlarmList()->Model().rowCount() > rows; }));
@@ -450,12 +429,6 @@ void ClickButton(QWidget& button) {
 }
 
 // A key pressed and released as the window receives it, before any child.
-void PressKey(CZandrelDlg& dialog, int key) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(dialog.windowHandle(), &down);
-    QApplication::sendEvent(dialog.windowHandle(), &up);
-}
 
 struct LAYOUT_CASE {
     unsigned button;
@@ -503,6 +476,7 @@ TEST_F(MainWindow, LayoutButtonsAndKeysSetTheVideoLayout) {
 // The full-screen button gives the video area the whole screen and hides
 // the toolbar; Escape brings the normal view back in the same layout.
 TEST_F(MainWindow, FullScreenButtonAndEscape) {
+    AskForAlarmList(true);
     Run([&](CZandrelDlg& dialog) {
         CBackVideo& area = *dialog.VideoArea();
         const QRect normal = area.geometry();

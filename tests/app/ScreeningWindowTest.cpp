@@ -1,6 +1,8 @@
 #include "ScreeningFixture.h"
 #include "WindowFixture.h"
+#include "WindowQueries.h"
 
+#include "app/DeviceTreeView.h"
 #include "app/LocalSockets.h"
 #include "app/MainWindowCommands.h"
 #include "app/QuietExitListener.h"
@@ -11,6 +13,7 @@
 #include "common/StaticInit.h"
 #include "controls/ColorStatic.h"
 #include "controls/MyFourButton.h"
+#include "controls/MyTreeCtrl.h"
 #include "controls/Skin.h"
 #include "emap_ptz/EMapSerialClasses.h"
 #include "model/ModelSerialClasses.h"
@@ -25,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -111,6 +115,19 @@ protected:
     }
     static QStringList Counters(CZandrelDlg& dialog) {
         return {Label(dialog, 1680), Label(dialog, 1681), Label(dialog, 1682)};
+    }
+    // The visible camera of the gate, once its channel found it measures no
+    // temperature; selected in the tree.
+    static CTermCamera* SelectVisibleCamera(CZandrelDlg& dialog) {
+        CTermCamera* visible = g_pRecGroup->GetFirstServer()->FindCamera(0);
+        const auto& channel = static_cast<const CVideoChannel&>(*visible->m_pChannel);
+        if (!WaitFor([&] { return channel.TemperatureLink().Thermal() == 0; }))
+            return nullptr;
+        dialog.DeviceTree()->setCurrentItem(dialog.DeviceTreeView().FindCameraItem(visible));
+        return visible;
+    }
+    static bool SquareOn(const CTermCamera* camera) {
+        return static_cast<const CVideoChannel&>(*camera->m_pChannel).TemperatureLink().Overlay().regionShown;
     }
     static bool ButtonLatched(CZandrelDlg& dialog) { return dialog.ToolButton(ToolButton::kScreening)->IsChecked(); }
     static void PressScreening(CZandrelDlg& dialog, int arg = 0) {
@@ -247,6 +264,54 @@ TEST_F(ScreeningWindow, ReloadAndExitWhileMeasuring) {
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_TRUE(measuredAfterReload);
     EXPECT_EQ(bytes, "O(00,02,3)E$001,37.0#");
+}
+
+// Rule: the operator's switch-on with a camera that measures no temperature
+// selected tells him so and leaves screening off, without a square.
+TEST_F(ScreeningWindow, SwitchOnRefusesACameraThatMeasuresNoTemperature) {
+    QString message;
+    bool on = true, latched = true, square = true;
+    Run([&](CZandrelDlg& dialog) {
+        if (!WaitFor(Measuring))
+            return;
+        dialog.Screening()->SetStopQuestion([] { return true; });
+        PressScreening(dialog);
+        const CTermCamera* visible = SelectVisibleCamera(dialog);
+        ASSERT_NE(visible, nullptr);
+        WithDialogOf(dialog, [&] { PressScreening(dialog); }, [&](QDialog& shown) {
+            if (auto* box = qobject_cast<QMessageBox*>(&shown))
+                message = box->text();
+        });
+        on = g_pSysParam->SCREENING;
+        latched = ButtonLatched(dialog);
+        square = SquareOn(visible);
+    });
+    EXPECT_EQ(message, CScreeningHost::kNotThermalText);
+    EXPECT_FALSE(on);
+    EXPECT_FALSE(latched);
+    EXPECT_FALSE(square);
+}
+
+// Rule: screening stays on the camera it measures whatever the tree selects:
+// a display change measures on with it, and the switch-off takes the square
+// off its picture.
+TEST_F(ScreeningWindow, SelectionElsewhereKeepsTheMeasuredCamera) {
+    bool squareAfterDisplayChange = false, visibleSquare = true, squareAfterOff = true;
+    Run([&](CZandrelDlg& dialog) {
+        if (!WaitFor(Measuring))
+            return;
+        const CTermCamera* visible = SelectVisibleCamera(dialog);
+        ASSERT_NE(visible, nullptr);
+        dialog.OnDisplayChange();
+        squareAfterDisplayChange = WaitFor(Measuring);
+        visibleSquare = SquareOn(visible);
+        dialog.Screening()->SetStopQuestion([] { return true; });
+        PressScreening(dialog);
+        squareAfterOff = SquareOn(ScreeningCamera());
+    });
+    EXPECT_TRUE(squareAfterDisplayChange);
+    EXPECT_FALSE(visibleSquare);
+    EXPECT_FALSE(squareAfterOff);
 }
 
 } // namespace

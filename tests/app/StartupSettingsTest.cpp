@@ -110,3 +110,16 @@ TEST_F(StartupFolder, ViewModeOutsideTheLayoutsIs16) {
 }
 
 } // namespace
+
+// The patrol state of each screen comes from lang.ini as a number of at most
+// nine characters; a missing key or file means taking part.
+TEST_F(StartupFolder, PatrolScreenStateFromLangIni) {
+    EXPECT_EQ(StartupSettings::ReadPatrolScreenState(0), 1) << "no lang.ini";
+    folder.Write("lang.ini", "[LOOPSCREENSTATE]\r\nMainScreen=0\r\nscreen1=2x\r\nscreen2=1234567890123\r\nscreen3=\r\n");
+    const struct {
+        int screen;
+        int state;
+    } cases[] = {{0, 0}, {1, 2}, {2, 123456789}, {3, 0}, {4, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StartupSettings::ReadPatrolScreenState(c.screen), c.state) << c.screen;
+}

@@ -19,6 +19,7 @@ TEST_F(WindowCommandsTest, CommandsCheckTheirRightFirst)
          {"SetEMapEditing(1)", "ClearEMapViews()", "RunEMapEditor()", "ReloadEMapTrees()", "SetEMapEditing(0)"}},
         {"leaving the e-map view", 32783, 5, {"HideEMap()", "ShowSavedPage()", "UpdateWindow()"}},
         {"patrol stopped", 32784, 6, {"StopMainPatrol()", "EnablePatrolDisabledControls()"}},
+        {"patrol setup", 32850, 6, {"RunLoopSetup()"}},
     };
     for (const auto& c : cases) {
         g_CurUser.rights[c.right] = 0;
@@ -113,6 +114,27 @@ TEST_F(WindowCommandsTest, ReturnToLivePreviewLeavesEMapOrPatrol)
         window.eMapShown = c.eMap;
         window.mainPatrol = c.patrol;
         windows.ReturnToLivePreview();
+        EXPECT_EQ(log.Take(), c.calls) << c.rule;
+    }
+}
+
+// The patrol setup never edits a running patrol: latched or running, it is
+// refused with text 247.
+TEST_F(WindowCommandsTest, PatrolSetupIsRefusedWhilePatrolRuns)
+{
+    const struct {
+        const char* rule;
+        bool latched, patrol;
+        QStringList calls;
+    } cases[] = {
+        {"no patrol", false, false, {"RunLoopSetup()"}},
+        {"patrol monitoring latched", true, false, {"Message(247)"}},
+        {"patrol view running", false, true, {"Message(247)"}},
+    };
+    for (const auto& c : cases) {
+        elements.SetChecked(402, c.latched);
+        window.mainPatrol = c.patrol;
+        EXPECT_TRUE(windows.OnCommand(32850));
         EXPECT_EQ(log.Take(), c.calls) << c.rule;
     }
 }

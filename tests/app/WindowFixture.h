@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/IniFile.h"
 #include "common/StaticInit.h"
 #include "controls/Skin.h"
 #include "emap_ptz/EMapSerialClasses.h"
@@ -33,6 +34,11 @@ protected:
         qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
         qunsetenv("QV_SITE_FILE");
+    }
+    // The real-time alarm list asked for at start-up (OPENALARMWND).
+    void AskForAlarmList(bool on) {
+        CIniFile(folder.File("DefaultParam.ini"))
+            .WriteString(QStringLiteral("SOFTWARESETTING"), QStringLiteral("OPENALARMWND"), on ? "1" : "0");
     }
     void TearDown() override {
         CSimSite::Instance().Unload();

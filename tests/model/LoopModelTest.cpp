@@ -200,6 +200,41 @@ TEST_F(LoopModel, ResolveDropsTheEntriesOfARemovedServerAndTheirPages)
     EXPECT_TRUE(group.m_listPages.empty());
 }
 
+// Rule: a camera the group could not bind yet (no device tree, or no live
+// object so far) keeps the stored file as it is; a camera that is gone,
+// disabled or without a channel (a URL stream) is dropped for good.
+TEST_F(LoopModel, PagesDroppingCamerasNotYetBoundAreNotSaved)
+{
+    m_tree.AddCamera(m_tree.Server(7), 3, QStringLiteral("D"), ScreenModelTree::Live::None)->m_bDisabled = 1;
+    struct Case {
+        const char* rule;
+        std::pair<int32_t, int32_t> second;
+        bool withTree;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"camera without live object yet", {7, 5}, true, true},
+        {"no device tree yet", {7, 1}, false, true},
+        {"server gone", {9, 0}, true, false},
+        {"camera disabled", {7, 3}, true, false},
+        {"URL stream without channel", {8, 0}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const QByteArray stored = LoopFile({{4, 15, 2, {{7, 0}, c.second}}});
+        m_folder.Write("loopview.cfg", stored);
+        CRecGroup* const tree = g_pRecGroup;
+        if (!c.withTree)
+            g_pRecGroup = nullptr;
+        CVexoLoopGroup group;
+        group.Load();
+        g_pRecGroup = tree;
+
+        EXPECT_EQ(group.Save(), !c.kept);
+        EXPECT_EQ(m_folder.Read("loopview.cfg"), c.kept ? stored : LoopFile({{4, 15, 1, {{7, 0}}}}));
+    }
+}
+
 TEST_F(LoopModel, PagesAreRemovedOneByOneEmptyOnesOrAll)
 {
     CVexoLoopGroup group;

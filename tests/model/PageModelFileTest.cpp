@@ -178,6 +178,46 @@ TEST_F(PageModelFile, SavedPagesReadBackTheSame)
     EXPECT_EQ(read.m_listPages[1]->m_nLayout, 1);
 }
 
+// Rule: a camera the group could not bind yet (no device tree, or no live
+// object so far) keeps the stored file as it is; a camera that is gone or
+// disabled is dropped for good and the file rewritten without it.
+TEST_F(PageModelFile, PagesDroppingCamerasNotYetBoundAreNotSaved)
+{
+    m_tree.AddCamera(m_tree.Server(7), 3, QStringLiteral("D"), ScreenModelTree::Live::None)->m_bDisabled = 1;
+    struct Case {
+        const char* rule;
+        std::pair<int32_t, int32_t> second;
+        bool withTree;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"camera without live object yet", {7, 2}, true, true},
+        {"no device tree yet", {7, 1}, false, true},
+        {"server gone", {9, 0}, true, false},
+        {"camera disabled", {7, 3}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const QByteArray stored = PageFile({{{{0, {7, 0}}, {1, c.second}}, 4, 1}});
+        m_folder.Write("pageview_new.cfg", stored);
+        CRecGroup* const tree = g_pRecGroup;
+        if (!c.withTree)
+            g_pRecGroup = nullptr;
+        CVexoPageGroup group;
+        group.Load();
+        g_pRecGroup = tree;
+
+        EXPECT_EQ(group.Save(), !c.kept);
+        EXPECT_EQ(m_folder.Read("pageview_new.cfg"),
+                  c.kept ? stored : PageFile({{{{0, {7, 0}}}, 4, 1}}));
+        // Once the tree is there, the file read again binds and saves.
+        if (!c.withTree) {
+            EXPECT_TRUE(group.Load());
+            EXPECT_TRUE(group.Save());
+        }
+    }
+}
+
 struct DamagedCase {
     const char* name;
     QByteArray bytes;

@@ -118,12 +118,14 @@ TEST_F(TemperatureLinkTest, CapabilityDecidesLinkAndThread) {
         bool refuseLogin;
         bool linkOpen;
         bool registered;
+        bool overlay;
         int deviceTextReads;
     } cases[] = {
-        {"visible channel answers 2", "Gate", 0, RAVEL_STREAM_SUB, false, false, false, 1},
-        {"no thermal device: command fails", "Bay1", 0, RAVEL_STREAM_SUB, false, false, false, 1},
-        {"thermal on stream 0 keeps the link", "Gate", 1, RAVEL_STREAM_MAIN, false, true, false, 1},
-        {"command link refused", "Gate", 1, RAVEL_STREAM_THERMAL, true, false, false, 0},
+        {"visible channel answers 2", "Gate", 0, RAVEL_STREAM_SUB, false, false, false, false, 1},
+        {"no thermal device: command fails", "Bay1", 0, RAVEL_STREAM_SUB, false, false, false, false, 1},
+        {"thermal on stream 0 keeps the link and registers the overlay", "Gate", 1, RAVEL_STREAM_MAIN, false, true,
+         false, true, 1},
+        {"command link refused", "Gate", 1, RAVEL_STREAM_THERMAL, true, false, false, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +136,7 @@ TEST_F(TemperatureLinkTest, CapabilityDecidesLinkAndThread) {
         link.Open();
         EXPECT_EQ(link.IsOpen(), c.linkOpen);
         EXPECT_EQ(link.RegistrationStarted(), c.registered);
-        EXPECT_FALSE(link.TempOverlay());
+        EXPECT_EQ(link.TempOverlay(), c.overlay);
         EXPECT_EQ(CSimSite::Instance().CallLog().Calls(QStringLiteral("RAVEL_ClientGetDeviceText")).size(),
                   c.deviceTextReads);
         EXPECT_TRUE(Tables().isEmpty());
@@ -188,10 +190,11 @@ TEST_F(TemperatureLinkTest, HeadCallbackPostsOnlyARise) {
     }
 }
 
-// A thermal camera on stream 0 keeps the link: once the picture shows, the
-// overlay is registered and the point under the mouse is measured; the
-// label is painted into the cell's frames in the camera's unit. A point
-// outside the picture switches the queries off.
+// A thermal camera on stream 0 keeps the link: whether the picture showed
+// before the link opened or shows after it, the overlay is registered and
+// the point under the mouse is measured; the label is painted into the
+// cell's frames in the camera's unit. A point outside the picture switches
+// the queries off.
 TEST_F(TemperatureLinkTest, PointTemperatureIsMeasuredAndPaintedInTheCell) {
     Sim(QStringLiteral("Gate"))->SetTemperatureUnit(1);
     Camera(QStringLiteral("Gate"), 1)->STREAM = RAVEL_STREAM_MAIN;
@@ -201,9 +204,12 @@ TEST_F(TemperatureLinkTest, PointTemperatureIsMeasuredAndPaintedInTheCell) {
     CTemperatureLink& link = channel->TemperatureLink();
     link.Open();
     ASSERT_TRUE(link.IsOpen());
-    EXPECT_FALSE(link.TempOverlay());
+    EXPECT_TRUE(link.TempOverlay()) << "picture first, link after";
+    channel->ShowInWnd(false, nullptr, false);
+    link.Close();
+    link.Open();
     channel->ShowInWnd(true, &m_cell, false);
-    ASSERT_TRUE(link.TempOverlay());
+    ASSERT_TRUE(link.TempOverlay()) << "link first, picture after";
     EXPECT_EQ(link.TempUnit(), 1);
 
     link.SetPointQuery(120, 100);

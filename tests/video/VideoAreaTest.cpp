@@ -617,6 +617,50 @@ TEST_F(UrlCellTest, PageShowsTheUrlCameraPlayingInItsCell) {
     EXPECT_EQ(cell->Title(), QStringLiteral("Not assigned"));
 }
 
+// A left click on the URL camera's cell selects the camera in the tree; a
+// right click selects only a channel's camera.
+TEST_F(UrlCellTest, LeftClickSelectsTheUrlCameraInTheTree) {
+    m_area->ShowPage(0, 0, true);
+    CVideoWnd* cell = CellAt(10);
+    ASSERT_EQ(cell->Stream(), &Stream());
+    const struct {
+        Qt::MouseButton button;
+        const CTermCamera* selected;
+    } cases[] = {{Qt::RightButton, nullptr}, {Qt::LeftButton, &m_camera}};
+    for (const auto& c : cases) {
+        m_host2.treeSelection = nullptr;
+        m_area->SetActiveCell(0);
+        Click(cell, c.button, cell->rect().center());
+        EXPECT_EQ(m_host2.treeSelection, c.selected) << c.button;
+    }
+}
+
+// A patrol page shows channels only: the URL stream of the preview page stops
+// and leaves its cell.
+TEST_F(UrlCellTest, PatrolViewStopsTheUrlStreamItNoLongerShows) {
+    m_area->ShowPage(0, 10, true);
+    ASSERT_TRUE(RunUntil([&] { return Stream().IsPlaying(); }));
+    CVexoLoopGroup loop;
+    for (int page = 0; page < 2; ++page)
+        loop.AddPage(16, 10)->AddCamera(Cam(page));
+    m_area->SetLoopGroup(&loop);
+    ASSERT_TRUE(m_area->EnableLoopView(true));
+    EXPECT_EQ(Stream().Cell(), nullptr);
+    EXPECT_FALSE(Stream().IsPlaying());
+    EXPECT_EQ(CellAt(10)->Stream(), nullptr);
+    m_area->EnableLoopView(false);
+    m_area->SetLoopGroup(nullptr);
+}
+
+// A cell that goes lets go of the URL stream it shows.
+TEST_F(UrlCellTest, DeletedCellLetsGoOfItsStream) {
+    m_area->ShowPage(0, 10, true);
+    ASSERT_EQ(Stream().Cell(), CellAt(10));
+    m_area.reset();
+    EXPECT_EQ(Stream().Cell(), nullptr);
+    EXPECT_FALSE(Stream().IsPlaying());
+}
+
 // ---- the cell's camera commands (menu 136) -----------------------------------------------------
 
 namespace {
