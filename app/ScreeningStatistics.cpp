@@ -63,7 +63,7 @@ void CScreeningStatistics::LoadCurrent() {
     });
     if (result == SafeFile::LoadResult::Loaded)
         m_counters = read;
-    else
+    else if (result == SafeFile::LoadResult::Missing)
         WriteCurrent();
     Show();
 }

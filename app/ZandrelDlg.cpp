@@ -21,6 +21,7 @@
 #include "app/ToolButtonIds.h"
 #include "app/MainWindowCommands.h"
 #include "app/StartPage.h"
+#include "app/StoredFileReport.h"
 #include "app/VideoAreaHost.h"
 #include "app/CrashReporter.h"
 #include "app/DlgIniLogIn.h"
@@ -534,6 +535,7 @@ void CZandrelDlg::OnStartLogin() {
         m_model.WriteBack();
         CMainWindowTimers::StartScreeningLater(*this, *m_services);
     }
+    StoredFileReport::ShowPending(*this);
     emit broughtToFront();
 }
 
