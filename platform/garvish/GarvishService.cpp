@@ -128,9 +128,16 @@ void CGarvishService::Accept() {
     ReapFinished();
     const std::string address = AddressOf(peer);
     std::lock_guard lock(m_lock);
-    const auto fromAddress = std::count_if(m_connections.begin(), m_connections.end(),
-                                           [&](const auto& connection) { return connection->address == address; });
-    if (m_connections.size() >= size_t(m_limits.clients) || fromAddress >= m_limits.clientsPerAddress) {
+    // Connections that ended but are not reaped yet do not count.
+    int live = 0;
+    int fromAddress = 0;
+    for (const auto& connection : m_connections) {
+        if (connection->done)
+            continue;
+        ++live;
+        fromAddress += connection->address == address ? 1 : 0;
+    }
+    if (live >= m_limits.clients || fromAddress >= m_limits.clientsPerAddress) {
         close(fd);
         return;
     }
