@@ -39,7 +39,7 @@ CDiskAdmin::CDiskAdmin(std::unique_ptr<IFreeSpaceProbe> probe, CRecordSearch::Se
                        CRecordCleanup::LogSink log)
     : m_probe(std::move(probe)),
       m_lookup(std::move(lookup)),
-      m_cleanup(m_recordIndexLock, std::move(log), [this](const QString& folder) { return IsFolderRunning(folder); }),
+      m_cleanup(m_recordIndexLock, std::move(log), [this](const QString& path) { return IsBeingWritten(path); }),
       m_monitor(m_table, *m_probe,
                 {[this](int count) { return DeleteOldestFiles(true, count); },
                  [this] {
@@ -155,8 +155,11 @@ bool CDiskAdmin::CreateRecordFile(const QString& serverName, const QString& devi
         m_runningFolders.insert(folder);
     }
     if (CreateFile(now, folder, QStringLiteral("indexrec"), m_recordIndexLock, serverName, channel, reasons,
-                   Extension(), true, nullptr, file))
+                   Extension(), true, nullptr, file)) {
+        std::lock_guard lock(m_runningLock);
+        m_runningFiles.insert(file.path);
         return true;
+    }
     std::lock_guard lock(m_runningLock);
     m_runningFolders.erase(m_runningFolders.find(folder));
     return false;
@@ -164,14 +167,18 @@ bool CDiskAdmin::CreateRecordFile(const QString& serverName, const QString& devi
 
 void CDiskAdmin::CloseRecordFile(const QString& path) {
     std::lock_guard lock(m_runningLock);
-    const auto found = m_runningFolders.find(QFileInfo(path).path());
-    if (found != m_runningFolders.end())
-        m_runningFolders.erase(found);
+    const auto file = m_runningFiles.find(path);
+    if (file == m_runningFiles.end())
+        return;
+    m_runningFiles.erase(file);
+    const auto folder = m_runningFolders.find(QFileInfo(path).path());
+    if (folder != m_runningFolders.end())
+        m_runningFolders.erase(folder);
 }
 
-bool CDiskAdmin::IsFolderRunning(const QString& folder) const {
+bool CDiskAdmin::IsBeingWritten(const QString& path) const {
     std::lock_guard lock(m_runningLock);
-    return m_runningFolders.count(folder) > 0;
+    return m_runningFiles.count(path) > 0 || m_runningFolders.count(path) > 0;
 }
 
 bool CDiskAdmin::CreateJpegFile(const QString& serverName, const QString& deviceText, int channel,
