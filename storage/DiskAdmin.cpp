@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kIndexLogType = 5; // disk records of the system log
+
 std::optional<QString> DeviceTextInTree(const QString& serverName) {
     std::lock_guard lock(CRecGroup::TreeLock());
     if (!g_pRecGroup)
@@ -39,6 +41,7 @@ CDiskAdmin::CDiskAdmin(std::unique_ptr<IFreeSpaceProbe> probe, CRecordSearch::Se
                        CRecordCleanup::LogSink log)
     : m_probe(std::move(probe)),
       m_lookup(std::move(lookup)),
+      m_log(log),
       m_cleanup(m_recordIndexLock, std::move(log), [this](const QString& path) { return IsBeingWritten(path); }),
       m_monitor(m_table, *m_probe,
                 {[this](int count) { return DeleteOldestFiles(true, count); },
@@ -130,12 +133,25 @@ bool CDiskAdmin::CreateFile(const QDateTime& now, const QString& folder, const Q
     file.entryOffset = CRecordIndex::Append(
         file.indexPath, CRecordIndex::NewEntry(name, frameIndexName, serverName, channel, reasons, seconds,
                                                frameIndex ? 0 : seconds));
-    if (file.entryOffset < CRecordIndex::kHeaderSize)
+    if (file.entryOffset < CRecordIndex::kHeaderSize) {
+        const int error = errno;
+        // A recording no index lists would never be found nor cleaned up.
+        if (frameIndex)
+            QFile::remove(file.path);
+        NoteIndexFailure(file.indexPath, error);
         return false;
+    }
+    m_indexFailureLogged = false;
     if (!content)
         return true;
     QFile picture(file.path);
     return picture.open(QIODevice::WriteOnly) && picture.write(*content) == content->size();
+}
+
+void CDiskAdmin::NoteIndexFailure(const QString& indexPath, int error) {
+    if (m_indexFailureLogged.exchange(true) || !m_log)
+        return;
+    m_log(kIndexLogType, indexPath, QStringLiteral("写入录像索引失败,录像文件已删除。错误号:%1").arg(error));
 }
 
 QString CDiskAdmin::RecordFolder(const QDateTime& now, const QString& serverName, const QString& deviceText) const {

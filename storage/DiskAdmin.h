@@ -105,6 +105,11 @@ private:
     mutable std::mutex m_runningLock;
     std::multiset<QString> m_runningFolders;
     std::multiset<QString> m_runningFiles;
+    // Logs the first of a run of failed index appends.
+    void NoteIndexFailure(const QString& indexPath, int error);
+
+    CRecordCleanup::LogSink m_log;
+    std::atomic<bool> m_indexFailureLogged{false};
     std::mutex m_cleanupLock;
     CRecordCleanup m_cleanup;
     CDiskMonitor m_monitor; // last: its thread uses the members above

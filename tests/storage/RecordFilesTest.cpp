@@ -220,3 +220,37 @@ TEST(RecordFiles, DrivePresenceFollowsDrivesIni) {
     EXPECT_EQ(CRecordDisk::Drive(CDiskTableFile::Load(program.File(QStringLiteral("sysrecord.dat"))).disks[0]),
               QStringLiteral("F:"));
 }
+
+// A recording whose index entry cannot be written is removed at once (no
+// empty file a second per channel), and the failure is logged once until an
+// append succeeds again.
+TEST(RecordFiles, RecordingWithoutIndexEntryIsRemovedAndLoggedOnce) {
+    StorageFixture fixture;
+    auto admin = fixture.MakeAdmin({CRecordDisk::Make(QStringLiteral("D:"), 500)});
+    CDiskAdmin::NewFile file;
+    ASSERT_TRUE(admin->CreateRecordFile(QStringLiteral("gate"), QStringLiteral("Xfront"), 0, 1, file));
+    admin->CloseRecordFile(file.path);
+    const QString folder = QFileInfo(file.path).path();
+    ASSERT_TRUE(QFile::rename(file.indexPath, file.indexPath + QStringLiteral(".saved")));
+    QDir().mkpath(file.indexPath); // a folder in the index's place cannot be appended to
+    for (int second = 0; second < 3; ++second) {
+        fixture.clock.Advance(1000);
+        CDiskAdmin::NewFile failed;
+        EXPECT_FALSE(admin->CreateRecordFile(QStringLiteral("gate"), QStringLiteral("Xfront"), 0, 1, failed));
+    }
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.mp4")}, QDir::Files), QStringList{QFileInfo(file.path).fileName()});
+    ASSERT_EQ(fixture.log.size(), 1);
+    EXPECT_TRUE(fixture.log[0].startsWith(QStringLiteral("5|") + file.indexPath + QStringLiteral("|"))) << fixture.log[0].toStdString();
+
+    QDir(file.indexPath).removeRecursively();
+    ASSERT_TRUE(QFile::rename(file.indexPath + QStringLiteral(".saved"), file.indexPath));
+    fixture.clock.Advance(1000);
+    CDiskAdmin::NewFile next;
+    EXPECT_TRUE(admin->CreateRecordFile(QStringLiteral("gate"), QStringLiteral("Xfront"), 0, 1, next));
+    admin->CloseRecordFile(next.path);
+    QFile::remove(file.indexPath);
+    QDir().mkpath(file.indexPath);
+    fixture.clock.Advance(1000);
+    EXPECT_FALSE(admin->CreateRecordFile(QStringLiteral("gate"), QStringLiteral("Xfront"), 0, 1, next));
+    EXPECT_EQ(fixture.log.size(), 2);
+}
