@@ -208,15 +208,12 @@ bool CDiskAdmin::CreateJpegFile(const QString& serverName, const QString& device
     return created;
 }
 
-bool CDiskAdmin::CreateBmpFile(const QString& serverName, int channel, QString& path) {
+bool CDiskAdmin::CreateBmpFile(const QString& serverName, const QString& deviceText, int channel, QString& path) {
     const QDateTime now = DefaultClock().LocalNow();
-    const QString root = CurrentRoot();
-    const QString folder = root.isEmpty() ? QString()
-                                          : root + QLatin1Char('/') + CPathMapper::CleanComponent(serverName) +
-                                                QLatin1Char('/') + CRecordNames::DayFolder(now.date());
     NewFile file;
-    const bool created = CreateFile(now, folder, QStringLiteral("indexbmp"), m_bmpIndexLock, serverName, channel, 0,
-                                    QStringLiteral(".bmp"), false, nullptr, file);
+    const bool created = CreateFile(now, RecordFolder(now, serverName, deviceText), QStringLiteral("indexbmp"),
+                                    m_bmpIndexLock, serverName, channel, 0, QStringLiteral(".bmp"), false, nullptr,
+                                    file);
     path = file.path;
     return created;
 }

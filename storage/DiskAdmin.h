@@ -73,8 +73,9 @@ public:
     // A JPEG snapshot registered in "indexjpeg" and written; its path.
     bool CreateJpegFile(const QString& serverName, const QString& deviceText, int channel, const QByteArray& picture,
                         QString& path);
-    // The name of a BMP snapshot registered in "indexbmp"; the caller writes it.
-    bool CreateBmpFile(const QString& serverName, int channel, QString& path);
+    // The name of a BMP snapshot registered in "indexbmp" beside the
+    // recordings, where the snapshot search finds it; the caller writes it.
+    bool CreateBmpFile(const QString& serverName, const QString& deviceText, int channel, QString& path);
     // The writer has finished the recording: the cleanup may delete it.
     void CloseRecordFile(const QString& path);
     bool UpdateRecordTimes(const QString& indexPath, int64_t entryOffset, int64_t start, int64_t end);
