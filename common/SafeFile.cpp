@@ -160,26 +160,27 @@ LoadResult Load(const QString& path, const std::function<bool(QIODevice&)>& read
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return LoadResult::Missing;
+    const bool ownFile = onDamage == OnDamage::KeepAside;
     bool loaded = false;
     {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            Note(Problem::Kind::Unreadable, path);
-            return LoadResult::Unreadable;
+        const bool opened = file.open(QIODevice::ReadOnly);
+        if (opened) {
+            try {
+                loaded = reader(file);
+            } catch (...) {
+                loaded = false;
+            }
         }
-        try {
-            loaded = reader(file);
-        } catch (...) {
-            loaded = false;
-        }
-        if (!loaded && file.error() == QFileDevice::ReadError) {
-            Note(Problem::Kind::Unreadable, path);
+        if (!opened || (!loaded && file.error() == QFileDevice::ReadError)) {
+            if (ownFile)
+                Note(Problem::Kind::Unreadable, path);
             return LoadResult::Unreadable;
         }
     }
     if (loaded)
         return LoadResult::Loaded;
-    if (onDamage == OnDamage::KeepAside)
+    if (ownFile)
         Note(Problem::Kind::Damaged, path, KeepDamaged(path));
     return LoadResult::Damaged;
 }

@@ -34,10 +34,11 @@ enum class LoadResult { Loaded, Missing, Damaged, Unreadable };
 enum class OnDamage { KeepAside, LeaveAsIs };
 
 // Opens path and runs the reader on it. A missing file gives Missing; one
-// that cannot be opened or read gives Unreadable (left alone, noted, and
-// refused by Save for the rest of the run); a reader that returns false or
-// throws gives Damaged, and with KeepAside the file is kept aside and noted.
-// Only after Missing may the caller write its defaults at once.
+// that cannot be opened or read gives Unreadable (left alone); a reader that
+// returns false or throws gives Damaged. For the program's own files
+// (KeepAside) a damaged one is kept aside, and both are noted (an unreadable
+// one is refused by Save for the rest of the run). Only after Missing may
+// the caller write its defaults at once.
 LoadResult Load(const QString& path, const std::function<bool(QIODevice&)>& reader,
                 OnDamage onDamage = OnDamage::KeepAside);
 

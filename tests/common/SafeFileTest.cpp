@@ -173,6 +173,16 @@ TEST(SafeFileTest, LoadNotesDamagedAndUnreadableFiles) {
     EXPECT_FALSE(SafeFile::SaveBytes(unreadable, "defaults"));
     EXPECT_TRUE(QFileInfo(unreadable).isDir());
     EXPECT_TRUE(SafeFile::TakeProblems().empty());
+
+    // A file the caller chose is its business: left as it is, not noted.
+    folder.Write("chosen.dat", "bad");
+    folder.Write("chosen-folder/inside", "x");
+    EXPECT_EQ(SafeFile::Load(folder.File("chosen.dat"), reader, SafeFile::OnDamage::LeaveAsIs), LoadResult::Damaged);
+    EXPECT_EQ(SafeFile::Load(folder.File("chosen-folder"), reader, SafeFile::OnDamage::LeaveAsIs),
+              LoadResult::Unreadable);
+    EXPECT_EQ(folder.Read("chosen.dat"), "bad");
+    EXPECT_TRUE(SafeFile::TakeProblems().empty());
+    EXPECT_FALSE(SafeFile::FoundBad(folder.File("chosen.dat")));
 }
 
 // The program's own saves leave the name of a damaged file alone; the
