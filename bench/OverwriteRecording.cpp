@@ -170,7 +170,15 @@ int main() {
                               std::ref(tidLock), std::ref(known));
     QElapsedTimer timer;
     timer.start();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    for (int minute = 1; minute * 60 <= seconds; ++minute) {
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        std::lock_guard lock(tidLock);
+        std::printf("  %3d s: written %.1f MB, %lld writes lost, %lld channel-seconds refused, monitor CPU %.2f s\n",
+                    minute * 60, totals.written / 1e6, static_cast<long long>(totals.lostChunks.load()),
+                    static_cast<long long>(totals.refusedSeconds.load()), CpuSecondsExcept(known));
+        std::fflush(stdout);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(seconds % 60));
     stop = true;
     for (std::thread& channel : channels)
         channel.join();
