@@ -18,7 +18,7 @@ QString CSmspduUser::DefaultPath(const QString& path) {
 
 void CSmspduUser::Load(const QString& path) {
     const QString fileName = DefaultPath(path);
-    const auto result = SafeFile::Load(fileName, [this](QIODevice& file) {
+    SafeFile::Load(fileName, [this](QIODevice& file) {
         try {
             CArchive ar(&file, CArchive::load);
             Serialize(ar);
@@ -27,8 +27,6 @@ void CSmspduUser::Load(const QString& path) {
             return false; // what was read before the damage stays
         }
     });
-    if (result == SafeFile::LoadResult::Damaged)
-        Save(fileName);
 }
 
 bool CSmspduUser::Save(const QString& path) const {

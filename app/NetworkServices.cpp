@@ -1,5 +1,6 @@
 #include "app/NetworkServices.h"
 
+#include "app/LoginLogGate.h"
 #include "app/ServiceLogin.h"
 #include "common/Lang.h"
 #include "common/SysLogWriter.h"
@@ -45,7 +46,9 @@ int FileServiceLoginCheck(const char* client, const char* user, const char* pass
         return -1;
     const ServiceLogin::Pair configured{g_pSysParam->FILESERVERUSER, g_pSysParam->FILESERVERPASS};
     const bool accepted = ServiceLogin::FileServiceAccepts(configured, Text(user), Text(password));
-    WriteServiceLog(GetLangString(426), 0, ServiceLogin::FileServiceLogText(Text(client), accepted));
+    static CLoginLogGate gate;
+    if (gate.ShouldLog(Text(client), accepted))
+        WriteServiceLog(GetLangString(426), 0, ServiceLogin::FileServiceLogText(Text(client), accepted));
     return accepted ? 0 : -1;
 }
 

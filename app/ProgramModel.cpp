@@ -2,6 +2,7 @@
 
 #include "app/SiteTreeSeeder.h"
 #include "common/ProgramFolder.h"
+#include "common/SafeFile.h"
 #include "common/SysLogWriter.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
@@ -17,6 +18,7 @@
 #include "storage/DiskTableFile.h"
 #include "tvwall/DeCoderGroup.h"
 
+#include <QFileInfo>
 #include <exception>
 
 namespace {
@@ -79,9 +81,13 @@ bool CProgramModel::CreateAfterLogin(IPageView* mainView, QObject* diskStatusRec
 }
 
 void CProgramModel::CreateDeviceTree(const ShowTree& showTree) {
+    // Only the very first start gets the simulated site's servers: a tree
+    // that was damaged or emptied by the operator stays as it is.
+    const QString treeFile = CRecGroup::FileName(QString());
+    const bool firstStart = !QFileInfo::exists(treeFile) && !SafeFile::HasDamagedCopy(treeFile);
     auto tree = std::make_unique<CRecGroup>();
     tree->LoadTree();
-    if (SiteTreeSeeder::Seed(*tree, CSiteFile::Read(CSimSite::DefaultSiteFile())))
+    if (firstStart && SiteTreeSeeder::Seed(*tree, CSiteFile::Read(CSimSite::DefaultSiteFile())))
         tree->Save();
     m_tree = std::move(tree);
     CRecGroup::SetProcessTree(m_tree.get());
@@ -126,6 +132,7 @@ void CProgramModel::HandOverRecordDisks(QObject* diskStatusReceiver) {
 }
 
 void CProgramModel::WriteBack() {
+    const SafeFile::AutomaticSaves automatic;
     if (g_pUserGroup)
         g_pUserGroup->Save();
     if (g_pSysParam)
@@ -139,6 +146,7 @@ void CProgramModel::WriteBack() {
 }
 
 void CProgramModel::Release() {
+    const SafeFile::AutomaticSaves automatic;
     if (m_diskMonitorStarted) {
         CDiskAdmin::Instance().StopMonitor();
         m_diskMonitorStarted = false;

@@ -37,8 +37,8 @@ public:
     using ShowTree = std::function<void(CRecGroup&)>;
 
     // After the login, in this order: the SMS phone book (phoneAlarm), the
-    // device tree (an empty one gets the simulated site's servers), shown
-    // by showTree before its alarm links are resolved, patrol, e-map,
+    // device tree (the very first start gets the simulated site's servers),
+    // shown by showTree before its alarm links are resolved, patrol, e-map,
     // preview pages shown by mainView (may be null), broadcast and decoder
     // models, then the recording disks handed to the disk manager (its
     // reports go to diskStatusReceiver). The screen models thus bind their
@@ -46,13 +46,16 @@ public:
     // built; the models after it are then not created.
     bool CreateAfterLogin(IPageView* mainView, QObject* diskStatusReceiver, bool phoneAlarm, const ShowTree& showTree);
     // Users, system parameters, patrol, e-map and broadcast to their files,
-    // in that order: a new installation gets them at its first login.
+    // in that order: a new installation gets them at its first login. A file
+    // found damaged or unreadable at start-up is left alone.
     void WriteBack();
 
     // Stops the disk monitor and saves and deletes the model in the order
     // of the exit: patrol and e-map (not saved), device tree (pages and
     // tree saved, channels closed), phone book, users (saved), log, pages,
-    // parameters, broadcast, decoders (saved).
+    // parameters, broadcast, decoders (saved). A file found damaged or
+    // unreadable at start-up and not saved by the operator since is left
+    // alone.
     void Release();
 
     // The device tree, which a reload replaces in place.

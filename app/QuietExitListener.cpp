@@ -4,7 +4,10 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QtEndian>
+
+#include <algorithm>
 
 #include <sys/socket.h>
 
@@ -21,8 +24,8 @@ QByteArray RequestBytes() {
 
 } // namespace
 
-CQuietExitListener::CQuietExitListener(QObject* window, uid_t allowedUser)
-    : m_window(window), m_allowedUser(allowedUser), m_server(new QLocalServer(this)) {
+CQuietExitListener::CQuietExitListener(QObject* window, uid_t allowedUser, int idleMs)
+    : m_window(window), m_allowedUser(allowedUser), m_idleMs(idleMs), m_server(new QLocalServer(this)) {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &CQuietExitListener::OnConnection);
 }
@@ -46,23 +49,44 @@ bool CQuietExitListener::Listen(const QString& path) {
 
 void CQuietExitListener::OnConnection() {
     while (QLocalSocket* client = m_server->nextPendingConnection()) {
-        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
         if (!IsAllowedPeer(*client)) {
             client->abort();
+            client->deleteLater();
             continue;
         }
-        connect(client, &QLocalSocket::readyRead, this, [this, client] { OnBytes(client); });
-        OnBytes(client);
+        Serve(client);
     }
+}
+
+void CQuietExitListener::Serve(QLocalSocket* client) {
+    if (m_clients.size() >= size_t(kMaxClients))
+        Drop(m_clients.front());
+    m_clients.push_back(client);
+    connect(client, &QLocalSocket::disconnected, this, [this, client] { Drop(client); });
+    connect(client, &QLocalSocket::readyRead, this, [this, client] { OnBytes(client); });
+    QTimer::singleShot(m_idleMs, client, [this, client] { Drop(client); });
+    OnBytes(client);
 }
 
 void CQuietExitListener::OnBytes(QLocalSocket* client) {
     if (client->bytesAvailable() < kRequestSize)
         return;
     const bool valid = client->read(kRequestSize) == RequestBytes();
-    client->disconnectFromServer();
+    Drop(client);
     if (valid)
         PostMessage(m_window, WM_QUIET_EXIT);
+}
+
+// Ends a client at once and forgets it; its object goes when control
+// returns to the event loop.
+void CQuietExitListener::Drop(QLocalSocket* client) {
+    const auto found = std::find(m_clients.begin(), m_clients.end(), client);
+    if (found == m_clients.end())
+        return;
+    m_clients.erase(found);
+    client->disconnect(this);
+    client->abort();
+    client->deleteLater();
 }
 
 bool CQuietExitListener::IsAllowedPeer(const QLocalSocket& client) const {

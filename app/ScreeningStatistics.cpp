@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
+#include <limits>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,22 +58,26 @@ void CScreeningStatistics::LoadCurrent() {
         const QByteArray bytes = file.read(kCurrentSize);
         if (bytes.size() != kCurrentSize)
             return false;
-        read.total = qFromLittleEndian<int32_t>(bytes.constData());
-        read.abnormal = qFromLittleEndian<int32_t>(bytes.constData() + 4);
-        read.normal = qFromLittleEndian<int32_t>(bytes.constData() + 8);
+        // A negative count cannot have been written: it reads as none.
+        const auto count = [&bytes](int at) { return std::max(0, qFromLittleEndian<int32_t>(bytes.constData() + at)); };
+        read.total = count(0);
+        read.abnormal = count(4);
+        read.normal = count(8);
         return true;
     });
     if (result == SafeFile::LoadResult::Loaded)
         m_counters = read;
-    else
+    else if (result == SafeFile::LoadResult::Missing)
         WriteCurrent();
     Show();
 }
 
 void CScreeningStatistics::CountPerson(bool normal) {
     std::lock_guard lock(m_mutex);
-    ++(normal ? m_counters.normal : m_counters.abnormal);
-    ++m_counters.total;
+    // Counts stop at the largest value the file holds instead of wrapping.
+    const auto countOne = [](int32_t& count) { count += count < std::numeric_limits<int32_t>::max() ? 1 : 0; };
+    countOne(normal ? m_counters.normal : m_counters.abnormal);
+    countOne(m_counters.total);
     WriteCurrent();
     Show();
 }

@@ -3,11 +3,11 @@
 #include "app/LocalSockets.h"
 #include "common/IniFile.h"
 #include "common/ProgramFolder.h"
+#include "common/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -28,14 +28,10 @@ QString DesktopQuoted(const QString& argument) {
 
 bool WriteAutostartEntry() {
     QDir().mkpath(QFileInfo(SiblingPrograms::AutostartFile()).path());
-    QSaveFile file(SiblingPrograms::AutostartFile());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=OstrelClient\nExec=%1 %2\n")
                               .arg(DesktopQuoted(SiblingPrograms::WatchdogPath()),
                                    DesktopQuoted(CProgramFolder::Path()));
-    file.write(entry.toUtf8());
-    return file.commit();
+    return SafeFile::SaveBytes(SiblingPrograms::AutostartFile(), entry.toUtf8());
 }
 
 void WriteStartIni(const QString& applicationName, const QString& executable) {

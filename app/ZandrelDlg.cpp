@@ -27,6 +27,7 @@
 #include "app/MainWindowCommands.h"
 #include "app/StartPage.h"
 #include "app/StartupSettings.h"
+#include "app/StoredFileReport.h"
 #include "app/VideoAreaHost.h"
 #include "app/CrashReporter.h"
 #include "app/DlgIniLogIn.h"
@@ -617,6 +618,7 @@ void CZandrelDlg::OnStartLogin() {
         m_model.WriteBack();
         CMainWindowTimers::StartScreeningLater(*this, *m_services);
     }
+    StoredFileReport::ShowPending(*this);
     emit broughtToFront();
 }
 

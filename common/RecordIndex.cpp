@@ -1,5 +1,6 @@
 #include "common/RecordIndex.h"
 
+#include "common/SafeFile.h"
 #include "common/TextCodec.h"
 
 #include <QFile>
@@ -47,19 +48,46 @@ QString CRecordIndex::ServerName(const RECORD_INDEX_ENTRY& entry) {
     return TextCodec::DecodeField(entry.serverName, sizeof(entry.serverName));
 }
 
+namespace {
+
+// Writes bytes at offset and reaches the file; on failure the file is cut
+// back to offset, so that no part of a record stays.
+bool WriteWhole(QFile& file, int64_t offset, const void* bytes, int size) {
+    if (file.seek(offset) && file.write(static_cast<const char*>(bytes), size) == size && file.flush())
+        return true;
+    file.resize(offset);
+    return false;
+}
+
+} // namespace
+
 int64_t CRecordIndex::Append(const QString& indexPath, const RECORD_INDEX_ENTRY& entry) {
     QFile index(indexPath);
-    if (!index.open(QIODevice::ReadWrite | QIODevice::Append))
+    if (!index.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return -1;
-    if (index.size() < kHeaderSize) {
-        const RECORD_INDEX_HEADER header = NewHeader();
-        if (index.write(reinterpret_cast<const char*>(&header), kHeaderSize) != kHeaderSize)
+    int64_t size = index.size();
+    RECORD_INDEX_HEADER header{};
+    const bool damaged = size > 0 && (index.read(reinterpret_cast<char*>(&header), kHeaderSize) != kHeaderSize ||
+                                      !IsValid(header));
+    if (damaged) {
+        // Its entries cannot be trusted: it is kept aside and a new one
+        // begins, so that the recordings from now on can be found.
+        index.close();
+        if (SafeFile::KeepDamaged(indexPath).isEmpty() || !index.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             return -1;
+        size = 0;
     }
-    const int64_t offset = index.size();
-    if (index.write(reinterpret_cast<const char*>(&entry), kEntrySize) != kEntrySize)
+    if (size == 0) {
+        header = NewHeader();
+        if (!WriteWhole(index, 0, &header, kHeaderSize))
+            return -1;
+        size = kHeaderSize;
+    }
+    // A part of an entry whose append failed is cut off.
+    const int64_t offset = size - (size - kHeaderSize) % kEntrySize;
+    if (offset != size && !index.resize(offset))
         return -1;
-    return offset;
+    return WriteWhole(index, offset, &entry, kEntrySize) ? offset : -1;
 }
 
 bool CRecordIndex::UpdateTimes(const QString& indexPath, int64_t offset, int64_t start, int64_t end) {

@@ -52,8 +52,11 @@ public:
     static QString FrameIndexName(const RECORD_INDEX_ENTRY& entry);
     static QString ServerName(const RECORD_INDEX_ENTRY& entry);
 
-    // Appends the entry, writing a header first when the file is shorter
-    // than one; the entry's offset, or -1 when the file cannot be written.
+    // Appends the entry, writing a header first into an empty file; the
+    // entry's offset, or -1 when the file cannot be written (then no part
+    // of it stays). A file with a damaged or cut header is kept aside
+    // (SafeFile::KeepDamaged) and a new one begun; a part of an entry at
+    // the end is cut off first.
     static int64_t Append(const QString& indexPath, const RECORD_INDEX_ENTRY& entry);
     // Rewrites the start time (when start is not 0) and the end time (when
     // end is not 0) of the entry at offset; false for an offset inside the

@@ -128,7 +128,15 @@ void CSysLogWriter::WriteLog(uint8_t type, const QString& name, uint8_t channel,
     const int fd = OpenFileOfDay(now.date(), m_nSeq >= 1 && type != SYSLOG_DISK ? m_nSeq : 0, fullSize);
     if (fd < 0)
         return;
-    WriteAll(fd, reinterpret_cast<const char*>(&record), sizeof record);
+    // Only whole records: a part left by a failed write is cut off before,
+    // and a write that fails now is cut back.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0) {
+        const off_t whole = info.st_size - info.st_size % off_t(sizeof record);
+        if ((whole == info.st_size || ::ftruncate(fd, whole) == 0) &&
+            !WriteAll(fd, reinterpret_cast<const char*>(&record), sizeof record))
+            [[maybe_unused]] const int cut = ::ftruncate(fd, whole);
+    }
     ::close(fd);
 }
 

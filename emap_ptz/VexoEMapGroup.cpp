@@ -64,12 +64,14 @@ void CVexoEMapGroup::Reset()
 bool CVexoEMapGroup::Load(const QString& path)
 {
     const QString file = FileName(path);
-    if (SafeFile::Load(file, [this](QIODevice& device) { return ReadFrom(device); }) == SafeFile::LoadResult::Loaded) {
+    const SafeFile::LoadResult result = SafeFile::Load(file, [this](QIODevice& device) { return ReadFrom(device); });
+    if (result == SafeFile::LoadResult::Loaded) {
         ResolveDevices();
         return true;
     }
     Reset();
-    Save(file);
+    if (result == SafeFile::LoadResult::Missing)
+        Save(file);
     return false;
 }
 

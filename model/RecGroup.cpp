@@ -97,11 +97,12 @@ bool CRecGroup::Load(const QString& path, bool reduced)
     g_bTreeReduced = reduced;
     const CTreeDefaults::Pin pinDefaults;
     const auto onDamage = path.isEmpty() ? SafeFile::OnDamage::KeepAside : SafeFile::OnDamage::LeaveAsIs;
-    if (SafeFile::Load(FileName(path), [this](QIODevice& file) { return ReadFrom(file); }, onDamage) ==
-        SafeFile::LoadResult::Loaded)
+    const SafeFile::LoadResult result =
+        SafeFile::Load(FileName(path), [this](QIODevice& file) { return ReadFrom(file); }, onDamage);
+    if (result == SafeFile::LoadResult::Loaded)
         return true;
     Clear();
-    if (path.isEmpty())
+    if (path.isEmpty() && result == SafeFile::LoadResult::Missing)
         Save();
     return false;
 }

@@ -98,8 +98,10 @@ public:
     int32_t m_nNextServerId = 0;
     std::vector<std::unique_ptr<CTermData>> m_listGroups;
 
-private:
+    // The tree file of the program folder, or path.
     static QString FileName(const QString& path);
+
+private:
     // Rebuilds the index of live nodes when this is the process tree.
     void IndexIfProcessTree() const;
     bool ReadFrom(QIODevice& file);

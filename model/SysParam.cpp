@@ -182,7 +182,7 @@ void CSysParam::Load(const QString& path) {
     if (result == SafeFile::LoadResult::Loaded)
         return;
     SetDefaults();
-    if (defaultFile)
+    if (defaultFile && result == SafeFile::LoadResult::Missing)
         Save();
 }
 

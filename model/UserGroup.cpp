@@ -42,7 +42,7 @@ CUserGroup::LoadState CUserGroup::Load(const QString& path) {
     });
     if (result == SafeFile::LoadResult::Loaded) {
         m_loadState = LoadState::Loaded;
-    } else if (result == SafeFile::LoadResult::Missing && !QFileInfo::exists(fileName + QStringLiteral(".bad"))) {
+    } else if (result == SafeFile::LoadResult::Missing && !SafeFile::HasDamagedCopy(fileName)) {
         SetFirstRunList();
         m_loadState = LoadState::FirstRun;
     } else {

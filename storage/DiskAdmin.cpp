@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kIndexLogType = 5; // disk records of the system log
+
 std::optional<QString> DeviceTextInTree(const QString& serverName) {
     std::lock_guard lock(CRecGroup::TreeLock());
     if (!g_pRecGroup)
@@ -39,7 +41,8 @@ CDiskAdmin::CDiskAdmin(std::unique_ptr<IFreeSpaceProbe> probe, CRecordSearch::Se
                        CRecordCleanup::LogSink log)
     : m_probe(std::move(probe)),
       m_lookup(std::move(lookup)),
-      m_cleanup(m_recordIndexLock, std::move(log), [this](const QString& folder) { return IsFolderRunning(folder); }),
+      m_log(log),
+      m_cleanup(m_recordIndexLock, std::move(log), [this](const QString& path) { return IsBeingWritten(path); }),
       m_monitor(m_table, *m_probe,
                 {[this](int count) { return DeleteOldestFiles(true, count); },
                  [this] {
@@ -130,12 +133,25 @@ bool CDiskAdmin::CreateFile(const QDateTime& now, const QString& folder, const Q
     file.entryOffset = CRecordIndex::Append(
         file.indexPath, CRecordIndex::NewEntry(name, frameIndexName, serverName, channel, reasons, seconds,
                                                frameIndex ? 0 : seconds));
-    if (file.entryOffset < CRecordIndex::kHeaderSize)
+    if (file.entryOffset < CRecordIndex::kHeaderSize) {
+        const int error = errno;
+        // A recording no index lists would never be found nor cleaned up.
+        if (frameIndex)
+            QFile::remove(file.path);
+        NoteIndexFailure(file.indexPath, error);
         return false;
+    }
+    m_indexFailureLogged = false;
     if (!content)
         return true;
     QFile picture(file.path);
     return picture.open(QIODevice::WriteOnly) && picture.write(*content) == content->size();
+}
+
+void CDiskAdmin::NoteIndexFailure(const QString& indexPath, int error) {
+    if (m_indexFailureLogged.exchange(true) || !m_log)
+        return;
+    m_log(kIndexLogType, indexPath, QStringLiteral("写入录像索引失败,录像文件已删除。错误号:%1").arg(error));
 }
 
 QString CDiskAdmin::RecordFolder(const QDateTime& now, const QString& serverName, const QString& deviceText) const {
@@ -155,8 +171,11 @@ bool CDiskAdmin::CreateRecordFile(const QString& serverName, const QString& devi
         m_runningFolders.insert(folder);
     }
     if (CreateFile(now, folder, QStringLiteral("indexrec"), m_recordIndexLock, serverName, channel, reasons,
-                   Extension(), true, nullptr, file))
+                   Extension(), true, nullptr, file)) {
+        std::lock_guard lock(m_runningLock);
+        m_runningFiles.insert(file.path);
         return true;
+    }
     std::lock_guard lock(m_runningLock);
     m_runningFolders.erase(m_runningFolders.find(folder));
     return false;
@@ -164,14 +183,18 @@ bool CDiskAdmin::CreateRecordFile(const QString& serverName, const QString& devi
 
 void CDiskAdmin::CloseRecordFile(const QString& path) {
     std::lock_guard lock(m_runningLock);
-    const auto found = m_runningFolders.find(QFileInfo(path).path());
-    if (found != m_runningFolders.end())
-        m_runningFolders.erase(found);
+    const auto file = m_runningFiles.find(path);
+    if (file == m_runningFiles.end())
+        return;
+    m_runningFiles.erase(file);
+    const auto folder = m_runningFolders.find(QFileInfo(path).path());
+    if (folder != m_runningFolders.end())
+        m_runningFolders.erase(folder);
 }
 
-bool CDiskAdmin::IsFolderRunning(const QString& folder) const {
+bool CDiskAdmin::IsBeingWritten(const QString& path) const {
     std::lock_guard lock(m_runningLock);
-    return m_runningFolders.count(folder) > 0;
+    return m_runningFiles.count(path) > 0 || m_runningFolders.count(path) > 0;
 }
 
 bool CDiskAdmin::CreateJpegFile(const QString& serverName, const QString& deviceText, int channel,
@@ -185,15 +208,12 @@ bool CDiskAdmin::CreateJpegFile(const QString& serverName, const QString& device
     return created;
 }
 
-bool CDiskAdmin::CreateBmpFile(const QString& serverName, int channel, QString& path) {
+bool CDiskAdmin::CreateBmpFile(const QString& serverName, const QString& deviceText, int channel, QString& path) {
     const QDateTime now = DefaultClock().LocalNow();
-    const QString root = CurrentRoot();
-    const QString folder = root.isEmpty() ? QString()
-                                          : root + QLatin1Char('/') + CPathMapper::CleanComponent(serverName) +
-                                                QLatin1Char('/') + CRecordNames::DayFolder(now.date());
     NewFile file;
-    const bool created = CreateFile(now, folder, QStringLiteral("indexbmp"), m_bmpIndexLock, serverName, channel, 0,
-                                    QStringLiteral(".bmp"), false, nullptr, file);
+    const bool created = CreateFile(now, RecordFolder(now, serverName, deviceText), QStringLiteral("indexbmp"),
+                                    m_bmpIndexLock, serverName, channel, 0, QStringLiteral(".bmp"), false, nullptr,
+                                    file);
     path = file.path;
     return created;
 }

@@ -66,16 +66,17 @@ public:
     // FILETYPE: 1 ".asf", 2 ".264", any other ".mp4".
     void SetFileType(int fileType) { m_fileType = fileType; }
 
-    // A new empty recording registered in "indexrec" (end time 0); its
-    // folder is left alone by the cleanup until CloseRecordFile.
+    // A new empty recording registered in "indexrec" (end time 0); it and
+    // its folder are left alone by the cleanup until CloseRecordFile.
     bool CreateRecordFile(const QString& serverName, const QString& deviceText, int channel, int reasons,
                           NewFile& file);
     // A JPEG snapshot registered in "indexjpeg" and written; its path.
     bool CreateJpegFile(const QString& serverName, const QString& deviceText, int channel, const QByteArray& picture,
                         QString& path);
-    // The name of a BMP snapshot registered in "indexbmp"; the caller writes it.
-    bool CreateBmpFile(const QString& serverName, int channel, QString& path);
-    // The writer has finished the recording: the cleanup may touch its folder.
+    // The name of a BMP snapshot registered in "indexbmp" beside the
+    // recordings, where the snapshot search finds it; the caller writes it.
+    bool CreateBmpFile(const QString& serverName, const QString& deviceText, int channel, QString& path);
+    // The writer has finished the recording: the cleanup may delete it.
     void CloseRecordFile(const QString& path);
     bool UpdateRecordTimes(const QString& indexPath, int64_t entryOffset, int64_t start, int64_t end);
 
@@ -99,10 +100,17 @@ private:
     std::atomic<int> m_fileType{0};
     QPointer<QObject> m_target;
     std::function<void()> m_purgeLog;
-    bool IsFolderRunning(const QString& folder) const;
+    // A recording being written, or a server folder with one.
+    bool IsBeingWritten(const QString& path) const;
 
     mutable std::mutex m_runningLock;
     std::multiset<QString> m_runningFolders;
+    std::multiset<QString> m_runningFiles;
+    // Logs the first of a run of failed index appends.
+    void NoteIndexFailure(const QString& indexPath, int error);
+
+    CRecordCleanup::LogSink m_log;
+    std::atomic<bool> m_indexFailureLogged{false};
     std::mutex m_cleanupLock;
     CRecordCleanup m_cleanup;
     CDiskMonitor m_monitor; // last: its thread uses the members above

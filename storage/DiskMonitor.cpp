@@ -107,37 +107,37 @@ bool CDiskMonitor::Pass() {
             m_recordingAllowed = true;
         } else if (m_mode == 0) {
             m_recordingAllowed = true;
-            DeleteOldest();
-            return true;
+            return DeleteOldest() > 0;
         }
         return false;
     }
-    DiskShort();
-    return m_recordingAllowed;
+    return DiskShort();
 }
 
-void CDiskMonitor::DiskShort() {
+bool CDiskMonitor::DiskShort() {
     int other = FindDiskAboveReserve(-1);
+    bool freed = false;
     if (other < 0 && m_mode == 0) {
-        DeleteOldest();
+        freed = DeleteOldest() > 0;
         other = FindDiskAboveReserve(-1);
         if (other < 0) {
             m_hooks.status(2, 0);
             m_recordingAllowed = false;
-            return;
+            return freed;
         }
     }
     if (other >= 0) {
         m_recordingAllowed = true;
         m_current = other;
         m_hooks.status(0, 0);
-        return;
+        return freed;
     }
     m_recordingAllowed = false;
     if (m_mode == 1) {
         m_diskFullAlarm = true;
         m_hooks.status(1, 1);
     }
+    return false;
 }
 
 void CDiskMonitor::Start(int intervalMs) {

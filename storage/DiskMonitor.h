@@ -54,7 +54,8 @@ public:
 
     // The start check and one pass of the loop, run by the thread; public so
     // that the rules can be driven one step at a time. A pass returns true
-    // when the next one should follow at once.
+    // when the next one should follow at once: only when it deleted
+    // recordings (a pass that freed nothing waits for the interval).
     void StartCheck();
     bool Pass();
 
@@ -73,7 +74,8 @@ private:
     std::optional<Probed> ProbeDisk(int disk);
     int FindDiskAboveReserve(int exclude);
     int FindDiskWithMargin(int exclude);
-    void DiskShort();
+    // True when recordings were deleted.
+    bool DiskShort();
     void NoteProbeFailure(int disk);
     void Run(int intervalMs);
     void JoinIfEnded();

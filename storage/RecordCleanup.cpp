@@ -56,8 +56,8 @@ bool RemoveIndexTree(const QString& folder) {
 
 } // namespace
 
-CRecordCleanup::CRecordCleanup(std::mutex& recordIndexLock, LogSink log, RunningFolder running)
-    : m_recordIndexLock(recordIndexLock), m_log(std::move(log)), m_running(std::move(running)) {}
+CRecordCleanup::CRecordCleanup(std::mutex& recordIndexLock, LogSink log, BeingWritten beingWritten)
+    : m_recordIndexLock(recordIndexLock), m_log(std::move(log)), m_beingWritten(std::move(beingWritten)) {}
 
 int CRecordCleanup::DeleteOldestFiles(const QStringList& roots, bool logFailures, int count) {
     if (count < 0 || count > kMaxCount)
@@ -104,12 +104,10 @@ int CRecordCleanup::ScanDayFolder(const QString& dayFolder, int needed) {
 }
 
 bool CRecordCleanup::ScanServerFolder(const QString& folder, int needed) {
-    if (m_running && m_running(folder))
-        return true;
     const QString indexPath = folder + QStringLiteral("/indexrec");
     const bool keeps = QFileInfo::exists(indexPath) ? ScanIndexedFolder(folder, indexPath, needed)
                                                     : AddUnindexedFiles(folder, needed);
-    if (keeps || HoldsFiles(folder))
+    if (keeps || IsBeingWritten(folder) || HoldsFiles(folder))
         return true;
     RemoveFolder(folder);
     return false;
@@ -148,7 +146,7 @@ bool CRecordCleanup::ScanIndexedFolder(const QString& folder, const QString& ind
             if (!exists)
                 continue;
             keeps = true;
-            if (!(entry.flags & CRecordIndex::kKeep) && entry.endTime != 0)
+            if (!(entry.flags & CRecordIndex::kKeep) && entry.endTime != 0 && !IsBeingWritten(path))
                 AddCandidate({batchOffset + int64_t(i) * CRecordIndex::kEntrySize, entry.startTime, path, indexPath,
                               frameIndexPath},
                              needed);
@@ -164,6 +162,8 @@ bool CRecordCleanup::AddUnindexedFiles(const QString& folder, int needed) {
         if (!IsMediaFile(info.fileName()))
             continue;
         keeps = true;
+        if (IsBeingWritten(info.filePath()))
+            continue;
         const QString frameIndexPath = folder + QLatin1Char('/') + CRecordNames::FrameIndexName(info.fileName());
         AddCandidate({-1, info.lastModified().toSecsSinceEpoch(), info.filePath(), QString(),
                       info.suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0 ? QString()
@@ -197,8 +197,8 @@ int CRecordCleanup::DeleteCandidates(bool logFailures, int count) {
     std::lock_guard lock(m_recordIndexLock);
     int deleted = 0;
     for (auto it = m_candidates.begin(); it != m_candidates.end() && deleted < count;) {
-        if (m_running && m_running(QFileInfo(it->path).path())) {
-            it = m_candidates.erase(it); // a recording began there since the scan
+        if (IsBeingWritten(it->path)) {
+            it = m_candidates.erase(it); // written again since the scan
             continue;
         }
         if (!it->indexPath.isEmpty() && !QFileInfo(it->indexPath).isWritable()) {
@@ -229,6 +229,10 @@ bool CRecordCleanup::DeleteCandidate(const Candidate& candidate, bool logFailure
         }
     }
     return removed;
+}
+
+bool CRecordCleanup::IsBeingWritten(const QString& path) const {
+    return m_beingWritten && m_beingWritten(path);
 }
 
 void CRecordCleanup::RemoveFolder(const QString& folder) {

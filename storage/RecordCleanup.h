@@ -13,9 +13,9 @@
 // deleted; entries marked to keep are never chosen. Files of a server
 // folder without "indexrec" are chosen by their age; a folder whose index
 // exists but cannot be read is left as it is; an open recording (end time 0)
-// is never chosen and keeps its folder, and the folder of a recording still
-// being written is not touched at all. A folder is removed only when no
-// recording is left in it (its index files go with it).
+// and a recording still being written are never chosen and keep their
+// folder, while the closed recordings beside them may go. A folder is
+// removed only when no recording is left in it (its index files go with it).
 //
 // The candidate list survives between calls: a later call deletes the
 // leftovers of an earlier scan before it scans again.
@@ -31,10 +31,11 @@ public:
     // type, object name, text of a system-log record.
     using LogSink = std::function<void(int type, const QString& name, const QString& text)>;
 
-    // Whether a recording is being written in the server folder.
-    using RunningFolder = std::function<bool(const QString& folder)>;
+    // Whether the recording at a path is being written, or, for a server
+    // folder, whether one is being written in it.
+    using BeingWritten = std::function<bool(const QString& path)>;
 
-    CRecordCleanup(std::mutex& recordIndexLock, LogSink log, RunningFolder running);
+    CRecordCleanup(std::mutex& recordIndexLock, LogSink log, BeingWritten beingWritten);
 
     // Deletes up to count of the oldest recordings below the roots; the
     // number deleted. 0 at once for a count below 0 or above 50000.
@@ -51,10 +52,11 @@ private:
     void KeepOldest(size_t keep);
     int DeleteCandidates(bool logFailures, int count);
     bool DeleteCandidate(const Candidate& candidate, bool logFailures);
+    bool IsBeingWritten(const QString& path) const;
     void RemoveFolder(const QString& folder);
 
     std::mutex& m_recordIndexLock;
     LogSink m_log;
-    RunningFolder m_running;
+    BeingWritten m_beingWritten;
     std::vector<Candidate> m_candidates;
 };

@@ -388,7 +388,7 @@ void CChannelRecorder::CaptureLocalPicture() {
         return;
     const CameraNames names = ReadNames(m_channel.Camera());
     QString path;
-    if (!names.found || !m_disks.CreateBmpFile(names.serverName, names.channel, path) ||
+    if (!names.found || !m_disks.CreateBmpFile(names.serverName, names.deviceText, names.channel, path) ||
         !RAVEL_ClientCapturePicture(stream, TextCodec::Encode(path).constData())) {
         Message(kTextSnapshotFailed);
         return;

@@ -362,7 +362,8 @@ void CVideoStream::TakeSnapshot(bool showResult) {
     if (!m_disks.IsRecordingAllowed())
         return;
     QString path;
-    const bool stored = m_disks.CreateBmpFile(m_pCamera->m_pServer->m_strName, m_pCamera->m_nChannel, path) &&
+    const bool stored = m_disks.CreateBmpFile(m_pCamera->m_pServer->m_strName, m_pCamera->m_pServer->m_strDeviceText,
+                                              m_pCamera->m_nChannel, path) &&
                         SnapshotAsBmp(*Player(), m_hPlayer, path);
     if (!showResult)
         return;

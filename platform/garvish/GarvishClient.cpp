@@ -18,7 +18,7 @@ CGarvishClient::~CGarvishClient() {
 }
 
 bool CGarvishClient::Connect(const QString& host, uint16_t port, const QByteArray& user,
-                             const QByteArray& password, int timeoutMs) {
+                             const QByteArray& password, int timeoutMs, const QString& from) {
     Disconnect();
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -29,7 +29,12 @@ bool CGarvishClient::Connect(const QString& host, uint16_t port, const QByteArra
     m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_fd >= 0) {
         CGarvishSocket::Configure(m_fd, timeoutMs);
-        if (connect(m_fd, found->ai_addr, found->ai_addrlen) != 0)
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        const bool bound = from.isEmpty() ||
+                           (inet_pton(AF_INET, from.toLatin1().constData(), &local.sin_addr) == 1 &&
+                            bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) == 0);
+        if (!bound || connect(m_fd, found->ai_addr, found->ai_addrlen) != 0)
             Disconnect();
     }
     freeaddrinfo(found);

@@ -17,10 +17,10 @@ public:
     CGarvishClient(const CGarvishClient&) = delete;
     CGarvishClient& operator=(const CGarvishClient&) = delete;
 
-    // Connects and logs in; false when the service is unreachable or
-    // refuses the login.
+    // Connects (from the local address from, when given) and logs in;
+    // false when the service is unreachable or refuses the login.
     bool Connect(const QString& host, uint16_t port, const QByteArray& user, const QByteArray& password,
-                 int timeoutMs = 10000);
+                 int timeoutMs = 10000, const QString& from = QString());
     void Disconnect();
 
     bool Search(const _NETFILE_REQUEST& request, std::vector<_NETFILE_SEARCHITEM>& items);

@@ -21,6 +21,12 @@ int32_t Int32At(const std::vector<char>& payload, size_t at) {
     return qFromLittleEndian<int32_t>(payload.data() + at);
 }
 
+std::string AddressOf(const sockaddr_in& peer) {
+    char text[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &peer.sin_addr, text, sizeof(text));
+    return text;
+}
+
 } // namespace
 
 CGarvishService::~CGarvishService() {
@@ -66,23 +72,28 @@ bool CGarvishService::Start(uint16_t port) {
 }
 
 void CGarvishService::Stop() {
-    m_stopping = true;
+    {
+        std::lock_guard lock(m_lock);
+        m_stopping = true;
+    }
+    m_stopSignal.notify_all();
     if (m_wakeFds[1] >= 0) {
         const char wake = 1;
         [[maybe_unused]] const ssize_t written = write(m_wakeFds[1], &wake, 1);
     }
     if (m_acceptThread.joinable())
         m_acceptThread.join();
-    std::list<std::unique_ptr<Connection>> connections;
+    std::list<std::shared_ptr<Connection>> connections;
     {
         std::lock_guard lock(m_lock);
         for (auto& connection : m_connections)
             shutdown(connection->fd, SHUT_RDWR);
         connections.swap(m_connections);
+        m_refusals.clear();
     }
     for (auto& connection : connections) {
         connection->thread.join();
-        close(connection->fd);
+        CloseSocket(*connection);
     }
     for (int* fd : {&m_listenFd, &m_wakeFds[0], &m_wakeFds[1]}) {
         if (*fd >= 0)
@@ -105,26 +116,44 @@ void CGarvishService::AcceptLoop() {
 }
 
 void CGarvishService::Accept() {
-    const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
+    sockaddr_in peer{};
+    socklen_t length = sizeof(peer);
+    const int fd = accept4(m_listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+    if (fd < 0) {
+        // Out of descriptors: the waiting client stays queued; do not spin.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            poll(nullptr, 0, 100);
         return;
+    }
     ReapFinished();
+    const std::string address = AddressOf(peer);
     std::lock_guard lock(m_lock);
-    if (m_connections.size() >= size_t(kMaxClients)) {
+    // Connections that ended but are not reaped yet do not count.
+    int live = 0;
+    int fromAddress = 0;
+    for (const auto& connection : m_connections) {
+        if (connection->done)
+            continue;
+        ++live;
+        fromAddress += connection->address == address ? 1 : 0;
+    }
+    if (live >= m_limits.clients || fromAddress >= m_limits.clientsPerAddress) {
         close(fd);
         return;
     }
     CGarvishSocket::Configure(fd, kSocketTimeoutMs);
-    auto connection = std::make_unique<Connection>();
+    auto connection = std::make_shared<Connection>();
     connection->fd = fd;
     connection->handle = m_nextHandle++;
+    connection->address = address;
+    connection->loginDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_limits.loginDeadlineMs);
     Connection& served = *connection;
     m_connections.push_back(std::move(connection));
     served.thread = std::thread(&CGarvishService::Serve, this, std::ref(served));
 }
 
 void CGarvishService::ReapFinished() {
-    std::list<std::unique_ptr<Connection>> finished;
+    std::list<std::shared_ptr<Connection>> finished;
     {
         std::lock_guard lock(m_lock);
         for (auto it = m_connections.begin(); it != m_connections.end();) {
@@ -136,50 +165,84 @@ void CGarvishService::ReapFinished() {
     }
     for (auto& connection : finished) {
         connection->thread.join();
-        close(connection->fd);
+        CloseSocket(*connection);
     }
 }
 
 void CGarvishService::Serve(Connection& connection) {
-    sockaddr_in peer{};
-    socklen_t length = sizeof(peer);
-    char client[INET_ADDRSTRLEN] = "";
-    if (getpeername(connection.fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0)
-        inet_ntop(AF_INET, &peer.sin_addr, client, sizeof(client));
     bool loggedIn = false;
     std::vector<char> payload;
     for (;;) {
         uint32_t command = 0;
-        uint32_t size = 0;
-        if (!CGarvishSocket::ReceiveHead(connection.fd, command, size) || size > kMaxRequest)
-            break;
-        payload.assign(size, 0);
-        if (!CGarvishSocket::ReceiveAll(connection.fd, payload.data(), size))
+        if (!ReceiveRequest(connection, loggedIn, command, payload))
             break;
         const bool served = loggedIn ? Handle(connection, command, payload)
-                                     : command == kLogin && Login(connection, payload, client);
+                                     : command == kLogin && Login(connection, payload);
         if (!served)
             break;
         loggedIn = true;
     }
-    for (int id : connection.downloads)
-        if (m_running.read)
-            m_running.read(id, 0, nullptr, 0);
-    connection.downloads.clear();
+    CloseDownloads(connection);
     shutdown(connection.fd, SHUT_RDWR);
     connection.done = true;
 }
 
-bool CGarvishService::Login(Connection& connection, const std::vector<char>& payload, const char* client) {
+// Before the login the whole request must arrive within the login deadline
+// of the connection's start, however slowly the client sends.
+bool CGarvishService::ReceiveRequest(Connection& connection, bool loggedIn, uint32_t& command,
+                                     std::vector<char>& payload) {
+    const auto receive = [&](void* data, size_t size) {
+        return loggedIn ? CGarvishSocket::ReceiveAll(connection.fd, data, size)
+                        : CGarvishSocket::ReceiveAllBefore(connection.fd, data, size, connection.loginDeadline);
+    };
+    uint32_t head[3];
+    if (!receive(head, sizeof(head)))
+        return false;
+    command = qFromLittleEndian(head[0]);
+    const uint32_t size = qFromLittleEndian(head[1]);
+    if (size > kMaxRequest)
+        return false;
+    payload.assign(size, 0);
+    return receive(payload.data(), size);
+}
+
+void CGarvishService::CloseDownloads(Connection& connection) {
+    for (int id : connection.downloads)
+        if (m_running.read)
+            m_running.read(id, 0, nullptr, 0);
+    m_downloads -= int(connection.downloads.size());
+    connection.downloads.clear();
+}
+
+bool CGarvishService::Login(Connection& connection, const std::vector<char>& payload) {
     if (payload.size() != 2 * kNameSize)
         return false;
     char user[kNameSize + 1] = {};
     char password[kNameSize + 1] = {};
     std::memcpy(user, payload.data(), kNameSize);
     std::memcpy(password, payload.data() + kNameSize, kNameSize);
-    const bool accepted = m_running.login && m_running.login(client, user, password) == 0;
+    const bool accepted = m_running.login && m_running.login(connection.address.c_str(), user, password) == 0;
+    if (accepted)
+        ForgetRefusals(connection.address);
+    else if (!DelayRefusal(connection.address))
+        return false;
     Reply(connection, accepted ? 0 : -1);
     return accepted;
+}
+
+bool CGarvishService::DelayRefusal(const std::string& address) {
+    std::unique_lock lock(m_lock);
+    if (!m_refusals.count(address) && m_refusals.size() >= kMaxAddressesRemembered)
+        m_refusals.erase(m_refusals.begin());
+    int& failures = m_refusals[address];
+    failures = std::min(failures + 1, kMaxLoginDelaySteps);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_limits.loginDelayStepMs) * failures;
+    return !m_stopSignal.wait_until(lock, until, [this] { return m_stopping.load(); });
+}
+
+void CGarvishService::ForgetRefusals(const std::string& address) {
+    std::lock_guard lock(m_lock);
+    m_refusals.erase(address);
 }
 
 bool CGarvishService::Handle(Connection& connection, uint32_t command, std::vector<char>& payload) {
@@ -207,7 +270,7 @@ bool CGarvishService::Search(Connection& connection, std::vector<char>& payload)
     if (m_running.search) {
         {
             std::lock_guard lock(m_searchLock);
-            m_searches[connection.handle] = &connection;
+            m_searches[connection.handle] = connection.shared_from_this();
         }
         m_running.search(&request, connection.handle);
         std::lock_guard lock(m_searchLock);
@@ -217,10 +280,17 @@ bool CGarvishService::Search(Connection& connection, std::vector<char>& payload)
 }
 
 void CGarvishService::SearchResult(const _NETFILE_SEARCHITEM* item, int handle) {
-    std::lock_guard lock(m_searchLock);
-    const auto found = m_searches.find(handle);
-    if (item && found != m_searches.end())
-        Reply(*found->second, 1, item, sizeof(*item));
+    if (!item)
+        return;
+    std::shared_ptr<Connection> connection;
+    {
+        std::lock_guard lock(m_searchLock);
+        const auto found = m_searches.find(handle);
+        if (found == m_searches.end())
+            return;
+        connection = found->second;
+    }
+    Reply(*connection, 1, item, sizeof(*item));
 }
 
 bool CGarvishService::Open(Connection& connection, std::vector<char>& payload) {
@@ -231,11 +301,25 @@ bool CGarvishService::Open(Connection& connection, std::vector<char>& payload) {
     request.server[sizeof(request.server) - 1] = 0;
     request.resultFunction = 0;
     const int id = m_nextDownload++;
-    const int result = m_running.open ? m_running.open(&request, id) : -1;
-    if (result == 0)
-        connection.downloads.insert(id);
+    int result = -1;
+    if (m_running.open && ReserveDownload(connection)) {
+        result = m_running.open(&request, id);
+        if (result == 0)
+            connection.downloads.insert(id);
+        else
+            --m_downloads;
+    }
     const int32_t wireId = qToLittleEndian<int32_t>(result == 0 ? id : 0);
     return Reply(connection, result, &wireId, sizeof(wireId));
+}
+
+bool CGarvishService::ReserveDownload(const Connection& connection) {
+    if (connection.downloads.size() >= size_t(m_limits.downloadsPerClient))
+        return false;
+    if (++m_downloads <= m_limits.downloads)
+        return true;
+    --m_downloads;
+    return false;
 }
 
 bool CGarvishService::Read(Connection& connection, const std::vector<char>& payload) {
@@ -250,10 +334,11 @@ bool CGarvishService::Read(Connection& connection, const std::vector<char>& payl
         return Reply(connection, m_running.read(id, type, nullptr, size));
     if (size <= 0 || size > kMaxRead)
         return Reply(connection, -1);
-    if (connection.buffer.size() < size_t(size))
-        connection.buffer.resize(size_t(size));
-    const int result = m_running.read(id, type, connection.buffer.data(), size);
-    const uint32_t length = result > 0 ? uint32_t(std::min(result, size)) : 0;
+    // Larger reads are served in parts of the buffer's size.
+    const int part = std::min(size, m_limits.readBufferSize);
+    connection.buffer.resize(size_t(m_limits.readBufferSize));
+    const int result = m_running.read(id, type, connection.buffer.data(), part);
+    const uint32_t length = result > 0 ? uint32_t(std::min(result, part)) : 0;
     return Reply(connection, result, connection.buffer.data(), length);
 }
 
@@ -261,12 +346,22 @@ bool CGarvishService::Close(Connection& connection, const std::vector<char>& pay
     if (payload.size() != 4)
         return false;
     const int id = Int32At(payload, 0);
-    if (!connection.downloads.erase(id) || !m_running.read)
+    if (!connection.downloads.erase(id))
+        return Reply(connection, -1);
+    --m_downloads;
+    if (!m_running.read)
         return Reply(connection, -1);
     return Reply(connection, m_running.read(id, 0, nullptr, 0));
 }
 
 bool CGarvishService::Reply(Connection& connection, int32_t result, const void* payload, uint32_t length) {
     std::lock_guard lock(connection.sendLock);
-    return CGarvishSocket::SendFrame(connection.fd, uint32_t(result), payload, length);
+    return connection.fd >= 0 && CGarvishSocket::SendFrame(connection.fd, uint32_t(result), payload, length);
+}
+
+// A late search result may still hold the connection: it finds no socket.
+void CGarvishService::CloseSocket(Connection& connection) {
+    std::lock_guard lock(connection.sendLock);
+    close(connection.fd);
+    connection.fd = -1;
 }

@@ -7,8 +7,10 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <optional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
@@ -45,11 +47,24 @@ bool CGarvishSocket::SendAll(int fd, const void* data, size_t size) {
     return SendVector(fd, &part, 1);
 }
 
-bool CGarvishSocket::ReceiveAll(int fd, void* data, size_t size) {
+namespace {
+
+// Without a deadline each receive waits as long as the socket's timeout.
+bool Receive(int fd, void* data, size_t size, const std::optional<std::chrono::steady_clock::time_point>& deadline) {
     auto* bytes = static_cast<char*>(data);
     while (size > 0) {
-        const ssize_t got = recv(fd, bytes, size, 0);
-        if (got < 0 && errno == EINTR)
+        if (deadline) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            pollfd readable{fd, POLLIN, 0};
+            const int ready = left.count() > 0 ? poll(&readable, 1, int(left.count())) : 0;
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return false;
+        }
+        const ssize_t got = recv(fd, bytes, size, deadline ? MSG_DONTWAIT : 0);
+        if (got < 0 && (errno == EINTR || (deadline && errno == EAGAIN)))
             continue;
         if (got <= 0)
             return false;
@@ -57,6 +72,17 @@ bool CGarvishSocket::ReceiveAll(int fd, void* data, size_t size) {
         size -= size_t(got);
     }
     return true;
+}
+
+} // namespace
+
+bool CGarvishSocket::ReceiveAll(int fd, void* data, size_t size) {
+    return Receive(fd, data, size, std::nullopt);
+}
+
+bool CGarvishSocket::ReceiveAllBefore(int fd, void* data, size_t size,
+                                      std::chrono::steady_clock::time_point deadline) {
+    return Receive(fd, data, size, deadline);
 }
 
 bool CGarvishSocket::SendFrame(int fd, uint32_t first, const void* payload, uint32_t length) {

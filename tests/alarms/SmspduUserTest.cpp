@@ -2,6 +2,7 @@
 
 #include "support/TempProgramFolder.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <QtEndian>
@@ -106,9 +107,9 @@ TEST_F(SmspduUserTest, EveryCutKeepsTheReceiversBeforeIt) {
         const int expected = length >= firstEnd ? 1 : 0;
         EXPECT_EQ(book.UserCount(), expected);
         EXPECT_EQ(folder.Read("PhoneUser.dat.bad"), cut);
-        CSmspduUser reread;
-        reread.Load();
-        EXPECT_EQ(reread.UserCount(), expected);
+        // Nothing is written over the damaged book's name until it is saved.
+        EXPECT_FALSE(folder.Exists("PhoneUser.dat"));
+        QFile::remove(folder.File("PhoneUser.dat.bad"));
     }
 }
 

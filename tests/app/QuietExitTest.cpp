@@ -9,7 +9,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -31,10 +40,10 @@ protected:
     // Lets the listener and the posted messages run until the condition
     // holds; false when it still does not after a generous bound.
     template <class Condition>
-    static bool PumpUntil(Condition condition) {
+    static bool PumpUntil(Condition condition, int boundMs = kBoundMs) {
         QElapsedTimer timer;
         timer.start();
-        while (!condition() && timer.elapsed() < kBoundMs)
+        while (!condition() && timer.elapsed() < boundMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents();
         return condition();
@@ -108,6 +117,55 @@ TEST_F(QuietExit, SocketIsOwnerOnly) {
     ASSERT_TRUE(listener.Listen(Path()));
     const QFile::Permissions others = QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup;
     EXPECT_EQ(QFileInfo(Path()).permissions() & others, QFile::Permissions());
+}
+
+} // namespace
+
+namespace {
+
+int OpenDescriptors() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+// A raw client that connects and stays silent.
+int SilentClient(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), std::min<size_t>(name.size(), sizeof(address.sun_path) - 1));
+    return ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 ? fd : (::close(fd), -1);
+}
+
+bool Dropped(int fd) {
+    pollfd readable{fd, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&readable, 1, 0) == 1 && ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+// Many silent clients hold no more than a few descriptors of the program,
+// are dropped when idle, and never keep a request out.
+TEST_F(QuietExit, SilentClientsAreBoundedAndDropped) {
+    constexpr int kIdleMs = 300;
+    CQuietExitListener listener(&window, ::getuid(), kIdleMs);
+    ASSERT_TRUE(listener.Listen(Path()));
+    const int before = OpenDescriptors();
+    std::vector<int> silent;
+    for (int i = 0; i < 100; ++i) {
+        silent.push_back(SilentClient(Path()));
+        ASSERT_GE(silent.back(), 0);
+        QCoreApplication::processEvents();
+    }
+    PumpUntil([] { return false; }, 200);
+    EXPECT_LE(OpenDescriptors(), before + 100 + CQuietExitListener::kMaxClients);
+
+    ASSERT_TRUE(CQuietExitListener::Request(Path()));
+    EXPECT_TRUE(PumpUntil([this] { return window.quietExits == 1; }));
+
+    EXPECT_TRUE(PumpUntil([&] { return std::all_of(silent.begin(), silent.end(), Dropped); }));
+    for (const int fd : silent)
+        ::close(fd);
+    EXPECT_LE(OpenDescriptors(), before);
 }
 
 } // namespace

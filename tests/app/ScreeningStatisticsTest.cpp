@@ -87,9 +87,10 @@ TEST(StatisticsLine, NumbersFillNineCharactersAndLongerOnesWiden) {
         EXPECT_EQ(CScreeningStatistics::DailyLine(QStringLiteral("L"), c.counters), c.line);
 }
 
-// Rule: the counters come from the first 12 bytes of statistics_curr.data;
-// a missing file gives zeros, written at once; a shorter one gives all
-// three zero and is kept as .bad.
+// Rule: the counters come from the first 12 bytes of statistics_curr.data
+// (a negative one reads as zero); a missing file gives zeros, written at
+// once; a shorter one gives all three zero and is kept as .bad, its name
+// left free until the next count.
 TEST(StatisticsLoad, CountersComeFromTwelveBytesOrAreZero) {
     struct Case {
         const char* name;
@@ -100,6 +101,7 @@ TEST(StatisticsLoad, CountersComeFromTwelveBytesOrAreZero) {
     } cases[] = {
         {"twelve", true, QByteArray::fromHex("0500000002000000ffffff7f"), {5, 2, 2147483647}, false},
         {"longer", true, QByteArray::fromHex("05000000020000000300000009"), {5, 2, 3}, false},
+        {"negative", true, QByteArray::fromHex("ffffffff0200000000000080"), {0, 2, 0}, false},
         {"eight", true, QByteArray::fromHex("0500000002000000"), {}, true},
         {"empty", true, QByteArray(), {}, true},
         {"missing", false, QByteArray(), {}, false},
@@ -115,10 +117,24 @@ TEST(StatisticsLoad, CountersComeFromTwelveBytesOrAreZero) {
         EXPECT_EQ(statistics.Counters(), c.counters);
         EXPECT_EQ(shown, c.counters);
         EXPECT_EQ(folder.Exists(CScreeningStatistics::kCurrentFile + QStringLiteral(".bad")), c.keptBad);
-        if (c.keptBad || !c.exists) {
+        if (!c.exists) {
             EXPECT_EQ(folder.Read(CScreeningStatistics::kCurrentFile), kZeros);
         }
+        if (c.keptBad) {
+            EXPECT_FALSE(folder.Exists(CScreeningStatistics::kCurrentFile));
+        }
     }
+}
+
+// Rule: counters at the largest stored value stay there at the next person
+// instead of wrapping to a negative count.
+TEST_F(StatisticsTest, CountsStopAtTheLargestStoredValue) {
+    folder.Write(CScreeningStatistics::kCurrentFile, QByteArray::fromHex("ffffff7f05000000ffffff7f"));
+    statistics.LoadCurrent();
+    statistics.CountPerson(true);
+    statistics.CountPerson(false);
+    EXPECT_EQ(statistics.Counters(), (ScreeningCounters{2147483647, 6, 2147483647}));
+    EXPECT_EQ(Current(), QByteArray::fromHex("ffffff7f06000000ffffff7f"));
 }
 
 // Rule: a person counted just before the counters are loaded again (a

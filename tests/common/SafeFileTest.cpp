@@ -1,42 +1,23 @@
 #include "common/SafeFile.h"
 
+#include "support/FileSizeLimit.h"
+#include "support/SmallDisk.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 using SafeFile::LoadResult;
+using Kind = SafeFile::Problem::Kind;
 
 const QByteArray kOld = "old contents";
-
-// Makes writes beyond a few bytes fail like a full disk for one scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 mode_t ModeBits(const QString& path) {
     struct stat info {};
@@ -117,15 +98,24 @@ TEST(SafeFileTest, OwnerOnlyFilesAreReadableByTheOwnerOnly) {
     EXPECT_EQ(ModeBits(folder.File("new.dat")), 0600);
 }
 
-TEST(SafeFileTest, KeepDamagedReplacesAnOlderBadFile) {
+// A second damage never replaces the copy of the first.
+TEST(SafeFileTest, KeepDamagedNumbersItsCopies) {
     TempProgramFolder folder;
-    EXPECT_FALSE(SafeFile::KeepDamaged(folder.File("data.dat")));
-    folder.Write("data.dat", "first");
-    ASSERT_TRUE(SafeFile::KeepDamaged(folder.File("data.dat")));
-    folder.Write("data.dat", "second");
-    ASSERT_TRUE(SafeFile::KeepDamaged(folder.File("data.dat")));
-    EXPECT_FALSE(folder.Exists("data.dat"));
-    EXPECT_EQ(folder.Read("data.dat.bad"), "second");
+    const QString path = folder.File("data.dat");
+    EXPECT_TRUE(SafeFile::KeepDamaged(path).isEmpty());
+    EXPECT_FALSE(SafeFile::HasDamagedCopy(path));
+    const QByteArray damages[] = {"first", "second", "third"};
+    const QString copies[] = {"data.dat.bad", "data.dat.bad2", "data.dat.bad3"};
+    for (int i = 0; i < 3; ++i) {
+        folder.Write("data.dat", damages[i]);
+        EXPECT_EQ(SafeFile::KeepDamaged(path), folder.File(copies[i]));
+        EXPECT_FALSE(folder.Exists("data.dat"));
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(folder.Read(copies[i]), damages[i]);
+    EXPECT_TRUE(SafeFile::HasDamagedCopy(path));
+    folder.Write("other.dat.badge", "not a copy");
+    EXPECT_FALSE(SafeFile::HasDamagedCopy(folder.File("other.dat")));
 }
 
 TEST(SafeFileTest, LoadTellsMissingDamagedAndLoaded) {
@@ -146,11 +136,106 @@ TEST(SafeFileTest, LoadTellsMissingDamagedAndLoaded) {
     EXPECT_EQ(seen, "OK data");
     EXPECT_TRUE(folder.Exists("data.dat"));
 
-    for (const QByteArray& damaged : {QByteArray("bad magic"), QByteArray("throw")}) {
-        folder.Write("data.dat", damaged);
-        EXPECT_EQ(SafeFile::Load(path, reader), LoadResult::Damaged) << damaged.constData();
+    const struct {
+        QByteArray damaged;
+        const char* copy;
+    } cases[] = {{"bad magic", "data.dat.bad"}, {"throw", "data.dat.bad2"}};
+    for (const auto& c : cases) {
+        folder.Write("data.dat", c.damaged);
+        EXPECT_EQ(SafeFile::Load(path, reader), LoadResult::Damaged) << c.damaged.constData();
         EXPECT_FALSE(folder.Exists("data.dat"));
-        EXPECT_EQ(folder.Read("data.dat.bad"), damaged);
+        EXPECT_EQ(folder.Read(c.copy), c.damaged);
     }
+    SafeFile::TakeProblems();
 }
+
+// Damaged and unreadable files are noted for the operator with the copy's
+// place; an unreadable file is never replaced during the run.
+TEST(SafeFileTest, LoadNotesDamagedAndUnreadableFiles) {
+    TempProgramFolder folder;
+    SafeFile::TakeProblems();
+    const auto reader = [](QIODevice& device) { return device.readAll() == "good"; };
+    folder.Write("damaged.dat", "bad");
+    folder.Write("unreadable.dat/inside", "a folder cannot be read as a file");
+    const QString damaged = folder.File("damaged.dat");
+    const QString unreadable = folder.File("unreadable.dat");
+
+    EXPECT_EQ(SafeFile::Load(damaged, reader), LoadResult::Damaged);
+    EXPECT_EQ(SafeFile::Load(unreadable, reader), LoadResult::Unreadable);
+    EXPECT_EQ(SafeFile::Load(folder.File("missing.dat"), reader), LoadResult::Missing);
+    const std::vector<SafeFile::Problem> expected{{Kind::Damaged, damaged, folder.File("damaged.dat.bad")},
+                                                  {Kind::Unreadable, unreadable, {}}};
+    EXPECT_EQ(SafeFile::TakeProblems(), expected);
+    EXPECT_TRUE(SafeFile::FoundBad(damaged));
+    EXPECT_TRUE(SafeFile::FoundBad(unreadable));
+    EXPECT_FALSE(SafeFile::FoundBad(folder.File("missing.dat")));
+
+    EXPECT_FALSE(SafeFile::SaveBytes(unreadable, "defaults"));
+    EXPECT_TRUE(QFileInfo(unreadable).isDir());
+    EXPECT_TRUE(SafeFile::TakeProblems().empty());
+
+    // A file the caller chose is its business: left as it is, not noted.
+    folder.Write("chosen.dat", "bad");
+    folder.Write("chosen-folder/inside", "x");
+    EXPECT_EQ(SafeFile::Load(folder.File("chosen.dat"), reader, SafeFile::OnDamage::LeaveAsIs), LoadResult::Damaged);
+    EXPECT_EQ(SafeFile::Load(folder.File("chosen-folder"), reader, SafeFile::OnDamage::LeaveAsIs),
+              LoadResult::Unreadable);
+    EXPECT_EQ(folder.Read("chosen.dat"), "bad");
+    EXPECT_TRUE(SafeFile::TakeProblems().empty());
+    EXPECT_FALSE(SafeFile::FoundBad(folder.File("chosen.dat")));
+}
+
+// The program's own saves leave the name of a damaged file alone; the
+// operator's save writes it.
+TEST(SafeFileTest, AutomaticSavesLeaveDamagedNamesAlone) {
+    TempProgramFolder folder;
+    const QString path = folder.File("data.dat");
+    folder.Write("data.dat", "bad");
+    EXPECT_EQ(SafeFile::Load(path, [](QIODevice&) { return false; }), LoadResult::Damaged);
+    {
+        const SafeFile::AutomaticSaves automatic;
+        EXPECT_FALSE(SafeFile::SaveBytes(path, "defaults"));
+        EXPECT_TRUE(SafeFile::SaveBytes(folder.File("other.dat"), "defaults"));
+    }
+    EXPECT_FALSE(folder.Exists("data.dat"));
+    EXPECT_TRUE(SafeFile::SaveBytes(path, "operator's"));
+    EXPECT_EQ(folder.Read("data.dat"), "operator's");
+    EXPECT_FALSE(SafeFile::FoundBad(path));
+    const SafeFile::AutomaticSaves automatic;
+    EXPECT_TRUE(SafeFile::SaveBytes(path, "program's"));
+    SafeFile::TakeProblems();
+}
+
+// On a really full file system every save fails, is noted, and leaves the
+// old file whole and no temporary behind.
+TEST(SafeFileTest, SavesOnAFullDiskFailCleanly) {
+    TempProgramFolder folder;
+    const QString disk = folder.File("disk");
+    QDir().mkpath(disk);
+    const std::optional<std::string> outcome = RunOnSmallDisk(disk, 64, [&disk]() -> std::string {
+        const QString path = disk + QStringLiteral("/data.dat");
+        if (!SafeFile::SaveBytes(path, kOld))
+            return "the first save failed";
+        QFile filler(disk + QStringLiteral("/filler"));
+        filler.open(QIODevice::WriteOnly);
+        while (filler.write(QByteArray(4096, 'f')) == 4096 && filler.flush()) {
+        }
+        filler.close();
+        SafeFile::TakeProblems();
+        std::string result;
+        for (const int size : {1, 4096, 100000}) {
+            result += SafeFile::SaveBytes(path, QByteArray(size, 'n')) ? "saved " : "failed ";
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            result += file.readAll() == kOld ? "whole " : "changed ";
+        }
+        result += std::to_string(QDir(disk).entryList(QDir::Files).size()) + " files, ";
+        result += std::to_string(SafeFile::TakeProblems().size()) + " noted";
+        return result;
+    });
+    if (!outcome)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    EXPECT_EQ(*outcome, "failed whole failed whole failed whole 2 files, 1 noted");
+}
+
 } // namespace

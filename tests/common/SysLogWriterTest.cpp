@@ -1,4 +1,5 @@
 #include "SysLogTestSupport.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempProgramFolder.h"
 
 #include "common/ManualClock.h"
@@ -21,6 +22,10 @@ protected:
         writer.SetLogFolder(folder.File(QStringLiteral("logs")));
     }
 
+    static QByteArray Bytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     QString LogFile(const QString& name) const { return writer.LocalFolder() + QLatin1Char('/') + name; }
     // A file of that size (sparse), standing for a fixture of earlier records.
     void MakeFile(const QString& name, qint64 size) const {
@@ -122,6 +127,27 @@ TEST_F(SysLogWriterTest, RecordIsWrittenByteExact) {
     EXPECT_EQ(file.readAll(), RecordBytes(expected));
 }
 
+// Rule: appends are whole records. A part of a record left by an earlier
+// failed write is cut off before the next record; a write that fails is cut
+// back, so every later record of the day stays on its place.
+TEST_F(SysLogWriterTest, AppendsAreWholeRecords) {
+    const QString day = LogFile(QStringLiteral("2020_03_25_0000.log"));
+    writer.WriteLog(SYSLOG_ALARM, QString(), 0, QStringLiteral("first"));
+    QFile file(day);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(QByteArray(100, 'x'));
+    file.close();
+    writer.WriteLog(SYSLOG_ALARM, QString(), 0, QStringLiteral("second"));
+    const QByteArray beforeFailure = Bytes(day);
+    ASSERT_EQ(beforeFailure.size(), 2 * 410);
+    EXPECT_STREQ(ReadRecords(day)[1].text, "second");
+    {
+        const FileSizeLimit full(2 * 410 + 100);
+        writer.WriteLog(SYSLOG_ALARM, QString(), 0, QStringLiteral("third"));
+    }
+    EXPECT_EQ(Bytes(day), beforeFailure);
+}
+
 TEST_F(SysLogWriterTest, FieldsAreCutToTheirSizeLessOneOnCharacterBoundaries) {
     struct Case {
         const char* what;
@@ -164,11 +190,12 @@ TEST_F(SysLogWriterTest, OnlyTheAbnormalExitRecordTakesTheCallersTime) {
 
 TEST_F(SysLogWriterTest, AFullFileRotatesToTheNextNumberOfTheDay) {
     context.logSizeMb = 5;
-    MakeFile(QStringLiteral("2020_03_25_0000.log"), 5120000);
-    MakeFile(QStringLiteral("2020_03_25_0001.log"), 5119999);
+    // Whole records: 12488 fill 5 MB, 12487 do not.
+    MakeFile(QStringLiteral("2020_03_25_0000.log"), 12488 * 410);
+    MakeFile(QStringLiteral("2020_03_25_0001.log"), 12487 * 410);
     writer.WriteLog(SYSLOG_ALARM, QString(), 0, QStringLiteral("a"));
-    EXPECT_EQ(QFileInfo(LogFile(QStringLiteral("2020_03_25_0000.log"))).size(), 5120000);
-    EXPECT_EQ(QFileInfo(LogFile(QStringLiteral("2020_03_25_0001.log"))).size(), 5119999 + 410);
+    EXPECT_EQ(QFileInfo(LogFile(QStringLiteral("2020_03_25_0000.log"))).size(), 12488 * 410);
+    EXPECT_EQ(QFileInfo(LogFile(QStringLiteral("2020_03_25_0001.log"))).size(), 12488 * 410);
 
     // Now the second is full as well: the third is started.
     writer.WriteLog(SYSLOG_ALARM, QString(), 0, QStringLiteral("b"));

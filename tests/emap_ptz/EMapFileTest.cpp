@@ -5,6 +5,7 @@
 #include "model/ModelSerialClasses.h"
 #include "support/TempProgramFolder.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,7 +58,7 @@ TEST_F(EMapFile, MissingFileGivesAnEmptyModelWrittenAsTenBytes)
 
 // Whatever is wrong with a file, the model ends empty at magic and version 2,
 // the file is rewritten empty and the damaged one is kept as .bad.
-TEST_F(EMapFile, UnreadableFilesAreKeptAsBadAndReplacedByAnEmptyModel)
+TEST_F(EMapFile, UnreadableFilesAreKeptAsBadAndTheModelLeftEmpty)
 {
     const QByteArray good = NestedFile();
     const struct {
@@ -83,8 +84,9 @@ TEST_F(EMapFile, UnreadableFilesAreKeptAsBadAndReplacedByAnEmptyModel)
         EXPECT_TRUE(m_group.m_listMaps.empty());
         EXPECT_EQ(m_group.m_dwMagic, 0xCCBBDDEE);
         EXPECT_EQ(m_group.m_nVersion, 2);
-        EXPECT_EQ(m_folder.Read(kFile), kEmptyFile);
+        EXPECT_FALSE(m_folder.Exists(kFile));
         EXPECT_EQ(m_folder.Read(kFile + ".bad"), c.bytes);
+        QFile::remove(m_folder.File(kFile + ".bad"));
     }
 }
 

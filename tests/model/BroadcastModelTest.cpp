@@ -107,6 +107,7 @@ TEST_F(BroadcastModel, AMissingOrDamagedFileLeavesTheModelAsItWas)
         ASSERT_EQ(m_model.m_arrGroups.size(), 1u);
         EXPECT_EQ(m_model.m_arrGroups[0]->m_strName, QStringLiteral("Kept"));
         EXPECT_EQ(m_folder.Read("broadcast.cfg.bad"), bytes);
+        QFile::remove(m_folder.File("broadcast.cfg.bad"));
     }
 
     QFile::remove(m_folder.File("broadcast.cfg"));

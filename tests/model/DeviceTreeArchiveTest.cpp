@@ -357,7 +357,9 @@ std::vector<BadFile> BadFiles()
     };
 }
 
-TEST_F(DeviceTreeArchive, UnreadableDefaultFileIsKeptAsBadAndReplacedByAnEmptyTree)
+// The damaged tree is kept aside and its name stays free until the operator
+// saves: no empty tree is written over it.
+TEST_F(DeviceTreeArchive, UnreadableDefaultFileIsKeptAsBadAndNotReplaced)
 {
     for (const BadFile& bad : BadFiles()) {
         if (bad.reducedFormOnly)
@@ -372,7 +374,8 @@ TEST_F(DeviceTreeArchive, UnreadableDefaultFileIsKeptAsBadAndReplacedByAnEmptyTr
         EXPECT_FALSE(tree.LoadTree());
         ExpectEmpty(tree);
         EXPECT_EQ(Read(DefaultFile() + ".bad"), bad.bytes);
-        EXPECT_EQ(Read(DefaultFile()), EmptyTreeFile());
+        EXPECT_FALSE(QFileInfo::exists(DefaultFile()));
+        QFile::remove(DefaultFile() + ".bad");
     }
 }
 

@@ -279,6 +279,7 @@ TEST_F(LoopModel, AMissingOrDamagedFileLeavesTheGroupEmpty)
 
         EXPECT_TRUE(group.m_listPages.empty());
         EXPECT_EQ(m_folder.Read("loopview.cfg.bad"), bytes);
+        QFile::remove(m_folder.File("loopview.cfg.bad"));
     }
 
     QFile::remove(m_folder.File("loopview.cfg"));

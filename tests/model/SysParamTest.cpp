@@ -342,7 +342,9 @@ TEST(SysParamTest, MissingFileIsWrittenWithDefaults) {
     EXPECT_EQ(QFile(folder.File("sysparam.dat")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 }
 
-TEST(SysParamTest, UnreadableFileIsKeptAsBadAndReplacedByDefaults) {
+// Defaults are used, but only the operator's save writes them over the
+// damaged file's name.
+TEST(SysParamTest, UnreadableFileIsKeptAsBadAndDefaultsAreUsedUnsaved) {
     const QByteArray current = StoredForm(kCurrentVersion, 17);
     const QByteArray cases[] = {
         QByteArray(),
@@ -362,7 +364,7 @@ TEST(SysParamTest, UnreadableFileIsKeptAsBadAndReplacedByDefaults) {
         EXPECT_EQ(param.LOGPATH.Get(), defaults.LOGPATH.Get()) << damaged.size();
         EXPECT_EQ(param.DISPLAYMODE, 1) << damaged.size();
         EXPECT_EQ(folder.Read("sysparam.dat.bad"), damaged);
-        EXPECT_EQ(folder.Read("sysparam.dat"), StoredForm(kCurrentVersion, 1, &defaults)) << damaged.size();
+        EXPECT_FALSE(folder.Exists("sysparam.dat")) << damaged.size();
     }
 }
 

@@ -24,7 +24,7 @@ struct Monitored {
                     deleteCounts.push_back(count);
                     if (onDelete)
                         onDelete();
-                    return count;
+                    return std::min(count, deletable);
                 },
                 [this] { ++purges; }, [this](int w, int l) { statuses.push_back({w, l}); }};
     }
@@ -32,6 +32,7 @@ struct Monitored {
     FakeProbe probe;
     std::vector<int> deleteCounts;
     std::function<void()> onDelete;
+    int deletable = 1 << 30; // recordings left to delete
     int purges = 0;
     std::vector<std::pair<int, int>> statuses;
 };
@@ -76,10 +77,10 @@ TEST(DiskMonitor, StartCheckAndPassRules) {
         {"pass: below threshold, mode 0 deletes at once", {500}, {mb(1000)}, 0, false, 0, true, {}, 1, true},
         {"pass: below threshold, mode 1 waits", {500}, {mb(1000)}, 1, false, 0, false, {}, 0, false},
         {"pass: short, switches to a disk above reserve", {500, 500}, {mb(500), mb(600)}, 1, false, 1, true, {{0, 0}},
-         0, true},
+         0, false},
         {"pass: short, other disk unknown, mode 1", {500, 500}, {mb(500), std::nullopt}, 1, false, 0, false, {{1, 1}},
          0, false},
-        {"pass: short, mode 0 deleting does not help", {500}, {mb(10)}, 0, false, 0, false, {{2, 0}}, 1, false},
+        {"pass: short, mode 0 deleting does not help yet", {500}, {mb(10)}, 0, false, 0, false, {{2, 0}}, 1, true},
         {"pass: short, mode 2", {500}, {mb(10)}, 2, false, 0, false, {}, 0, false},
         {"pass: probe fails, nothing changes", {500, 500}, {std::nullopt, mb(900)}, 0, false, 0, false, {}, 0, false},
     };
@@ -100,6 +101,21 @@ TEST(DiskMonitor, StartCheckAndPassRules) {
         EXPECT_EQ(m.deleteCounts.size(), c.deletes) << c.what;
         EXPECT_EQ(atOnce, c.atOnce) << c.what;
         EXPECT_EQ(monitor.DiskFullAlarm(), (c.statuses == Statuses{{1, 1}} && !c.startCheck)) << c.what;
+    }
+}
+
+// A pass in mode 0 that finds nothing left to delete waits for the interval
+// instead of scanning the disks again at once.
+TEST(DiskMonitor, PassThatDeletesNothingWaits) {
+    const std::pair<const char*, uint64_t> cases[] = {{"below threshold", 1000}, {"short", 10}};
+    for (const auto& [what, freeMb] : cases) {
+        Monitored m({500});
+        m.deletable = 0;
+        m.probe.Set(Monitored::Drive(0), FakeProbe::Mb(freeMb, 100 * kGb));
+        CDiskMonitor monitor(m.table, m.probe, m.Hooks());
+        monitor.SetMode(0);
+        EXPECT_FALSE(monitor.Pass()) << what;
+        EXPECT_EQ(m.deleteCounts.size(), 1u) << what;
     }
 }
 

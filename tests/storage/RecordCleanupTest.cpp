@@ -126,10 +126,11 @@ TEST(RecordCleanup, FailedDeletionIsLoggedAndRetriedByLaterScans) {
     EXPECT_FALSE(QFileInfo::exists(folder + "/a.mp4"));
 }
 
-// The folder of a recording still being written is not touched, even when
-// the writer has already given the entry an end time; once the writer has
+// A recording still being written is not touched, even when the writer has
+// already given the entry an end time, but the closed recordings beside it
+// go (overwrite mode goes on while the server records); once the writer has
 // closed it the recording is an ordinary candidate.
-TEST(RecordCleanup, RunningRecordingsFolderIsLeftAlone) {
+TEST(RecordCleanup, OnlyTheRecordingBeingWrittenIsLeftAlone) {
     StorageFixture fixture;
     fixture.clock.SetLocalTime(QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
     auto admin = fixture.MakeAdmin({CRecordDisk::Make(QStringLiteral("D:"), 500)});
@@ -140,12 +141,12 @@ TEST(RecordCleanup, RunningRecordingsFolderIsLeftAlone) {
     const QString old = QFileInfo(running.path).path() + QStringLiteral("/old.mp4");
     Recording(QFileInfo(running.path).path(), QStringLiteral("old.mp4"), At(1, 1), At(1, 2));
 
-    EXPECT_EQ(admin->DeleteOldestFiles(true, 5), 0);
+    EXPECT_EQ(admin->DeleteOldestFiles(true, 5), 1);
     EXPECT_TRUE(QFileInfo::exists(running.path));
-    EXPECT_TRUE(QFileInfo::exists(old));
+    EXPECT_TRUE(QFileInfo::exists(running.frameIndexPath));
+    EXPECT_FALSE(QFileInfo::exists(old));
     admin->CloseRecordFile(running.path);
-    EXPECT_EQ(admin->DeleteOldestFiles(true, 5), 2);
+    EXPECT_EQ(admin->DeleteOldestFiles(true, 5), 1);
     EXPECT_FALSE(QFileInfo::exists(running.path));
     EXPECT_FALSE(QFileInfo::exists(running.frameIndexPath));
-    EXPECT_FALSE(QFileInfo::exists(old));
 }

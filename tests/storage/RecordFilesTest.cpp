@@ -2,6 +2,7 @@
 
 #include "common/PathMapper.h"
 #include "common/RecordNames.h"
+#include "common/SafeFile.h"
 #include "storage/DiskTableFile.h"
 
 #include <gtest/gtest.h>
@@ -101,8 +102,8 @@ TEST(RecordFiles, NamesFollowTypeMillisecondAndDeviceText) {
 }
 
 // Snapshots: JPEG beside the recordings in "indexjpeg" with its bytes, BMP
-// below <root>/<server>/<day> in "indexbmp"; both with start = end = now and
-// no frame index.
+// there as well in "indexbmp", where the snapshot search finds it; both with
+// start = end = now and no frame index.
 TEST(RecordFiles, SnapshotsAreRegisteredInTheirIndexes) {
     StorageFixture fixture;
     auto admin = fixture.MakeAdmin({CRecordDisk::Make(QStringLiteral("E:"), 500, QStringLiteral("E:\\Record"))});
@@ -112,13 +113,20 @@ TEST(RecordFiles, SnapshotsAreRegisteredInTheirIndexes) {
     EXPECT_EQ(jpeg, root + QStringLiteral("/20240305/Pfront_gate/gate_01_20240305_143015_250.jpg"));
     EXPECT_EQ(StorageFixture::ReadFile(jpeg), QByteArray("JPEGDATA"));
     QString bmp;
-    ASSERT_TRUE(admin->CreateBmpFile(QStringLiteral("gate"), 3, bmp));
-    EXPECT_EQ(bmp, root + QStringLiteral("/gate/20240305/gate_04_20240305_143015_250.bmp"));
+    ASSERT_TRUE(admin->CreateBmpFile(QStringLiteral("gate"), QStringLiteral("Xfront"), 3, bmp));
+    EXPECT_EQ(bmp, root + QStringLiteral("/20240305/Pfront_gate/gate_04_20240305_143015_250.bmp"));
     EXPECT_FALSE(QFileInfo::exists(bmp));
+    StorageFixture::WriteFile(bmp, "BM");
+    RECORD_SEARCH_COND snapshots{};
+    snapshots.type = 3;
+    snapshots.channel = -1;
+    QStringList found;
+    admin->SearchFiles(snapshots, [&found](const RecordFound& hit) { found << hit.path; });
+    EXPECT_EQ(found, QStringList{bmp});
 
     const int64_t now = fixture.clock.LocalNow().toSecsSinceEpoch();
     for (const QString& index : {root + QStringLiteral("/20240305/Pfront_gate/indexjpeg"),
-                                 root + QStringLiteral("/gate/20240305/indexbmp")}) {
+                                 root + QStringLiteral("/20240305/Pfront_gate/indexbmp")}) {
         const QByteArray bytes = StorageFixture::ReadFile(index);
         ASSERT_EQ(bytes.size(), 1024 + 788) << qPrintable(index);
         EXPECT_EQ(bytes.mid(1024 + 256, 256), QByteArray(256, 0));
@@ -164,22 +172,29 @@ TEST(RecordFiles, UpdateRecordTimesRewritesOnlyGivenTimes) {
 // present drive, else C:) that is not written back.
 TEST(RecordFiles, DiskTableFileReadingRule) {
     struct Case {
+        const char* what;
         int records;
-        int tailBytes;
+        QByteArray tail;       // bytes after the records
+        QByteArray firstField; // replaces the first record's drive field
         QString present;
         int count;
         QString firstDrive;
+        bool damaged; // kept aside as .bad, no record used
     };
+    const QByteArray unterminated(12, 'M');
     const std::vector<Case> cases = {
-        {-1, 0, QStringLiteral("D"), 1, QStringLiteral("D:")},  // missing file
-        {0, 0, QStringLiteral("FG"), 1, QStringLiteral("F:")},
-        {0, 100, QString(), 1, QStringLiteral("C:")},          // only a short record
-        {0, 0, QStringLiteral("CD"), 1, QStringLiteral("D:")},
-        {2, 0, QString(), 2, QStringLiteral("M:")},
-        {41, 0, QString(), 40, QStringLiteral("M:")},
-        {3, 275, QString(), 3, QStringLiteral("M:")},
+        {"missing file", -1, {}, {}, QStringLiteral("D"), 1, QStringLiteral("D:"), false},
+        {"empty, F first present", 0, {}, {}, QStringLiteral("FG"), 1, QStringLiteral("F:"), false},
+        {"empty, D preferred", 0, {}, {}, QStringLiteral("CD"), 1, QStringLiteral("D:"), false},
+        {"two records", 2, {}, {}, QString(), 2, QStringLiteral("M:"), false},
+        {"41 records", 41, {}, {}, QString(), 40, QStringLiteral("M:"), false},
+        {"only a short record", 0, QByteArray(100, 'x'), {}, QString(), 1, QStringLiteral("C:"), true},
+        {"a short record after three", 3, QByteArray(275, 'x'), {}, QString(), 1, QStringLiteral("C:"), true},
+        {"drive text past its field", 2, {}, unterminated, QString(), 1, QStringLiteral("C:"), true},
+        {"no drive", 2, {}, QByteArray(12, 0), QString(), 1, QStringLiteral("C:"), true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TempProgramFolder program;
         const QString path = program.File(QStringLiteral("sysrecord.dat"));
         QByteArray bytes;
@@ -187,15 +202,21 @@ TEST(RecordFiles, DiskTableFileReadingRule) {
             const RECORD_DISK disk = CRecordDisk::Make(QStringLiteral("M:"), 100 + i, QStringLiteral("M:\\rec%1").arg(i));
             bytes.append(reinterpret_cast<const char*>(&disk), sizeof(disk));
         }
-        bytes.append(QByteArray(c.tailBytes, 'x'));
+        if (!c.firstField.isEmpty())
+            bytes.replace(0, c.firstField.size(), c.firstField);
+        bytes.append(c.tail);
         if (c.records >= 0)
             program.Write(QStringLiteral("sysrecord.dat"), bytes);
         const DISK_TABLE table =
             CDiskTableFile::Load(path, [&](char letter) { return c.present.contains(QLatin1Char(letter)); });
-        EXPECT_EQ(table.count, c.count) << c.records;
-        EXPECT_EQ(CRecordDisk::Drive(table.disks[0]), c.firstDrive) << c.records;
-        EXPECT_EQ(QFileInfo(path).size(), qMax(0, int(bytes.size()))) << "the file is never written";
-        if (c.records <= 0) {
+        EXPECT_EQ(table.count, c.count);
+        EXPECT_EQ(CRecordDisk::Drive(table.disks[0]), c.firstDrive);
+        EXPECT_EQ(program.Read(QStringLiteral("sysrecord.dat.bad")), c.damaged ? bytes : QByteArray());
+        EXPECT_EQ(program.Exists(QStringLiteral("sysrecord.dat")), !c.damaged) << "created only when missing";
+        if (!c.damaged) {
+            EXPECT_EQ(program.Read(QStringLiteral("sysrecord.dat")), bytes) << "the file is never written";
+        }
+        if (c.records <= 0 || c.damaged) {
             EXPECT_EQ(table.disks[0].reserveMb, 500);
             EXPECT_EQ(table.disks[0].path[0], 0);
         } else {
@@ -205,6 +226,20 @@ TEST(RecordFiles, DiskTableFileReadingRule) {
             EXPECT_EQ(table.disks[c.count].drive[0], 0);
         }
     }
+    SafeFile::TakeProblems();
+}
+
+// A sysrecord.dat that may only be read is used as it is.
+TEST(RecordFiles, ReadOnlyDiskTableFileIsUsed) {
+    TempProgramFolder program;
+    const RECORD_DISK disk = CRecordDisk::Make(QStringLiteral("M:"), 700);
+    program.Write(QStringLiteral("sysrecord.dat"), QByteArray(reinterpret_cast<const char*>(&disk), sizeof(disk)));
+    const QString path = program.File(QStringLiteral("sysrecord.dat"));
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    const DISK_TABLE table = CDiskTableFile::Load(path, [](char) { return false; });
+    ASSERT_EQ(table.count, 1);
+    EXPECT_EQ(CRecordDisk::Drive(table.disks[0]), QStringLiteral("M:"));
+    EXPECT_EQ(table.disks[0].reserveMb, 700);
 }
 
 // A drive is present when drives.ini maps it to an existing folder, or its
@@ -219,4 +254,38 @@ TEST(RecordFiles, DrivePresenceFollowsDrivesIni) {
         EXPECT_EQ(CDiskTableFile::IsDrivePresent(letter), present) << letter;
     EXPECT_EQ(CRecordDisk::Drive(CDiskTableFile::Load(program.File(QStringLiteral("sysrecord.dat"))).disks[0]),
               QStringLiteral("F:"));
+}
+
+// A recording whose index entry cannot be written is removed at once (no
+// empty file a second per channel), and the failure is logged once until an
+// append succeeds again.
+TEST(RecordFiles, RecordingWithoutIndexEntryIsRemovedAndLoggedOnce) {
+    StorageFixture fixture;
+    auto admin = fixture.MakeAdmin({CRecordDisk::Make(QStringLiteral("D:"), 500)});
+    CDiskAdmin::NewFile file;
+    ASSERT_TRUE(admin->CreateRecordFile(QStringLiteral("gate"), QStringLiteral("Xfront"), 0, 1, file));
+    admin->CloseRecordFile(file.path);
+    const QString folder = QFileInfo(file.path).path();
+    ASSERT_TRUE(QFile::rename(file.indexPath, file.indexPath + QStringLiteral(".saved")));
+    QDir().mkpath(file.indexPath); // a folder in the index's place cannot be appended to
+    for (int second = 0; second < 3; ++second) {
+        fixture.clock.Advance(1000);
+        CDiskAdmin::NewFile failed;
+        EXPECT_FALSE(admin->CreateRecordFile(QStringLiteral("gate"), QStringLiteral("Xfront"), 0, 1, failed));
+    }
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.mp4")}, QDir::Files), QStringList{QFileInfo(file.path).fileName()});
+    ASSERT_EQ(fixture.log.size(), 1);
+    EXPECT_TRUE(fixture.log[0].startsWith(QStringLiteral("5|") + file.indexPath + QStringLiteral("|"))) << fixture.log[0].toStdString();
+
+    QDir(file.indexPath).removeRecursively();
+    ASSERT_TRUE(QFile::rename(file.indexPath + QStringLiteral(".saved"), file.indexPath));
+    fixture.clock.Advance(1000);
+    CDiskAdmin::NewFile next;
+    EXPECT_TRUE(admin->CreateRecordFile(QStringLiteral("gate"), QStringLiteral("Xfront"), 0, 1, next));
+    admin->CloseRecordFile(next.path);
+    QFile::remove(file.indexPath);
+    QDir().mkpath(file.indexPath);
+    fixture.clock.Advance(1000);
+    EXPECT_FALSE(admin->CreateRecordFile(QStringLiteral("gate"), QStringLiteral("Xfront"), 0, 1, next));
+    EXPECT_EQ(fixture.log.size(), 2);
 }

@@ -235,6 +235,7 @@ TEST_F(DecoderFileTest, ForeignOrShortFileLeavesTheDefaults)
         EXPECT_EQ(group.m_nVScroll, 50);
         EXPECT_EQ(group.m_nWallExtent, 200);
         EXPECT_EQ(m_folder.Read(QStringLiteral("decoder.cfg.bad")), bytes);
+        QFile::remove(m_folder.File(QStringLiteral("decoder.cfg.bad")));
         group.Save(File());
         CDeCoderGroup again;
         again.Load(File());
