@@ -5,6 +5,7 @@
 #include "common/SysLogWriter.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
+#include "model/TreeArchiveFormat.h"
 #include "model/UserGroup.h"
 #include "model/VexoAudioBroadcast.h"
 #include "model/VexoLoopGroup.h"
@@ -17,6 +18,7 @@
 #include "storage/DiskTableFile.h"
 #include "tvwall/DeCoderGroup.h"
 
+#include <QFile>
 #include <exception>
 
 namespace {
@@ -77,10 +79,15 @@ bool CProgramModel::CreateAfterLogin(IPageView* mainView, QObject* diskStatusRec
     return true;
 }
 
+// On the demo (its site file given by QV_SITE_FILE) a new installation's
+// tree gets the site's devices; an existing file, damaged or not, is the
+// operator's.
 void CProgramModel::CreateDeviceTree() {
     auto tree = std::make_unique<CRecGroup>();
+    const bool newInstallation = !QFile::exists(CProgramFolder::File(TreeFile::kDefaultName));
     tree->LoadTree();
-    if (SiteTreeSeeder::Seed(*tree, CSiteFile::Read(CSimSite::DefaultSiteFile())))
+    if (newInstallation && qEnvironmentVariableIsSet("QV_SITE_FILE") &&
+        SiteTreeSeeder::Seed(*tree, CSiteFile::Read(CSimSite::DefaultSiteFile())))
         tree->Save();
     m_tree = std::move(tree);
     CRecGroup::SetProcessTree(m_tree.get());

@@ -33,7 +33,7 @@ public:
     void LoadBase();
 
     // After the login, in this order: the SMS phone book (phoneAlarm), the
-    // device tree (an empty one gets the simulated site's servers), patrol,
+    // device tree (a new one gets the demo site's servers), patrol,
     // e-map, preview pages shown by mainView (may be null), broadcast and
     // decoder models, then the recording disks handed to the disk manager
     // (its reports go to diskStatusReceiver). False when the device tree

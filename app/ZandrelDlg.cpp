@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmDispDlg.h"
 #include "alarms/DlgActualTimeAlarm.h"
+#include "config/DeviceManageDlg.h"
 #include "app/AlarmState.h"
 #include "app/ChannelWorker.h"
 #include "app/CounterLayout.h"
@@ -361,7 +362,7 @@ void CZandrelDlg::CreateToolbar() {
 void CZandrelDlg::CreateCommands() {
     m_commands = std::make_unique<CMainWindowCommands>(CMainWindowCommands::PARTS{
         *this, *m_videoArea, *m_treeDevices, *m_alarm, [this] { OnMenuLogin(); }, [this] { ReloadDeviceModel(); },
-        [this] { return m_live->AlarmOutputPort(); }});
+        [this](bool autoSearch) { return RunDeviceManage(autoSearch); }, [this] { return m_live->AlarmOutputPort(); }});
     CMainWindowElements& elements = m_commands->Elements();
     for (const auto& [id, button] : m_buttons)
         elements.AddButton(static_cast<int>(id), button);
@@ -517,6 +518,9 @@ bool CZandrelDlg::OnMessage(CMessageEvent& message) {
     case WM_QUIET_EXIT:
         OnQuietExit();
         return true;
+    case WM_AFTER_LOGIN:
+        OnAfterLogin();
+        return true;
     default:
         return m_messages && m_messages->OnMessage(message);
     }
@@ -533,6 +537,7 @@ void CZandrelDlg::OnStartLogin() {
         ShowModel();
         m_model.WriteBack();
         CMainWindowTimers::StartScreeningLater(*this, *m_services);
+        PostMessage(this, WM_AFTER_LOGIN);
     }
     emit broughtToFront();
 }
@@ -569,6 +574,23 @@ void CZandrelDlg::ReloadDeviceModel() {
     reload.Run(m_model.DeviceTree());
     LinkShownCameras();
     m_screening->ResumeLoop();
+}
+
+// An empty device tree: device management opens with the LAN search.
+void CZandrelDlg::OnAfterLogin() {
+    if (m_treeDevices->topLevelItemCount() == 0)
+        OnToolButton(ToolButton::kDeviceManage, ToolButton::kReleased, ToolButton::kWithLanSearch);
+}
+
+bool CZandrelDlg::RunDeviceManage(bool autoSearch) {
+    CDeviceManageDlg dialog([this](const QString& name) { return m_treeView->IsServerOnline(g_pRecGroup, name); },
+                            nullptr, this);
+    dialog.m_remoteSetup = [this](CTermServer& server) {
+        m_messages->OnServerRemoteSetup(reinterpret_cast<intptr_t>(&server));
+    };
+    dialog.SetAutoSearch(autoSearch);
+    dialog.exec();
+    return dialog.Changed();
 }
 
 void CZandrelDlg::SetCameraTemperatureUnit(CTermCamera& camera, int unit) {

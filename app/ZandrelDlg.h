@@ -144,6 +144,9 @@ protected:
 
 private:
     void OnStartLogin();
+    void OnAfterLogin();
+    // Device management on a copy of the tree; true when it saved a change.
+    bool RunDeviceManage(bool autoSearch);
     void ShowModel();
     // The shown cameras' channels opened, or every server linked when the
     // parameters ask for it.
