@@ -7,6 +7,7 @@
 #include "app/ZandrelMessages.h"
 #include "common/LangMessageBox.h"
 #include "common/MessageEvent.h"
+#include "config/DlgLinkInfo.h"
 #include "model/ServerParamQuery.h"
 #include "model/TermCamera.h"
 #include "storage/DiskAdmin.h"
@@ -76,4 +77,9 @@ void CLiveObjects::OnAlarmBoxInput(IVideoChannel* channel, int input) {
 void CLiveObjects::ShowCellMessage(ICellView* cell, const QString& text) {
     if (cell)
         cell->ShowCellMessage(text);
+}
+
+void CLiveObjects::AppendLinkInfo(const QString& text) {
+    if (g_pDlgLinkInfo)
+        g_pDlgLinkInfo->AppendInfo(text);
 }

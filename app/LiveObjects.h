@@ -24,8 +24,8 @@ class VLCMediaPlayer;
 // database and PTZ protocol), a URL player per camera of a URL-stream device
 // (sharing one media player), an alarm-box controller per video server with
 // a box, whose inputs are posted to the main window, and the alarm list
-// panel. Services whose windows the program does not have (link-information
-// window, e-mail and SMS queues, PTZ panel, camera sheet) do nothing. GUI thread unless a service
+// panel. Services whose windows the program does not have (e-mail and SMS
+// queues, PTZ panel, camera sheet) do nothing. GUI thread unless a service
 // says otherwise.
 class CLiveObjects : public ILiveObjectFactory,
                      public IChannelHost,
@@ -59,7 +59,8 @@ public:
     QObject* MainWindow() override { return &m_window; }
     QObject* AlarmListWindow() override { return m_alarmList; }
     void PostMail(std::unique_ptr<ALARM_MAIL_ITEM>) override {}
-    void AppendLinkInfo(const QString&) override {}
+    // To the connection-info window, when there is one.
+    void AppendLinkInfo(const QString& text) override;
     QString TakeRestartEntry(const QString&) override { return {}; }
     int AlarmOutputPort() override { return 0; }
     void SetLocalRelayState(int, int, bool) override {}

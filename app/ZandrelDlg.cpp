@@ -3,6 +3,7 @@
 #include "alarms/AlarmDispDlg.h"
 #include "alarms/DlgActualTimeAlarm.h"
 #include "config/DeviceManageDlg.h"
+#include "config/DlgLinkInfo.h"
 #include "app/AlarmState.h"
 #include "app/ChannelWorker.h"
 #include "app/CounterLayout.h"
@@ -203,6 +204,9 @@ void CZandrelDlg::CreateParts() {
     m_mainScreen = std::make_unique<CMainScreen>(*m_videoArea);
     m_alarmPopup = std::make_unique<CAlarmDispDlg>(this);
     m_alarmPopup->hide();
+    m_linkInfo = std::make_unique<CDlgLinkInfo>(this);
+    m_linkInfo->hide();
+    g_pDlgLinkInfo = m_linkInfo.get();
     m_alarmList = new CDlgActualTimeAlarm(this);
     m_live->SetAlarmList(m_alarmList);
     m_treeView = std::make_unique<CDeviceTreeView>(*m_treeDevices, *m_live);

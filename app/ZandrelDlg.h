@@ -23,6 +23,7 @@ class CAlarmDispDlg;
 class CAlarmState;
 class CBackVideo;
 class CDlgActualTimeAlarm;
+class CDlgLinkInfo;
 class CChannelWorker;
 class CColorStatic;
 class CDeviceTreeView;
@@ -208,6 +209,7 @@ private:
     CBackVideo* m_videoArea = nullptr;
     CDlgActualTimeAlarm* m_alarmList = nullptr;
     std::unique_ptr<CAlarmDispDlg> m_alarmPopup;
+    std::unique_ptr<CDlgLinkInfo> m_linkInfo; // g_pDlgLinkInfo, hidden
 
     std::unique_ptr<CAlarmState> m_alarm;
     std::unique_ptr<CLiveObjects> m_live;

@@ -6,6 +6,7 @@
 #include "app/ZandrelApp.h"
 #include "app/ZandrelDlg.h"
 #include "config/DeviceManageDlg.h"
+#include "config/DlgLinkInfo.h"
 #include "config/DlgServerDesc.h"
 #include "controls/MyTreeCtrl.h"
 #include "controls/DialogControls.h"
@@ -13,6 +14,7 @@
 #include "model/TermCamera.h"
 #include "model/TermData.h"
 #include "model/TermServer.h"
+#include "platform/sim/SimServer.h"
 #include "support/EventWait.h"
 #include "video/BackVideo.h"
 
@@ -24,10 +26,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// Device management in the running program on the demo site: opened from
-// toolbar button 512 or after a login with an empty tree; after OK the
-// main window shows the changed tree and links the cameras again. With
-// QV_SCREENSHOT_DIR set, the window after the reload is saved as a PNG.
+// Device management and the connection-info window in the running program
+// on the demo site: device management opens from toolbar button 512 or
+// after a login with an empty tree; after OK the main window shows the
+// changed tree and links the cameras again. With QV_SCREENSHOT_DIR set,
+// the dialog and the window after the reload are saved as PNG files.
 
 namespace {
 
@@ -220,6 +223,25 @@ TEST_F(DeviceManageWindow, EmptyTreeAfterLoginOpensDeviceManage)
     EXPECT_TRUE(opened);
     EXPECT_FALSE(before.isEmpty());
     EXPECT_EQ(folder.Read(QStringLiteral("servertree282.cfg")), before);
+}
+
+// The channels' connection messages reach the hidden connection-info
+// window: a server that drops its link is named there.
+TEST_F(DeviceManageWindow, LinkMessagesReachTheLinkInfoWindow)
+{
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+            const CTermCamera* camera = dialog.VideoArea()->CellCamera(0);
+            ASSERT_TRUE(camera && g_pDlgLinkInfo);
+            EXPECT_FALSE(g_pDlgLinkInfo->isVisible());
+            ASSERT_TRUE(WaitFor([&] { return camera->m_pChannel && camera->m_pChannel->LinkState() == 1; }));
+            CSimSite::Instance().Server(camera->m_pServer->m_strName)->DropLink();
+            EXPECT_TRUE(WaitFor([&] { return g_pDlgLinkInfo->Text().contains(camera->GetFullName() + ':'); }));
+            CSimSite::Instance().Server(camera->m_pServer->m_strName)->RestoreLink();
+        }();
+        RequestQuietExit();
+    });
+    EXPECT_EQ(g_pDlgLinkInfo, nullptr);
 }
 
 } // namespace
