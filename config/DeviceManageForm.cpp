@@ -91,6 +91,18 @@ void ProbeStreamNumber(const CTermServer& server, CTermCamera& camera)
         camera.STREAM = kProbedStream;
     RAVEL_ParamLogout(link);
 }
+
+// One camera per channel, named by the channel count and asked for its
+// stream; the server's login is set before.
+void AddProbedCameras(CTermServer& server)
+{
+    for (int channel = 0; channel < server.m_nChannels; ++channel) {
+        auto& camera = server.m_listCameras.emplace_back(std::make_unique<CTermCamera>());
+        camera->m_strName = CameraName(server.m_nChannels, channel);
+        camera->m_nChannel = channel;
+        ProbeStreamNumber(server, *camera);
+    }
+}
 } // namespace
 
 CDeviceManageForm::CDeviceManageForm(OnlineQuery online)
@@ -195,12 +207,7 @@ bool CDeviceManageForm::AddFromSearch(const SEARCH_RESULT& result)
     server->m_wDataPort = result.wWebPort;
     server->m_nDeviceParam = result.nDeviceType;
     server->m_strMac = MacText(result.mac);
-    for (int channel = 0; channel < result.nChannels; ++channel) {
-        auto& camera = server->m_listCameras.emplace_back(std::make_unique<CTermCamera>());
-        camera->m_strName = CameraName(result.nChannels, channel);
-        camera->m_nChannel = channel;
-        ProbeStreamNumber(*server, *camera);
-    }
+    AddProbedCameras(*server);
     return Place(std::move(server), true);
 }
 
@@ -212,12 +219,7 @@ bool CDeviceManageForm::AddManual(const ServerDescForm& desc)
     server->m_strPassword = desc.strPassword;
     server->m_bDomain = desc.bDomain ? 1 : 0;
     server->m_strMac = kNoMac;
-    for (int channel = 0; channel < desc.nChannels; ++channel) {
-        auto& camera = server->m_listCameras.emplace_back(std::make_unique<CTermCamera>());
-        camera->m_strName = CameraName(desc.nChannels, channel);
-        camera->m_nChannel = channel;
-        ProbeStreamNumber(*server, *camera);
-    }
+    AddProbedCameras(*server);
     return Place(std::move(server), desc.Answered());
 }
 
