@@ -202,27 +202,49 @@ TEST_F(DeviceManageWindow, ToolbarChangesReachTheMainWindow)
     EXPECT_EQ(result, QDialog::Rejected);
 }
 
-// A new installation outside the demo has an empty tree: after the login,
-// device management opens by itself with the LAN search asked for; closed
+// The demo site's devices go only into a new installation's tree on the
+// demo: outside the demo, or over a damaged tree file (kept aside), the tree
+// is empty after the login, and device management opens by itself; closed
 // without a change it leaves the tree file as it was.
 TEST_F(DeviceManageWindow, EmptyTreeAfterLoginOpensDeviceManage)
 {
-    qunsetenv("QV_SITE_FILE");
-    bool opened = false;
-    QByteArray before;
-    WhileModal(
-        [&](QWidget* modal) {
-            if (auto* manage = qobject_cast<CDeviceManageDlg*>(modal)) {
-                opened = manage->Form().Rows().empty();
-                before = folder.Read(QStringLiteral("servertree282.cfg"));
-                manage->reject();
-                RequestQuietExit();
-            }
-        },
-        [&] { EXPECT_EQ(Run([](CZandrelDlg&) {}), QDialog::Rejected); });
-    EXPECT_TRUE(opened);
-    EXPECT_FALSE(before.isEmpty());
-    EXPECT_EQ(folder.Read(QStringLiteral("servertree282.cfg")), before);
+    const struct {
+        const char* label;
+        bool demo;
+        QByteArray treeFile;
+    } cases[] = {
+        {"new installation outside the demo", false, {}},
+        {"damaged tree on the demo", true, QByteArray("\x12\xaa\xbb\xcc damaged")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.demo)
+            qputenv("QV_SITE_FILE", folder.File(QStringLiteral("site.ini")).toUtf8());
+        else
+            qunsetenv("QV_SITE_FILE");
+        if (!c.treeFile.isEmpty())
+            folder.Write(QStringLiteral("servertree282.cfg"), c.treeFile);
+        bool opened = false;
+        QByteArray before;
+        WhileModal(
+            [&](QWidget* modal) {
+                if (auto* manage = qobject_cast<CDeviceManageDlg*>(modal)) {
+                    opened = manage->Form().Rows().empty();
+                    before = folder.Read(QStringLiteral("servertree282.cfg"));
+                    manage->reject();
+                    RequestQuietExit();
+                } else if (auto* other = qobject_cast<QDialog*>(modal); other && !qobject_cast<CZandrelDlg*>(modal)) {
+                    other->accept(); // a start-up notice
+                }
+            },
+            [&] { EXPECT_EQ(Run([](CZandrelDlg&) {}), QDialog::Rejected); });
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(before.isEmpty());
+        EXPECT_EQ(folder.Read(QStringLiteral("servertree282.cfg")), before);
+        if (!c.treeFile.isEmpty()) {
+            EXPECT_EQ(folder.Read(QStringLiteral("servertree282.cfg.bad")), c.treeFile);
+        }
+    }
 }
 
 // The channels' connection messages reach the hidden connection-info
