@@ -158,6 +158,7 @@ TEST_F(DeviceManageWindow, ToolbarChangesReachTheMainWindow)
                             Fill(desc, {renamed});
                         else
                             Fill(desc, {added, "192.168.10.23", "5050", "admin", "admin"});
+                        SaveShot(*desc, QStringLiteral("server-desc.png"));
                         Find<QPushButton>(desc, CDlgServerDesc::kOk)->click();
                         return;
                     }
