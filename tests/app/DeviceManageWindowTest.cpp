@@ -8,6 +8,7 @@
 #include "config/DeviceManageDlg.h"
 #include "config/DlgLinkInfo.h"
 #include "config/DlgServerDesc.h"
+#include "controls/MyFourButton.h"
 #include "controls/MyTreeCtrl.h"
 #include "controls/DialogControls.h"
 #include "model/RecGroup.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
@@ -116,6 +118,17 @@ protected:
             Find<QLineEdit>(dialog, controls[i])->setText(fields[i]);
     }
 
+    static void ClickButton(QWidget& button)
+    {
+        const QPointF center = QRectF(button.rect()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, center, button.mapToGlobal(center), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, center, button.mapToGlobal(center), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&button, &press);
+        QApplication::sendEvent(&button, &release);
+    }
+
     static void ClickRowButton(QWidget* dialog, int control, int row)
     {
         for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
@@ -175,7 +188,7 @@ TEST_F(DeviceManageWindow, ToolbarChangesReachTheMainWindow)
                     }
                     ++step;
                 },
-                [&] { dialog.OnToolButton(ToolButton::kDeviceManage, ToolButton::kReleased, 0); });
+                [&] { ClickButton(*dialog.ToolButton(ToolButton::kDeviceManage)); });
             EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
             const QStringList servers = TreeServers(dialog);
             EXPECT_TRUE(servers.contains(renamed));
