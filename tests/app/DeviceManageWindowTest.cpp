@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
@@ -79,9 +80,11 @@ protected:
             if (!modal || pending)
                 return;
             pending = true;
-            QTimer::singleShot(0, modal, [&act, &pending, modal] {
+            // Bound to the poll, so that nothing runs after WhileModal returned.
+            QTimer::singleShot(0, &poll, [&act, &pending, modal = QPointer<QWidget>(modal)] {
                 pending = false;
-                act(modal);
+                if (modal)
+                    act(modal);
             });
         });
         poll.start(30);
