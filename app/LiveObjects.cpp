@@ -12,6 +12,7 @@
 #include "common/LangMessageBox.h"
 #include "common/Clock.h"
 #include "common/MessageEvent.h"
+#include "config/DlgLinkInfo.h"
 #include "emap_ptz/DlgPTZCtrl.h"
 #include "model/ServerParamQuery.h"
 #include "model/SysParam.h"
@@ -167,4 +168,9 @@ void CLiveObjects::SetLocalRelayState(int state, int output, bool show) {
 void CLiveObjects::SetCruiseKey(const CTermCamera*, bool) {
     if (m_ptz)
         m_ptz->RefreshCruiseKey();
+}
+
+void CLiveObjects::AppendLinkInfo(const QString& text) {
+    if (g_pDlgLinkInfo)
+        g_pDlgLinkInfo->AppendInfo(text);
 }

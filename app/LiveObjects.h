@@ -28,10 +28,10 @@ class VLCMediaPlayer;
 // database and PTZ protocol), a URL player per camera of a URL-stream device
 // (sharing one media player), an alarm-box controller per video server with
 // a box, whose inputs are posted to the main window, the alarm list panel,
-// the PTZ panel, the alarm senders (e-mail, SMS), the alarm-output port, the
-// disk alarm and the restart list of recordings. Services whose windows the
-// program does not have yet (link-information window, camera sheet) do
-// nothing. GUI thread unless a service says otherwise.
+// the PTZ panel, the connection-info window, the alarm senders (e-mail,
+// SMS), the alarm-output port, the disk alarm and the restart list of
+// recordings. Services whose windows the program does not have yet (camera
+// sheet) do nothing. GUI thread unless a service says otherwise.
 class CLiveObjects : public ILiveObjectFactory,
                      public IChannelHost,
                      public IStreamHost,
@@ -72,8 +72,8 @@ public:
     QObject* MainWindow() override { return &m_window; }
     QObject* AlarmListWindow() override { return m_alarmList; }
     void PostMail(std::unique_ptr<ALARM_MAIL_ITEM> item) override;
-    // Filled by the connection message window.
-    void AppendLinkInfo(const QString&) override {}
+    // To the connection-info window, when there is one.
+    void AppendLinkInfo(const QString& text) override;
     QString TakeRestartEntry(const QString& prefix) override;
     int AlarmOutputPort() override;
     // Any thread: with show false the panel only stores the state.

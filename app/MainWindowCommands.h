@@ -43,6 +43,8 @@ public:
         CAlarmState& alarm;
         std::function<void()> menuLogin;
         std::function<void()> reloadDeviceModel;
+        // Device management, modal; true when it saved a changed device tree.
+        std::function<bool(bool autoSearch)> runDeviceManage;
         // The alarm-output board's handle (g_hAlarmOutPort).
         std::function<int()> alarmOutputPort;
     };
@@ -106,7 +108,7 @@ public:
     void RunLoopSetup() override;
     void RunSysLog() override {}
     void RunEMapEditor() override {}
-    bool RunDeviceManage(bool) override { return false; }
+    bool RunDeviceManage(bool autoSearch) override { return m_parts.runDeviceManage(autoSearch); }
     void ReloadDeviceModel() override { m_parts.reloadDeviceModel(); }
     void InvertScreeningSwitch() override;
     bool EMapShown() const override { return false; }

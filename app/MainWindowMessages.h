@@ -36,6 +36,9 @@ public:
     // True when the message was one of these and has been handled.
     bool OnMessage(CMessageEvent& message);
 
+    // WM_SERVER_REMOTE_SETUP: the remote settings login of the server, with
+    // the remote-setup right; device management calls it directly.
+    void OnServerRemoteSetup(intptr_t server);
     // A patrol group's full page shows text 1100.
     void WatchPatrolPages(CVexoLoopGroup& loops);
 
@@ -44,7 +47,6 @@ private:
     void OnChannelLinkIcon(intptr_t channel, int result);
     void OnAlarmBoxInput(intptr_t channel, int input);
     void OnAlarmPopup(CMessageEvent& message);
-    void OnServerRemoteSetup(intptr_t server);
     void OnHeadCount(intptr_t channel);
     void OnRestartServerStreams(intptr_t server);
     void OnDecoderPaneSelect(int ptzAuto);

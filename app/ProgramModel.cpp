@@ -6,6 +6,7 @@
 #include "common/SysLogWriter.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
+#include "model/TreeArchiveFormat.h"
 #include "model/UserGroup.h"
 #include "model/VexoAudioBroadcast.h"
 #include "model/VexoLoopGroup.h"
@@ -80,14 +81,16 @@ bool CProgramModel::CreateAfterLogin(IPageView* mainView, QObject* diskStatusRec
     return true;
 }
 
+// Only the very first start gets the simulated site's servers, and only on
+// the demo (its site file given by QV_SITE_FILE): a tree that was damaged or
+// emptied by the operator stays as it is.
 void CProgramModel::CreateDeviceTree(const ShowTree& showTree) {
-    // Only the very first start gets the simulated site's servers: a tree
-    // that was damaged or emptied by the operator stays as it is.
     const QString treeFile = CRecGroup::FileName(QString());
     const bool firstStart = !QFileInfo::exists(treeFile) && !SafeFile::HasDamagedCopy(treeFile);
     auto tree = std::make_unique<CRecGroup>();
     tree->LoadTree();
-    if (firstStart && SiteTreeSeeder::Seed(*tree, CSiteFile::Read(CSimSite::DefaultSiteFile())))
+    if (firstStart && qEnvironmentVariableIsSet("QV_SITE_FILE") &&
+        SiteTreeSeeder::Seed(*tree, CSiteFile::Read(CSimSite::DefaultSiteFile())))
         tree->Save();
     m_tree = std::move(tree);
     CRecGroup::SetProcessTree(m_tree.get());

@@ -37,13 +37,13 @@ public:
     using ShowTree = std::function<void(CRecGroup&)>;
 
     // After the login, in this order: the SMS phone book (phoneAlarm), the
-    // device tree (the very first start gets the simulated site's servers),
-    // shown by showTree before its alarm links are resolved, patrol, e-map,
-    // preview pages shown by mainView (may be null), broadcast and decoder
-    // models, then the recording disks handed to the disk manager (its
-    // reports go to diskStatusReceiver). The screen models thus bind their
-    // cameras to live objects. False when the device tree could not be
-    // built; the models after it are then not created.
+    // device tree (the very first start on the demo gets the simulated
+    // site's servers), shown by showTree before its alarm links are
+    // resolved, patrol, e-map, preview pages shown by mainView (may be
+    // null), broadcast and decoder models, then the recording disks handed to
+    // the disk manager (its reports go to diskStatusReceiver). The screen
+    // models thus bind their cameras to live objects. False when the device
+    // tree could not be built; the models after it are then not created.
     bool CreateAfterLogin(IPageView* mainView, QObject* diskStatusReceiver, bool phoneAlarm, const ShowTree& showTree);
     // Users, system parameters, patrol, e-map and broadcast to their files,
     // in that order: a new installation gets them at its first login. A file

@@ -5,6 +5,8 @@
 #include "alarms/SerialDeviceMap.h"
 #include "alarms/SmspduUser.h"
 #include "app/AlarmSenders.h"
+#include "config/DeviceManageDlg.h"
+#include "config/DlgLinkInfo.h"
 #include "app/AlarmState.h"
 #include "app/ChannelWorker.h"
 #include "app/CounterLayout.h"
@@ -220,6 +222,9 @@ void CZandrelDlg::CreateParts() {
     m_mainScreen = std::make_unique<CMainScreen>(*m_videoArea);
     m_alarmPopup = std::make_unique<CAlarmDispDlg>(this);
     m_alarmPopup->hide();
+    m_linkInfo = std::make_unique<CDlgLinkInfo>(this);
+    m_linkInfo->hide();
+    g_pDlgLinkInfo = m_linkInfo.get();
     m_treeView = std::make_unique<CDeviceTreeView>(*m_treeDevices, *m_live);
     m_live->SetTreeView(m_treeView.get());
     m_areaHost->SetParts(m_videoArea, m_treeView.get());
@@ -425,7 +430,7 @@ void CZandrelDlg::CreateAlarmListWnd() {
 void CZandrelDlg::CreateCommands() {
     m_commands = std::make_unique<CMainWindowCommands>(CMainWindowCommands::PARTS{
         *this, *m_videoArea, *m_treeDevices, *m_alarm, [this] { OnMenuLogin(); }, [this] { ReloadDeviceModel(); },
-        [this] { return m_live->AlarmOutputPort(); }});
+        [this](bool autoSearch) { return RunDeviceManage(autoSearch); }, [this] { return m_live->AlarmOutputPort(); }});
     CMainWindowElements& elements = m_commands->Elements();
     for (const auto& [id, button] : m_buttons)
         elements.AddButton(static_cast<int>(id), button);
@@ -595,6 +600,9 @@ bool CZandrelDlg::OnMessage(CMessageEvent& message) {
     case WM_QUIET_EXIT:
         OnQuietExit();
         return true;
+    case WM_AFTER_LOGIN:
+        OnAfterLogin();
+        return true;
     default:
         return m_messages && m_messages->OnMessage(message);
     }
@@ -617,6 +625,7 @@ void CZandrelDlg::OnStartLogin() {
         ShowModel();
         m_model.WriteBack();
         CMainWindowTimers::StartScreeningLater(*this, *m_services);
+        PostMessage(this, WM_AFTER_LOGIN);
     }
     StoredFileReport::ShowPending(*this);
     emit broughtToFront();
@@ -653,6 +662,23 @@ void CZandrelDlg::ReloadDeviceModel() {
     m_sidePanels->OnTreeReloaded();
     LinkShownCameras();
     m_screening->ResumeLoop();
+}
+
+// An empty device tree: device management opens with the LAN search.
+void CZandrelDlg::OnAfterLogin() {
+    if (m_treeDevices->topLevelItemCount() == 0)
+        OnToolButton(ToolButton::kDeviceManage, ToolButton::kReleased, ToolButton::kWithLanSearch);
+}
+
+bool CZandrelDlg::RunDeviceManage(bool autoSearch) {
+    CDeviceManageDlg dialog([this](const QString& name) { return m_treeView->IsServerOnline(g_pRecGroup, name); },
+                            nullptr, this);
+    dialog.m_remoteSetup = [this](CTermServer& server) {
+        m_messages->OnServerRemoteSetup(reinterpret_cast<intptr_t>(&server));
+    };
+    dialog.SetAutoSearch(autoSearch);
+    dialog.exec();
+    return dialog.Changed();
 }
 
 void CZandrelDlg::SetCameraTemperatureUnit(CTermCamera& camera, int unit) {

@@ -24,6 +24,7 @@ class CAlarmSenders;
 class CAlarmState;
 class CBackVideo;
 class CDlgActualTimeAlarm;
+class CDlgLinkInfo;
 class CChannelWorker;
 class CColorStatic;
 class CDeviceTreeView;
@@ -155,6 +156,9 @@ protected:
 
 private:
     void OnStartLogin();
+    void OnAfterLogin();
+    // Device management on a copy of the tree; true when it saved a change.
+    bool RunDeviceManage(bool autoSearch);
     void ShowModel();
     // The shown cameras' channels opened, or every server linked when the
     // parameters ask for it.
@@ -227,6 +231,7 @@ private:
     CBackVideo* m_videoArea = nullptr;
     CDlgActualTimeAlarm* m_alarmList = nullptr;
     std::unique_ptr<CAlarmDispDlg> m_alarmPopup;
+    std::unique_ptr<CDlgLinkInfo> m_linkInfo; // g_pDlgLinkInfo, hidden
 
     std::unique_ptr<CAlarmState> m_alarm;
     std::unique_ptr<CAlarmSenders> m_senders;

@@ -111,6 +111,7 @@ void PrepareFolder(const QString& folder) {
     QFile::link(programFolder + QStringLiteral("/lang_OstrelClient"), folder + QStringLiteral("/lang_OstrelClient"));
     QFile::copy(programFolder + QStringLiteral("/DefaultParam.ini"), folder + QStringLiteral("/DefaultParam.ini"));
     QFile::copy(programFolder + QStringLiteral("/demo-site.ini"), folder + QStringLiteral("/site.ini"));
+    qputenv("QV_SITE_FILE", (folder + QStringLiteral("/site.ini")).toUtf8());
 }
 
 // Milliseconds from starting the child to its "shown" line; -1 on failure.

@@ -33,7 +33,8 @@ protected:
         CSkin::SetName(CSkin::kDefaultName);
         qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-        qunsetenv("QV_SITE_FILE");
+        // Run as the demo runs: a new installation gets the site's devices.
+        qputenv("QV_SITE_FILE", folder.File(QStringLiteral("site.ini")).toUtf8());
     }
     // The real-time alarm list asked for at start-up (OPENALARMWND).
     void AskForAlarmList(bool on) {
@@ -44,6 +45,7 @@ protected:
         CSimSite::Instance().Unload();
         qunsetenv("XDG_RUNTIME_DIR");
         qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("QV_SITE_FILE");
     }
 
     QTemporaryDir home;
