@@ -1,4 +1,4 @@
-#include "TestTlsCertificate.h"
+#include "support/TestTlsCertificate.h"
 #include "support/TestSmtpServer.h"
 
 #include "alarms/MailSender.h"

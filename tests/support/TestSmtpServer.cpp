@@ -1,6 +1,6 @@
 #include "support/TestSmtpServer.h"
 
-#include "TestTlsCertificate.h"
+#include "support/TestTlsCertificate.h"
 
 #include <openssl/ssl.h>
 
