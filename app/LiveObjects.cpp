@@ -97,10 +97,9 @@ void CLiveObjects::CheckDiskAlarm() {
         m_diskAlarm->OnRecordStart(CDiskAdmin::Instance().IsRecordingAllowed());
 }
 
-// The disk manager names the file after the server and channel alone.
-QString CLiveObjects::CreateBmpFile(const QString& serverName, const QString&, int channel) {
+QString CLiveObjects::CreateBmpFile(const QString& serverName, const QString& deviceText, int channel) {
     QString path;
-    return CDiskAdmin::Instance().CreateBmpFile(serverName, channel, path) ? path : QString();
+    return CDiskAdmin::Instance().CreateBmpFile(serverName, deviceText, channel, path) ? path : QString();
 }
 
 void CLiveObjects::ShowRecordIcon(ICellView* cell, int reasons) {

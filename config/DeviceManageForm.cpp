@@ -120,8 +120,7 @@ CDeviceManageForm::OpenResult CDeviceManageForm::Open()
     if (!m_tree->LoadTree(path)) {
         if (!exists)
             return OpenResult::Missing;
-        if (SafeFile::KeepDamaged(path))
-            m_strDamagedCopy = path + QStringLiteral(".bad");
+        m_strDamagedCopy = SafeFile::KeepDamaged(path);
         return OpenResult::Damaged;
     }
     m_tree->WalkServers(CTermData::WalkOrder::SubGroupsFirst, [this](CTermServer& server) {

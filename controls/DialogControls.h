@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/LangNumbers.h"
-#include "emap_ptz/DialogField.h"
+#include "controls/DialogField.h"
 
 #include <QRect>
 #include <QWidget>

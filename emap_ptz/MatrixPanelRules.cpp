@@ -1,6 +1,6 @@
 #include "emap_ptz/MatrixPanelRules.h"
 
-#include "emap_ptz/DialogField.h"
+#include "controls/DialogField.h"
 
 #include <algorithm>
 

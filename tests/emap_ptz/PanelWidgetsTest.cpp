@@ -12,7 +12,7 @@
 #include "controls/MyTwoButton.h"
 #include "controls/Skin.h"
 #include "controls/SkinLayout.h"
-#include "emap_ptz/DialogControls.h"
+#include "controls/DialogControls.h"
 #include "emap_ptz/DlgMTXCtrl.h"
 #include "emap_ptz/DlgMatrixName.h"
 #include "emap_ptz/DlgPTZCtrl.h"
