@@ -1,6 +1,6 @@
 #pragma once
 
-#include "emap_ptz/DialogField.h"
+#include "controls/DialogField.h"
 
 #include <QString>
 #include <optional>

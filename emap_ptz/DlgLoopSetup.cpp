@@ -6,7 +6,7 @@
 #include "common/ProgramFolder.h"
 #include "controls/LocalMessagebox.h"
 #include "controls/ReportCtrl.h"
-#include "emap_ptz/DialogControls.h"
+#include "controls/DialogControls.h"
 #include "model/SysParam.h"
 #include "model/TermCamera.h"
 #include "model/VexoLoopGroup.h"

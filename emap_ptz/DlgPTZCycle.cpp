@@ -3,7 +3,7 @@
 #include "common/Lang.h"
 #include "controls/LocalMessagebox.h"
 #include "controls/ReportCtrl.h"
-#include "emap_ptz/DialogControls.h"
+#include "controls/DialogControls.h"
 #include "model/RecGroup.h"
 #include "model/TermCamera.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/Lang.h"
 #include "controls/LocalMessagebox.h"
-#include "emap_ptz/DialogControls.h"
+#include "controls/DialogControls.h"
 #include "emap_ptz/DlgPTZCycle.h"
 #include "model/RecGroup.h"
 #include "model/TermCamera.h"

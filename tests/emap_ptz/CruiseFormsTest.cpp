@@ -1,6 +1,6 @@
 #include "emap_ptz/CruisePointForm.h"
 #include "emap_ptz/CruiseRouteForm.h"
-#include "emap_ptz/DialogField.h"
+#include "controls/DialogField.h"
 #include "model/PtzCruiseRoute.h"
 #include "model/TermCamera.h"
 #include "support/TempProgramFolder.h"

@@ -4,7 +4,7 @@
 #include "common/LangMessageBox.h"
 #include "common/MessageEvent.h"
 #include "common/StaticInit.h"
-#include "emap_ptz/DialogControls.h"
+#include "controls/DialogControls.h"
 #include "emap_ptz/DlgLoopSetup.h"
 #include "emap_ptz/DlgPTZCycle.h"
 #include "emap_ptz/DlgPTZCycleRoute.h"

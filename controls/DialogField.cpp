@@ -1,4 +1,4 @@
-#include "emap_ptz/DialogField.h"
+#include "controls/DialogField.h"
 
 namespace DialogField {
 

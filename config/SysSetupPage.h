@@ -1,0 +1,29 @@
+#pragma once
+
+#include "config/SetupChanges.h"
+#include "controls/DialogField.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+
+class CSysParam;
+
+// One page of the system setup sheet. The sheet asks every page to store
+// its values when OK is pressed; a page that refuses keeps the sheet open
+// and nothing is written.
+class CSysSetupPage : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // Reads the controls and checks them; the first failing field, or
+    // nothing when Store may run.
+    virtual std::optional<FIELD_ERROR> Check() = 0;
+    // Writes the checked values into params and notes what the running
+    // program must take up.
+    virtual void Store(CSysParam& params, SETUP_CHANGES& changes) = 0;
+    // Saves the page's own files; the names of those that could not be
+    // written.
+    virtual QStringList SaveFiles() { return {}; }
+};
