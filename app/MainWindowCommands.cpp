@@ -8,6 +8,7 @@
 #include "app/ToolButtonIds.h"
 #include "app/ZandrelApp.h"
 #include "common/Lang.h"
+#include "config/DlgSysSetup.h"
 #include "controls/MyFourButton.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
@@ -28,7 +29,8 @@
 CMainWindowCommands::CMainWindowCommands(const PARTS& parts)
     : m_parts(parts), m_activeCell(parts.video),
       m_views(m_elements, *this, g_bTvWall), m_windows(m_elements, m_views, *this),
-      m_tools({m_elements, m_views, m_windows, *this, *this}), m_keys(*this, *this)
+      m_tools({m_elements, m_views, m_windows, *this, *this}), m_keys(*this, *this),
+      m_setupHost([this](unsigned textId) { ShowLangMessage(textId); })
 {
     qApp->installEventFilter(this);
 }
@@ -70,6 +72,14 @@ void CMainWindowCommands::InvertScreeningSwitch()
 {
     if (g_pSysParam)
         g_pSysParam->SCREENING = !g_pSysParam->SCREENING;
+}
+
+void CMainWindowCommands::RunSysSetup()
+{
+    if (!g_pSysParam)
+        return;
+    CDlgSysSetup dialog(*g_pSysParam, &m_setupHost, &m_parts.window);
+    dialog.exec();
 }
 
 void CMainWindowCommands::ShowLangMessage(unsigned textId)

@@ -9,6 +9,7 @@
 #include "app/MainMenus.h"
 #include "app/MainWindowElements.h"
 #include "app/ShortcutKeys.h"
+#include "app/SysSetupHost.h"
 #include "app/ToolCommands.h"
 #include "app/ViewModes.h"
 #include "app/WindowCommands.h"
@@ -94,7 +95,7 @@ public:
     void PostClose() override;
     void PostMinimize() override;
 
-    void RunSysSetup() override {}
+    void RunSysSetup() override;
     void RunSysLog() override {}
     void RunEMapEditor() override {}
     bool RunDeviceManage(bool) override { return false; }
@@ -161,5 +162,6 @@ private:
     CToolCommands m_tools;
     CShortcutKeys m_keys;
     CMainMenus m_menus;
+    CSysSetupHost m_setupHost;
     std::function<bool(int)> m_toggleScreening;
 };

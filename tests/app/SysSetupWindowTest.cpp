@@ -1,0 +1,105 @@
+#include "WindowFixture.h"
+#include "app/LocalSockets.h"
+#include "app/MainWindowCommands.h"
+#include "app/QuietExitListener.h"
+#include "app/ToolButtonIds.h"
+#include "app/ZandrelDlg.h"
+#include "common/CurrentUser.h"
+#include "config/DlgSysSetup.h"
+#include "config/DlgSysSoftParam.h"
+#include "controls/DialogControls.h"
+#include "model/SysParam.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTimer>
+
+// The system setup and the system log in the running program, opened by
+// their menu command and toolbar button.
+
+namespace {
+
+constexpr int kGiveUpMs = 30000;
+constexpr int kTimedOut = 99;
+
+class SysSetupWindow : public WindowFixture {
+protected:
+    void SetUp() override {
+        QFile site(kResources + QStringLiteral("/demo-site.ini"));
+        ASSERT_TRUE(site.open(QIODevice::ReadOnly));
+        PrepareFolder(site.readAll());
+    }
+
+    // Runs the main window; once it is up, runs command, then answers every
+    // modal window with answer until it returns true, then ends the program.
+    int Run(const std::function<void(CZandrelDlg&)>& command, const std::function<bool(QWidget*)>& answer) {
+        CZandrelDlg dialog(nullptr);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != &dialog && answer(modal)) {
+                poll.stop();
+                QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
+            }
+        });
+        QObject::connect(&dialog, &CZandrelDlg::broughtToFront, &dialog, [&] {
+            poll.start(20);
+            QTimer::singleShot(0, &dialog, [&] { command(dialog); });
+        });
+        QTimer::singleShot(kGiveUpMs, &dialog, [&dialog] { dialog.done(kTimedOut); });
+        dialog.OnInitDialog();
+        return dialog.exec();
+    }
+};
+
+// Menu 32779 opens the sheet; OK writes the changed option to sysparam.dat
+// at once and the running program keeps it.
+TEST_F(SysSetupWindow, MenuOpensTheSheetAndOkStoresItsValues) {
+    int storedMode = -1;
+    int liveMode = -1;
+    const int result = Run([](CZandrelDlg& dialog) { dialog.Commands()->OnCommand(32779); },
+                           [&](QWidget* modal) {
+                               auto* sheet = qobject_cast<CDlgSysSetup*>(modal);
+                               if (!sheet)
+                                   return false;
+                               DialogControls::Find<QComboBox>(sheet, CDlgSysSoftParam::kDisplayMode)->setCurrentIndex(1);
+                               sheet->accept();
+                               CSysParam stored;
+                               stored.Load(folder.File("sysparam.dat"));
+                               storedMode = stored.DISPLAYMODE;
+                               liveMode = g_pSysParam->DISPLAYMODE;
+                               return true;
+                           });
+    EXPECT_NE(result, kTimedOut);
+    EXPECT_EQ(storedMode, 1);
+    EXPECT_EQ(liveMode, 1);
+}
+
+// Without right 13 the command only says "没有权限".
+TEST_F(SysSetupWindow, SheetNeedsTheSystemParameterRight) {
+    bool sheetShown = false;
+    QString message;
+    const int result = Run(
+        [&](CZandrelDlg& dialog) {
+            g_CurUser.rights[13] = 0;
+            dialog.Commands()->OnCommand(32779);
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                sheetShown = sheetShown || qobject_cast<CDlgSysSetup*>(widget);
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                    message = box->text();
+            }
+            QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
+        },
+        [](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->close();
+            return false;
+        });
+    EXPECT_NE(result, kTimedOut);
+    EXPECT_FALSE(sheetShown);
+    EXPECT_EQ(message, "没有权限");
+}
+
+} // namespace
