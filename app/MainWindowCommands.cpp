@@ -8,6 +8,8 @@
 #include "app/ToolButtonIds.h"
 #include "app/ZandrelApp.h"
 #include "common/Lang.h"
+#include "common/SysLogWriter.h"
+#include "config/DlgSysLog.h"
 #include "config/DlgSysSetup.h"
 #include "controls/MyFourButton.h"
 #include "model/RecGroup.h"
@@ -79,6 +81,14 @@ void CMainWindowCommands::RunSysSetup()
     if (!g_pSysParam)
         return;
     CDlgSysSetup dialog(*g_pSysParam, &m_setupHost, &m_parts.window);
+    dialog.exec();
+}
+
+void CMainWindowCommands::RunSysLog()
+{
+    if (!g_pSysLog)
+        return;
+    CDlgSysLog dialog(*g_pSysLog, &m_parts.window);
     dialog.exec();
 }
 

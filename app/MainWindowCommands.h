@@ -96,7 +96,7 @@ public:
     void PostMinimize() override;
 
     void RunSysSetup() override;
-    void RunSysLog() override {}
+    void RunSysLog() override;
     void RunEMapEditor() override {}
     bool RunDeviceManage(bool) override { return false; }
     void ReloadDeviceModel() override { m_parts.reloadDeviceModel(); }

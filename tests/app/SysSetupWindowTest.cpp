@@ -5,6 +5,8 @@
 #include "app/ToolButtonIds.h"
 #include "app/ZandrelDlg.h"
 #include "common/CurrentUser.h"
+#include "common/SysLogWriter.h"
+#include "config/DlgSysLog.h"
 #include "config/DlgSysSetup.h"
 #include "config/DlgSysSoftParam.h"
 #include "controls/DialogControls.h"
@@ -100,6 +102,30 @@ TEST_F(SysSetupWindow, SheetNeedsTheSystemParameterRight) {
     EXPECT_NE(result, kTimedOut);
     EXPECT_FALSE(sheetShown);
     EXPECT_EQ(message, "没有权限");
+}
+
+// Toolbar button 400 opens the log viewer on the program's own log: the
+// start-up has written today's file, whose operation records have no node
+// but whose date is in the tree.
+TEST_F(SysSetupWindow, ButtonOpensTheLogViewerOnTheProgramsLog) {
+    QStringList dates;
+    const int result = Run(
+        [](CZandrelDlg& dialog) {
+            g_pSysLog->WriteLog(SYSLOG_ALARM, QStringLiteral("门口"), 0, QStringLiteral("报警"));
+            dialog.Commands()->OnToolButton(ToolButton::kSysLog, ToolButton::kReleased, 0);
+        },
+        [&](QWidget* modal) {
+            auto* viewer = qobject_cast<CDlgSysLog*>(modal);
+            if (!viewer)
+                return false;
+            for (const SYSLOG_NODE& node : viewer->View().Nodes())
+                if (node.kind == SYSLOG_NODE::Kind::Date)
+                    dates << node.text;
+            viewer->reject();
+            return true;
+        });
+    EXPECT_NE(result, kTimedOut);
+    EXPECT_EQ(dates, QStringList{QDate::currentDate().toString("yyyy_MM_dd")});
 }
 
 } // namespace
