@@ -2,6 +2,7 @@
 // 410 bytes, and building the viewer's index of a 200,000-record day and
 // fetching a page of it, beside a raw sequential read of the same file. The
 // two ratios are printed at the end.
+#include "RatioReporter.h"
 #include "common/LogListIndex.h"
 #include "common/ProgramFolder.h"
 #include "common/SysLogContext.h"
@@ -152,34 +153,6 @@ void BM_FetchPage(benchmark::State& state) {
 }
 BENCHMARK(BM_FetchPage)->Unit(benchmark::kMicrosecond);
 
-// The console output, and at the end each measured cost beside its baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_seconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-
-    void PrintRatio(const char* what, const std::string& measured, const std::string& baseline,
-                    benchmark::TimeUnit unit) const {
-        const auto m = m_seconds.find(measured);
-        const auto b = m_seconds.find(baseline);
-        const double scale = benchmark::GetTimeUnitMultiplier(unit);
-        if (m != m_seconds.end() && b != m_seconds.end())
-            std::printf("%s: %.3g %s beside %.3g %s, %.1fx (goal at most 5x)\n", what, m->second * scale,
-                        benchmark::GetTimeUnitString(unit), b->second * scale, benchmark::GetTimeUnitString(unit),
-                        m->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -188,7 +161,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     reporter.PrintRatio("record written / raw append", "BM_WriteLog/real_time/threads:1", "BM_RawAppend/real_time",
-                        benchmark::kMicrosecond);
-    reporter.PrintRatio("index built / raw read", "BM_BuildIndex", "BM_RawSequentialRead", benchmark::kMillisecond);
+                        benchmark::kMicrosecond, 5);
+    reporter.PrintRatio("index built / raw read", "BM_BuildIndex", "BM_RawSequentialRead", benchmark::kMillisecond, 5);
     return 0;
 }

@@ -34,6 +34,29 @@ QByteArray Encoded(const QString& text) { return TextCodec::Encode(text); }
 
 bool WriteBlock(QIODevice& out, const QByteArray& block) { return out.write(block) == block.size(); }
 
+// The column headers in the code page followed by ": ".
+std::vector<QByteArray> EncodedHeaders()
+{
+    std::vector<QByteArray> headers;
+    for (const QString& header : CSysLogView::Headers())
+        headers.push_back(Encoded(header) + ": ");
+    return headers;
+}
+
+template <size_t N> QByteArray Bytes(const char (&field)[N]) { return QByteArray(field, int(strnlen(field, N))); }
+
+// One exported record: its number, then each column's header and the
+// field's own code-page text.
+QByteArray Block(const std::vector<QByteArray>& headers, int number, const SYSLOG_RECORD& record,
+                 const QByteArray& channel)
+{
+    QByteArray block = "NO:" + QByteArray::number(number) + "\r\n";
+    const QByteArray cells[] = {Bytes(record.time), Bytes(record.name), channel, Bytes(record.user), Bytes(record.text)};
+    for (size_t column = 0; column < std::size(cells); ++column)
+        block += headers[column] + cells[column] + "\r\n";
+    return block + "\r\n";
+}
+
 // The filters whose records a kind node stands for when it is deleted.
 std::vector<int> DeleteFilters(int filter)
 {
@@ -187,18 +210,15 @@ QString CSysLogView::DefaultExportName() const
 
 bool CSysLogView::WriteKindExport(QIODevice& out)
 {
-    bool written = true;
     const int page = m_index.CurrentPage();
-    const QStringList headers = Headers();
+    const std::vector<QByteArray> headers = EncodedHeaders();
+    bool written = true;
     SYSLOG_RECORD record;
     int number = 0;
     m_index.SeekPage(0);
     while (m_index.ReadNext(record)) {
-        QByteArray block = "NO:" + QByteArray::number(number++) + "\r\n";
-        const QStringList cells = Cells(record);
-        for (int column = 0; column < kColumns; ++column)
-            block += Encoded(headers[column] + QStringLiteral(": ") + cells[column]) + "\r\n";
-        written = WriteBlock(out, block + "\r\n") && written;
+        const QByteArray channel = QByteArray::number(int(int8_t(record.channel)) + 1);
+        written = WriteBlock(out, Block(headers, number++, record, channel)) && written;
     }
     m_index.SeekPage(unsigned(page));
     return written;
@@ -206,8 +226,8 @@ bool CSysLogView::WriteKindExport(QIODevice& out)
 
 bool CSysLogView::WriteRootExport(QIODevice& out)
 {
+    const std::vector<QByteArray> headers = EncodedHeaders();
     bool written = true;
-    const QStringList headers = Headers();
     int number = 1;
     std::vector<std::unique_ptr<CSysLogFile>> files;
     CWriterLock lock(m_writer);
@@ -218,13 +238,8 @@ bool CSysLogView::WriteRootExport(QIODevice& out)
             continue;
         SYSLOG_RECORD record;
         while (log.read(reinterpret_cast<char*>(&record), sizeof record) == sizeof record) {
-            QByteArray block = "NO:" + QByteArray::number(number++) + "\r\n";
-            block += Encoded(headers[0] + QStringLiteral(": ") + Field(record.time)) + "\r\n";
-            block += Encoded(headers[1] + QStringLiteral(": ") + Field(record.name)) + "\r\n";
-            block += Encoded(headers[2] + QStringLiteral(": %1").arg(int(int8_t(record.channel)))) + "\r\n";
-            block += Encoded(headers[3] + QStringLiteral(": ") + Field(record.user)) + "\r\n";
-            block += Encoded(headers[4] + QStringLiteral(": ") + Field(record.text)) + "\r\n\r\n";
-            written = WriteBlock(out, block) && written;
+            const QByteArray channel = QByteArray::number(int(int8_t(record.channel)));
+            written = WriteBlock(out, Block(headers, number++, record, channel)) && written;
         }
     }
     return written;
