@@ -1,7 +1,11 @@
 #include "config/DlgSysSetup.h"
 
 #include "common/Lang.h"
+#include "common/LangMessageBox.h"
+#include "common/CurrentUser.h"
 #include "config/DlgSysSoftParam.h"
+#include "config/DlgSysUser.h"
+#include "model/UserGroup.h"
 #include "config/ISysSetupHost.h"
 #include "config/SysSetupPage.h"
 #include "controls/DialogControls.h"
@@ -22,9 +26,14 @@ CDlgSysSetup::CDlgSysSetup(CSysParam& params, ISysSetupHost* host, QWidget* pare
     using DialogControls::Add;
     setWindowTitle(QStringLiteral("系统设置"));
     m_showMessage = [this](const QString& text) { LocalMessageBox(text, windowTitle(), 0, this); };
+    m_ask = [this](const QString& text) {
+        return LocalMessageBox(text, windowTitle(), MB_YESNO | MB_ICONQUESTION, this) == IDYES;
+    };
     resize(620, 520);
     m_tabs = Add<QTabWidget>(this, kTab, QRect(8, 8, 604, 466));
     AddPage(new CDlgSysSoftParam(params), GetLangString(kSoftwareTabText));
+    if (g_pUserGroup)
+        AddPage(new CDlgSysUser(*g_pUserGroup, g_CurUser), QStringLiteral("用户管理"));
     auto* ok = Add<QPushButton>(this, kOk, QRect(446, 484, 78, 26), QStringLiteral("确定"));
     auto* cancel = Add<QPushButton>(this, kCancel, QRect(534, 484, 78, 26), QStringLiteral("取消"));
     ok->setAutoDefault(false);
@@ -35,6 +44,8 @@ CDlgSysSetup::CDlgSysSetup(CSysParam& params, ISysSetupHost* host, QWidget* pare
 
 void CDlgSysSetup::AddPage(CSysSetupPage* page, const QString& title)
 {
+    page->m_showMessage = [this](const QString& text) { m_showMessage(text); };
+    page->m_ask = [this](const QString& text) { return m_ask(text); };
     m_tabs->addTab(page, title);
     m_pages.push_back(page);
 }

@@ -30,6 +30,8 @@ public:
     QTabWidget* Tabs() const { return m_tabs; }
     // Shows a refusal or a failed save; a message box unless replaced (tests).
     std::function<void(const QString&)> m_showMessage;
+    // Asks a yes/no question (a page's delete); a message box unless replaced.
+    std::function<bool(const QString&)> m_ask;
 
 public slots:
     void accept() override;

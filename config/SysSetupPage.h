@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class CSysParam;
@@ -26,4 +27,8 @@ public:
     // Saves the page's own files; the names of those that could not be
     // written.
     virtual QStringList SaveFiles() { return {}; }
+
+    // Set by the sheet: shows a message; asks a yes/no question.
+    std::function<void(const QString&)> m_showMessage = [](const QString&) {};
+    std::function<bool(const QString&)> m_ask = [](const QString&) { return false; };
 };
