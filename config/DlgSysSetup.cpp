@@ -4,6 +4,7 @@
 #include "common/LangMessageBox.h"
 #include "common/CurrentUser.h"
 #include "config/DlgSysParam.h"
+#include "config/DlgSysRecord.h"
 #include "config/DlgSysSoftParam.h"
 #include "config/DlgSysUser.h"
 #include "model/UserGroup.h"
@@ -34,6 +35,7 @@ CDlgSysSetup::CDlgSysSetup(CSysParam& params, ISysSetupHost* host, QWidget* pare
     m_tabs = Add<QTabWidget>(this, kTab, QRect(8, 8, 604, 466));
     AddPage(new CDlgSysSoftParam(params), GetLangString(kSoftwareTabText));
     AddPage(new CDlgSysParam(params), QStringLiteral("常规参数"));
+    AddPage(new CDlgSysRecord(), QStringLiteral("录像磁盘"));
     if (g_pUserGroup)
         AddPage(new CDlgSysUser(*g_pUserGroup, g_CurUser), QStringLiteral("用户管理"));
     auto* ok = Add<QPushButton>(this, kOk, QRect(446, 484, 78, 26), QStringLiteral("确定"));
