@@ -3,6 +3,7 @@
 #include "common/Lang.h"
 #include "common/LangMessageBox.h"
 #include "common/CurrentUser.h"
+#include "config/DlgSysEmail.h"
 #include "config/DlgSysParam.h"
 #include "config/DlgSysRecord.h"
 #include "config/DlgSysSoftParam.h"
@@ -36,6 +37,7 @@ CDlgSysSetup::CDlgSysSetup(CSysParam& params, ISysSetupHost* host, QWidget* pare
     AddPage(new CDlgSysSoftParam(params), GetLangString(kSoftwareTabText));
     AddPage(new CDlgSysParam(params), QStringLiteral("常规参数"));
     AddPage(new CDlgSysRecord(), QStringLiteral("录像磁盘"));
+    AddPage(new CDlgSysEmail(params), QStringLiteral("邮件设置"));
     if (g_pUserGroup)
         AddPage(new CDlgSysUser(*g_pUserGroup, g_CurUser), QStringLiteral("用户管理"));
     auto* ok = Add<QPushButton>(this, kOk, QRect(446, 484, 78, 26), QStringLiteral("确定"));

@@ -1,4 +1,4 @@
-#include "TestSmtpServer.h"
+#include "support/TestSmtpServer.h"
 
 #include "alarms/MailSender.h"
 #include "common/Lang.h"
