@@ -4,8 +4,10 @@
 #include "common/LangMessageBox.h"
 #include "common/CurrentUser.h"
 #include "config/DlgSysEmail.h"
+#include "config/DlgSysFileServer.h"
 #include "config/DlgSysParam.h"
 #include "config/DlgSysRecord.h"
+#include "config/DlgSysRedirector.h"
 #include "config/DlgSysSoftParam.h"
 #include "config/DlgSysUser.h"
 #include "model/UserGroup.h"
@@ -37,6 +39,8 @@ CDlgSysSetup::CDlgSysSetup(CSysParam& params, ISysSetupHost* host, QWidget* pare
     AddPage(new CDlgSysSoftParam(params), GetLangString(kSoftwareTabText));
     AddPage(new CDlgSysParam(params), QStringLiteral("常规参数"));
     AddPage(new CDlgSysRecord(), QStringLiteral("录像磁盘"));
+    AddPage(new CDlgSysRedirector(params), QStringLiteral("转发服务"));
+    AddPage(new CDlgSysFileServer(params), QStringLiteral("文件服务"));
     AddPage(new CDlgSysEmail(params), QStringLiteral("邮件设置"));
     if (g_pUserGroup)
         AddPage(new CDlgSysUser(*g_pUserGroup, g_CurUser), QStringLiteral("用户管理"));
