@@ -2,9 +2,11 @@
 
 #include "common/Lang.h"
 #include "common/LangMessageBox.h"
+#include "common/Clock.h"
 #include "common/CurrentUser.h"
 #include "config/DlgSysEmail.h"
 #include "config/DlgSysFileServer.h"
+#include "config/DlgSysOther.h"
 #include "config/DlgSysParam.h"
 #include "config/DlgSysRecord.h"
 #include "config/DlgSysRedirector.h"
@@ -15,6 +17,7 @@
 #include "config/SysSetupPage.h"
 #include "controls/DialogControls.h"
 #include "controls/LocalMessagebox.h"
+#include "model/RecGroup.h"
 #include "model/SysParam.h"
 
 #include <QPushButton>
@@ -42,6 +45,7 @@ CDlgSysSetup::CDlgSysSetup(CSysParam& params, ISysSetupHost* host, QWidget* pare
     AddPage(new CDlgSysRedirector(params), QStringLiteral("转发服务"));
     AddPage(new CDlgSysFileServer(params), QStringLiteral("文件服务"));
     AddPage(new CDlgSysEmail(params), QStringLiteral("邮件设置"));
+    AddPage(new CDlgSysOther(params, g_pRecGroup, DefaultClock()), QStringLiteral("其它设置"));
     if (g_pUserGroup)
         AddPage(new CDlgSysUser(*g_pUserGroup, g_CurUser), QStringLiteral("用户管理"));
     auto* ok = Add<QPushButton>(this, kOk, QRect(446, 484, 78, 26), QStringLiteral("确定"));
