@@ -2,6 +2,7 @@
 
 #include "alarms/IAlarmBoxSink.h"
 #include "app/ILiveObjectFactory.h"
+#include "config/LinkagePort.h"
 #include "video/IChannelHost.h"
 #include "video/IStreamHost.h"
 
@@ -61,7 +62,7 @@ public:
     void PostMail(std::unique_ptr<ALARM_MAIL_ITEM>) override {}
     void AppendLinkInfo(const QString&) override {}
     QString TakeRestartEntry(const QString&) override { return {}; }
-    int AlarmOutputPort() override { return 0; }
+    int AlarmOutputPort() override { return CLinkagePort::Instance().PortHandle(); }
     void SetLocalRelayState(int, int, bool) override {}
     void StartPictureTempSound() override {}
     void DiskAlarmAtRecordStart(bool) override {}

@@ -6,6 +6,7 @@
 #include "common/CurrentUser.h"
 #include "config/DlgSysEmail.h"
 #include "config/DlgSysFileServer.h"
+#include "config/DlgSysLocalLinkage.h"
 #include "config/DlgSysOther.h"
 #include "config/DlgSysParam.h"
 #include "config/DlgSysRecord.h"
@@ -45,6 +46,7 @@ CDlgSysSetup::CDlgSysSetup(CSysParam& params, ISysSetupHost* host, QWidget* pare
     AddPage(new CDlgSysRedirector(params), QStringLiteral("转发服务"));
     AddPage(new CDlgSysFileServer(params), QStringLiteral("文件服务"));
     AddPage(new CDlgSysEmail(params), QStringLiteral("邮件设置"));
+    AddPage(new CDlgSysLocalLinkage(params), QStringLiteral("本地联动"));
     AddPage(new CDlgSysOther(params, g_pRecGroup, DefaultClock()), QStringLiteral("其它设置"));
     if (g_pUserGroup)
         AddPage(new CDlgSysUser(*g_pUserGroup, g_CurUser), QStringLiteral("用户管理"));
