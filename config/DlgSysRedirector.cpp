@@ -67,7 +67,6 @@ CDlgSysRedirector::CDlgSysRedirector(const CSysParam& params, QWidget* parent)
         }
     }
     m_userCount = Add<QLabel>(group, Form::kUserCountLabel, QRect(12, 322, 300, 22));
-    Add<QLabel>(group, 1417, QRect(12, 350, 500, 22), QStringLiteral("注:更改参数后需要重新启动程序才生效!"));
     connect(m_enable, &QCheckBox::toggled, this, &CDlgSysRedirector::EnableControls);
     EnableControls();
     auto* timer = new QTimer(this);

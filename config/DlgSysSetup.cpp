@@ -1,9 +1,9 @@
 #include "config/DlgSysSetup.h"
 
-#include "common/Lang.h"
-#include "common/LangMessageBox.h"
 #include "common/Clock.h"
 #include "common/CurrentUser.h"
+#include "common/Lang.h"
+#include "common/LangMessageBox.h"
 #include "config/DlgSysEmail.h"
 #include "config/DlgSysFileServer.h"
 #include "config/DlgSysLocalLinkage.h"
@@ -13,13 +13,13 @@
 #include "config/DlgSysRedirector.h"
 #include "config/DlgSysSoftParam.h"
 #include "config/DlgSysUser.h"
-#include "model/UserGroup.h"
 #include "config/ISysSetupHost.h"
 #include "config/SysSetupPage.h"
 #include "controls/DialogControls.h"
 #include "controls/LocalMessagebox.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
+#include "model/UserGroup.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -38,20 +38,20 @@ CDlgSysSetup::CDlgSysSetup(CSysParam& params, ISysSetupHost* host, QWidget* pare
     m_ask = [this](const QString& text) {
         return LocalMessageBox(text, windowTitle(), MB_YESNO | MB_ICONQUESTION, this) == IDYES;
     };
-    resize(620, 520);
-    m_tabs = Add<QTabWidget>(this, kTab, QRect(8, 8, 604, 466));
+    resize(740, 520);
+    m_tabs = Add<QTabWidget>(this, kTab, QRect(8, 8, 724, 466));
     AddPage(new CDlgSysSoftParam(params), GetLangString(kSoftwareTabText));
     AddPage(new CDlgSysParam(params), QStringLiteral("常规参数"));
+    if (g_pUserGroup)
+        AddPage(new CDlgSysUser(*g_pUserGroup, g_CurUser), QStringLiteral("用户管理"));
     AddPage(new CDlgSysRecord(), QStringLiteral("录像磁盘"));
     AddPage(new CDlgSysRedirector(params), QStringLiteral("转发服务"));
     AddPage(new CDlgSysFileServer(params), QStringLiteral("文件服务"));
     AddPage(new CDlgSysEmail(params), QStringLiteral("邮件设置"));
     AddPage(new CDlgSysLocalLinkage(params), QStringLiteral("本地联动"));
     AddPage(new CDlgSysOther(params, g_pRecGroup, DefaultClock()), QStringLiteral("其它设置"));
-    if (g_pUserGroup)
-        AddPage(new CDlgSysUser(*g_pUserGroup, g_CurUser), QStringLiteral("用户管理"));
-    auto* ok = Add<QPushButton>(this, kOk, QRect(446, 484, 78, 26), QStringLiteral("确定"));
-    auto* cancel = Add<QPushButton>(this, kCancel, QRect(534, 484, 78, 26), QStringLiteral("取消"));
+    auto* ok = Add<QPushButton>(this, kOk, QRect(566, 484, 78, 26), QStringLiteral("确定"));
+    auto* cancel = Add<QPushButton>(this, kCancel, QRect(654, 484, 78, 26), QStringLiteral("取消"));
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &CDlgSysSetup::accept);

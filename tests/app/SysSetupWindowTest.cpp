@@ -26,6 +26,13 @@ namespace {
 constexpr int kGiveUpMs = 30000;
 constexpr int kTimedOut = 99;
 
+// With QV_SHOT_DIR set, the window is kept there as a picture for people.
+void KeepShot(QWidget& window, const QString& name) {
+    const QString folder = qEnvironmentVariable("QV_SHOT_DIR");
+    if (!folder.isEmpty())
+        window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 class SysSetupWindow : public WindowFixture {
 protected:
     void SetUp() override {
@@ -56,16 +63,22 @@ protected:
     }
 };
 
-// Menu 32779 opens the sheet; OK writes the changed option to sysparam.dat
-// at once and the running program keeps it.
+// Menu 32779 opens the sheet with all nine pages; OK writes the changed
+// option to sysparam.dat at once and the running program keeps it.
 TEST_F(SysSetupWindow, MenuOpensTheSheetAndOkStoresItsValues) {
     int storedMode = -1;
     int liveMode = -1;
+    int pages = 0;
     const int result = Run([](CZandrelDlg& dialog) { dialog.Commands()->OnCommand(32779); },
                            [&](QWidget* modal) {
                                auto* sheet = qobject_cast<CDlgSysSetup*>(modal);
                                if (!sheet)
                                    return false;
+                               pages = sheet->Tabs()->count();
+                               for (int i = 0; i < pages; ++i) {
+                                   sheet->Tabs()->setCurrentIndex(i);
+                                   KeepShot(*sheet, QStringLiteral("setup-%1").arg(i));
+                               }
                                DialogControls::Find<QComboBox>(sheet, CDlgSysSoftParam::kDisplayMode)->setCurrentIndex(1);
                                sheet->accept();
                                CSysParam stored;
@@ -75,6 +88,7 @@ TEST_F(SysSetupWindow, MenuOpensTheSheetAndOkStoresItsValues) {
                                return true;
                            });
     EXPECT_NE(result, kTimedOut);
+    EXPECT_EQ(pages, 9);
     EXPECT_EQ(storedMode, 1);
     EXPECT_EQ(liveMode, 1);
 }
@@ -121,6 +135,8 @@ TEST_F(SysSetupWindow, ButtonOpensTheLogViewerOnTheProgramsLog) {
             for (const SYSLOG_NODE& node : viewer->View().Nodes())
                 if (node.kind == SYSLOG_NODE::Kind::Date)
                     dates << node.text;
+            viewer->ClickNode(2);
+            KeepShot(*viewer, QStringLiteral("syslog"));
             viewer->reject();
             return true;
         });

@@ -9,10 +9,12 @@
 #include "model/SysParam.h"
 #include "support/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -175,12 +177,28 @@ protected:
     }
 };
 
-// The sheet shows every page; the software page is the first.
-TEST_F(SysSetupSheet, SoftwarePageComesFirst)
+// The sheet shows every page; the software page is the first. Enter on a
+// page's edit neither closes the sheet nor takes the page away.
+TEST_F(SysSetupSheet, EveryPageIsShownAndEnterKeepsThem)
 {
     auto sheet = Open();
-    ASSERT_GE(sheet->Tabs()->count(), 1);
-    EXPECT_EQ(sheet->Tabs()->tabText(0), "软件设置");
+    QStringList titles;
+    for (int i = 0; i < sheet->Tabs()->count(); ++i)
+        titles << sheet->Tabs()->tabText(i);
+    EXPECT_EQ(titles, QStringList({"软件设置", "常规参数", "录像磁盘", "转发服务", "文件服务", "邮件设置", "本地联动",
+                                   "其它设置"}))
+        << "the users page needs the process's user list";
+    sheet->show();
+    QLineEdit* edit = DialogControls::Find<QLineEdit>(sheet->Tabs()->widget(0), SoftParamForm::kAlarmCountEdit);
+    edit->setEnabled(true);
+    edit->setFocus();
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+    }
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->Tabs()->count(), titles.size());
+    EXPECT_TRUE(host.applied.empty());
 }
 
 // A time edited in the picker belongs to the day shown when it was edited;
