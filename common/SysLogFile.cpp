@@ -45,8 +45,6 @@ qint64 CopyFile(QFile& source, QFile& out) {
         written += block.size();
     return written;
 }
-
-bool MatchesFilter(uint8_t type, int filter) { return type + 1 == filter || (filter == 2 && type == SYSLOG_DISK); }
 } // namespace
 
 bool CSysLogFile::Open(const QString& path) {
@@ -108,7 +106,7 @@ int CSysLogFile::ExtractRecords(const QString& dest, int filter) const {
         block.clear();
     };
     ForEachRecord(m_strPath, [&](const char* record) {
-        if (!MatchesFilter(static_cast<uint8_t>(record[0]), filter))
+        if (!Selects(static_cast<uint8_t>(record[0]), filter))
             return;
         block.append(record, kRecordSize);
         if (block.size() >= kBlockRecords * kRecordSize)
@@ -116,4 +114,8 @@ int CSysLogFile::ExtractRecords(const QString& dest, int filter) const {
     });
     flush();
     return out.resize(written) ? copied : 0;
+}
+
+bool CSysLogFile::Selects(uint8_t type, int filter) {
+    return filter <= 0 || type + 1 == filter || (filter == 2 && type == SYSLOG_DISK);
 }

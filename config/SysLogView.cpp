@@ -146,13 +146,13 @@ void CSysLogView::Select(int node)
         return;
     const SYSLOG_NODE& selected = m_nodes[size_t(m_selected)];
     const CSysLogFile* file = File(selected.file);
-    if (selected.kind != SYSLOG_NODE::Kind::Records || !file || !m_index.CreateIndexFile())
+    if (selected.kind != SYSLOG_NODE::Kind::Records || !file)
         return;
     {
         CWriterLock lock(m_writer);
-        m_index.SetCount(file->ExtractRecords(m_index.Path(), selected.filter));
+        const int filter = selected.filter;
+        m_index.OpenOver(file->Path(), [filter](uint8_t type) { return CSysLogFile::Selects(type, filter); });
     }
-    m_index.OpenForRead();
     SortByTime();
 }
 
