@@ -1,32 +1,21 @@
 // The log viewer on a day of 200,000 alarm records: opening the alarm node
-// (records copied into the index and sorted newest first), sorting by
+// (the index over the day's file, sorted newest first), sorting by
 // another column, showing a page, exporting the whole selection and
 // deleting the node's records, beside a raw sequential read of the day.
 #include "RatioReporter.h"
+#include "SysLogDay.h"
 #include "common/ProgramFolder.h"
-#include "common/SysLogContext.h"
-#include "common/SysLogRecord.h"
 #include "common/SysLogWriter.h"
 #include "config/SysLogView.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstring>
 #include <random>
 
 namespace {
 
-constexpr int kDayRecords = 200000;
 constexpr char kDayName[] = "2020_03_25_0000.log";
-
-class BenchContext : public ISysLogContext {
-public:
-    int LogSizeMb() const override { return 1000; }
-    QString OperatorName() const override { return QStringLiteral("admin"); }
-};
 
 struct Fixture {
     Fixture() {
@@ -34,28 +23,11 @@ struct Fixture {
         QDir().mkpath(dir.filePath(QStringLiteral("logs")));
         writer.SetLogFolder(dir.filePath(QStringLiteral("logs")));
         QDir().mkpath(writer.LocalFolder());
-        std::mt19937 random(1);
-        day = QByteArray(qsizetype(kDayRecords) * sizeof(SYSLOG_RECORD), '\0');
-        for (int i = 0; i < kDayRecords; ++i) {
-            SYSLOG_RECORD& r = reinterpret_cast<SYSLOG_RECORD*>(day.data())[i];
-            r.type = SYSLOG_ALARM;
-            r.channel = static_cast<uint8_t>(random() % 16);
-            const int second = static_cast<int>(random() % 86400);
-            std::snprintf(r.time, sizeof r.time, "2020-03-25 %02d-%02d-%02d", second / 3600, second / 60 % 60,
-                          second % 60);
-            std::snprintf(r.user, sizeof r.user, "admin");
-            std::snprintf(r.text, sizeof r.text, "event %d on input %u", i, static_cast<unsigned>(random() % 16));
-            std::snprintf(r.name, sizeof r.name, "camera %u", static_cast<unsigned>(random() % 64));
-        }
         WriteDay();
     }
 
     QString DayFile() const { return writer.LocalFolder() + QLatin1Char('/') + QLatin1String(kDayName); }
-    void WriteDay() const {
-        QFile file(DayFile());
-        if (!file.open(QIODevice::WriteOnly) || file.write(day) != day.size())
-            std::abort();
-    }
+    void WriteDay() const { SysLogDay::Write(DayFile(), day); }
     // The viewer with the day's alarm node open.
     void Open(CSysLogView& view) const {
         view.Refresh();
@@ -69,9 +41,9 @@ struct Fixture {
     }
 
     QTemporaryDir dir;
-    BenchContext context;
+    SysLogDay::Context context;
     CSysLogWriter writer{context};
-    QByteArray day;
+    QByteArray day = SysLogDay::Make(SYSLOG_ALARM);
 };
 
 Fixture& Shared() {
@@ -82,15 +54,8 @@ Fixture& Shared() {
 // Baseline: one pass over the day file, a record at a time.
 void BM_RawRead(benchmark::State& state) {
     Fixture& f = Shared();
-    for (auto _ : state) {
-        QFile file(f.DayFile());
-        file.open(QIODevice::ReadOnly);
-        SYSLOG_RECORD record;
-        int count = 0;
-        while (file.read(reinterpret_cast<char*>(&record), sizeof record) == sizeof record)
-            ++count;
-        benchmark::DoNotOptimize(count);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SysLogDay::ReadRaw(f.DayFile()));
 }
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 

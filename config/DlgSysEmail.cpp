@@ -17,10 +17,9 @@ using DialogControls::Add;
 } // namespace
 
 CDlgSysEmail::CDlgSysEmail(const CSysParam& params, QWidget* parent)
-    : CSysSetupPage(parent), m_form(EmailForm::Load(params))
+    : CSysSetupPage(kDialog, parent), m_form(EmailForm::Load(params))
 {
     using Form = EmailForm;
-    LangNumbers::SetDialogNumber(this, kDialog);
     m_showTestResult = [this](bool sent, const QString& text) {
         LocalMessageBox(text, QStringLiteral("Email Test"), sent ? MB_ICONINFORMATION : MB_ICONERROR, this);
     };
@@ -51,12 +50,6 @@ CDlgSysEmail::CDlgSysEmail(const CSysParam& params, QWidget* parent)
     connect(m_needPassword, &QCheckBox::toggled, m_password, &QLineEdit::setEnabled);
     connect(test, &QPushButton::clicked, this, &CDlgSysEmail::OnTestMail);
     Render();
-}
-
-void CDlgSysEmail::showEvent(QShowEvent* event)
-{
-    TranslateDialog(kDialog, this);
-    CSysSetupPage::showEvent(event);
 }
 
 void CDlgSysEmail::Render()

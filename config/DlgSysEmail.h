@@ -28,9 +28,6 @@ public:
     // The main window's title, named in the test mail.
     QString m_mainTitle;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void ReadControls();
     void Render();

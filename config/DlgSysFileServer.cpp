@@ -13,10 +13,9 @@ using DialogControls::Add;
 } // namespace
 
 CDlgSysFileServer::CDlgSysFileServer(const CSysParam& params, QWidget* parent)
-    : CSysSetupPage(parent), m_form(FileServiceForm::Load(params))
+    : CSysSetupPage(kDialog, parent), m_form(FileServiceForm::Load(params))
 {
     using Form = FileServiceForm;
-    LangNumbers::SetDialogNumber(this, kDialog);
     auto* remote = Add<QGroupBox>(this, 1475, QRect(8, 8, 570, 180), QStringLiteral("远程文件服务设置"));
     m_enable = Add<QCheckBox>(remote, Form::kEnableCheck, QRect(12, 22, 200, 22), QStringLiteral("启动远程文件服务:"));
     auto edit = [](QWidget* parent, int control, int y, const char* label, const QString& text) {
@@ -36,12 +35,6 @@ CDlgSysFileServer::CDlgSysFileServer(const CSysParam& params, QWidget* parent)
     m_enable->setChecked(m_form.enabled);
     connect(m_enable, &QCheckBox::toggled, this, &CDlgSysFileServer::EnableControls);
     EnableControls();
-}
-
-void CDlgSysFileServer::showEvent(QShowEvent* event)
-{
-    TranslateDialog(kDialog, this);
-    CSysSetupPage::showEvent(event);
 }
 
 void CDlgSysFileServer::EnableControls()

@@ -18,9 +18,6 @@ public:
     std::optional<FIELD_ERROR> Check() override;
     void Store(CSysParam& params, SETUP_CHANGES& changes) override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void ReadControls();
     void EnableControls();

@@ -32,9 +32,8 @@ void Label(QWidget* parent, int control, int x, int y, const char* text)
 } // namespace
 
 CDlgSysLocalLinkage::CDlgSysLocalLinkage(const CSysParam& params, QWidget* parent)
-    : CSysSetupPage(parent), m_form(Form::Load(params))
+    : CSysSetupPage(kDialog, parent), m_form(Form::Load(params))
 {
-    LangNumbers::SetDialogNumber(this, kDialog);
     m_askFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("PTZ Files (*.ptz)"));
     };
@@ -115,12 +114,6 @@ QComboBox* CDlgSysLocalLinkage::AddCombo(QWidget* parent, int control, const QRe
     combo->setCurrentIndex(m_form.*field >= 0 && m_form.*field < combo->count() ? m_form.*field : -1);
     m_combos[combo] = field;
     return combo;
-}
-
-void CDlgSysLocalLinkage::showEvent(QShowEvent* event)
-{
-    TranslateDialog(kDialog, this);
-    CSysSetupPage::showEvent(event);
 }
 
 void CDlgSysLocalLinkage::ReadControls()

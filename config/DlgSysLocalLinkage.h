@@ -28,9 +28,6 @@ public:
     // Asked for a protocol file (empty: cancelled); a file dialog unless replaced.
     std::function<QString()> m_askFile;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QComboBox* AddCombo(QWidget* parent, int control, const QRect& at, const QStringList& items, int LocalLinkageForm::*field);
     void ReadControls();

@@ -22,10 +22,9 @@ constexpr unsigned kBadTimeText = 522;
 } // namespace
 
 CDlgSysOther::CDlgSysOther(const CSysParam& params, const CRecGroup* tree, IClock& clock, QWidget* parent)
-    : CSysSetupPage(parent), m_form(OtherForm::Load(params)), m_tree(tree), m_clock(clock)
+    : CSysSetupPage(kDialog, parent), m_form(OtherForm::Load(params)), m_tree(tree), m_clock(clock)
 {
     using Form = OtherForm;
-    LangNumbers::SetDialogNumber(this, kDialog);
     m_connected = [](const CTermServer& server) { return server.HasOpenChannel(); };
     m_setClock = &ServerClockTime::SetOn;
     m_syncOnLink = Add<QCheckBox>(this, Form::kSyncOnLinkCheck, QRect(12, 12, 400, 22),
@@ -66,12 +65,6 @@ CDlgSysOther::CDlgSysOther(const CSysParam& params, const CRecGroup* tree, ICloc
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &CDlgSysOther::ShowClock);
     timer->start(kClockMs);
-}
-
-void CDlgSysOther::showEvent(QShowEvent* event)
-{
-    TranslateDialog(kDialog, this);
-    CSysSetupPage::showEvent(event);
 }
 
 void CDlgSysOther::ShowClock()

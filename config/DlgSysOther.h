@@ -39,9 +39,6 @@ public:
     OtherForm::ClockSetter m_setClock;
     std::function<bool(const QString&)> m_run = &OtherForm::RunProgram;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void ReadControls();
     void Sync(const QDateTime& time);

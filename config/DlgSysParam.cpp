@@ -22,9 +22,8 @@ constexpr unsigned kLogFolderTitleText = 318;
 } // namespace
 
 CDlgSysParam::CDlgSysParam(const CSysParam& params, QWidget* parent)
-    : CSysSetupPage(parent), m_form(GeneralParamForm::Load(params))
+    : CSysSetupPage(kDialog, parent), m_form(GeneralParamForm::Load(params))
 {
-    LangNumbers::SetDialogNumber(this, kDialog);
     m_askFile = [this](const QString& filter) { return QFileDialog::getOpenFileName(this, QString(), QString(), filter); };
     m_askFolder = [this] {
         return QFileDialog::getExistingDirectory(this, GetLangString(kLogFolderTitleText), m_logFolder->text());
@@ -108,12 +107,6 @@ void CDlgSysParam::BuildControls()
         });
     }
     connect(m_logSave, &QCheckBox::toggled, this, &CDlgSysParam::EnableLogControls);
-}
-
-void CDlgSysParam::showEvent(QShowEvent* event)
-{
-    TranslateDialog(kDialog, this);
-    CSysSetupPage::showEvent(event);
 }
 
 void CDlgSysParam::ReadControls()

@@ -31,9 +31,6 @@ public:
     std::function<QString(const QString& filter)> m_askFile;
     std::function<QString()> m_askFolder;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void BuildControls();
     void ReadControls();

@@ -20,10 +20,9 @@ constexpr unsigned kFolderTitleText = 378;
 } // namespace
 
 CDlgSysRecord::CDlgSysRecord(QString path, const DiskTableForm::DriveProbe& probe, QWidget* parent)
-    : CSysSetupPage(parent),
+    : CSysSetupPage(kDialog, parent),
       m_path(path.isEmpty() ? CProgramFolder::File(QStringLiteral("sysrecord.dat")) : std::move(path))
 {
-    LangNumbers::SetDialogNumber(this, kDialog);
     m_form = DiskTableForm::Load(CDiskTableFile::Load(m_path), probe);
     m_askFolder = [this](const QString& start) {
         return QFileDialog::getExistingDirectory(this, GetLangString(kFolderTitleText), start);
@@ -46,12 +45,6 @@ CDlgSysRecord::CDlgSysRecord(QString path, const DiskTableForm::DriveProbe& prob
             m_list->editItem(item, column);
     });
     Render();
-}
-
-void CDlgSysRecord::showEvent(QShowEvent* event)
-{
-    TranslateDialog(kDialog, this);
-    CSysSetupPage::showEvent(event);
 }
 
 void CDlgSysRecord::Render()

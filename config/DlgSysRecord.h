@@ -32,9 +32,6 @@ public:
     // dialog unless replaced (tests).
     std::function<QString(const QString& start)> m_askFolder;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void Render();
     void OnItemChanged(QTreeWidgetItem* item, int column);

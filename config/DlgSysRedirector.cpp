@@ -19,10 +19,9 @@ constexpr int kUserCountValues = 10;
 } // namespace
 
 CDlgSysRedirector::CDlgSysRedirector(const CSysParam& params, QWidget* parent)
-    : CSysSetupPage(parent), m_form(RelayForm::Load(params))
+    : CSysSetupPage(kDialog, parent), m_form(RelayForm::Load(params))
 {
     using Form = RelayForm;
-    LangNumbers::SetDialogNumber(this, kDialog);
     auto* group = Add<QGroupBox>(this, 1421, QRect(8, 8, 570, 400), QStringLiteral("转发设置"));
     m_enable = Add<QCheckBox>(group, Form::kEnableCheck, QRect(12, 22, 200, 22), QStringLiteral("启动转发服务:"));
     m_enable->setChecked(m_form.enabled);
@@ -72,12 +71,6 @@ CDlgSysRedirector::CDlgSysRedirector(const CSysParam& params, QWidget* parent)
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &CDlgSysRedirector::ShowUserCount);
     timer->start(kUserCountMs);
-}
-
-void CDlgSysRedirector::showEvent(QShowEvent* event)
-{
-    TranslateDialog(kDialog, this);
-    CSysSetupPage::showEvent(event);
 }
 
 void CDlgSysRedirector::EnableControls()

@@ -25,9 +25,6 @@ public:
     // Asks the relay for its user count and shows it (the timer's work).
     void ShowUserCount();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void ReadControls();
     void EnableControls();

@@ -43,10 +43,9 @@ void SetCombo(QComboBox* combo, int index)
 } // namespace
 
 CDlgSysSoftParam::CDlgSysSoftParam(const CSysParam& params, QString startIniPath, QWidget* parent)
-    : CSysSetupPage(parent),
+    : CSysSetupPage(kDialog, parent),
       m_startIniPath(startIniPath.isEmpty() ? CProgramFolder::File(QStringLiteral("start.ini")) : std::move(startIniPath))
 {
-    LangNumbers::SetDialogNumber(this, kDialog);
     m_form = SoftParamForm::Load(params, START_INI::Load(m_startIniPath));
     BuildControls();
     Render();
@@ -233,10 +232,4 @@ QStringList CDlgSysSoftParam::SaveFiles()
     if (m_form.startIni.Save(m_startIniPath, QCoreApplication::applicationFilePath(), CProgramFolder::Path()))
         return {};
     return {QStringLiteral("start.ini")};
-}
-
-void CDlgSysSoftParam::showEvent(QShowEvent* event)
-{
-    TranslateDialog(kDialog, this);
-    CSysSetupPage::showEvent(event);
 }

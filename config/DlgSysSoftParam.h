@@ -34,9 +34,6 @@ public:
     void Store(CSysParam& params, SETUP_CHANGES& changes) override;
     QStringList SaveFiles() override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     struct SCHEDULE_CONTROLS {
         QCheckBox* enable;

@@ -22,9 +22,8 @@ const char* const kRightTexts[UserListForm::kRights] = {
 } // namespace
 
 CDlgSysUser::CDlgSysUser(CUserGroup& users, CURRENT_USER& current, QString path, QWidget* parent)
-    : CSysSetupPage(parent), m_users(users), m_form(users, current), m_path(std::move(path))
+    : CSysSetupPage(kDialog, parent), m_users(users), m_form(users, current), m_path(std::move(path))
 {
-    LangNumbers::SetDialogNumber(this, kDialog);
     BuildControls();
     Render();
 }
@@ -62,12 +61,6 @@ void CDlgSysUser::BuildControls()
     connect(m_add, &QPushButton::clicked, this, &CDlgSysUser::OnAdd);
     connect(m_modify, &QPushButton::clicked, this, &CDlgSysUser::OnModify);
     connect(m_delete, &QPushButton::clicked, this, &CDlgSysUser::OnDelete);
-}
-
-void CDlgSysUser::showEvent(QShowEvent* event)
-{
-    TranslateDialog(kDialog, this);
-    CSysSetupPage::showEvent(event);
 }
 
 void CDlgSysUser::ReadControls()

@@ -35,9 +35,6 @@ public:
     void OnModify();
     void OnDelete();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void BuildControls();
     void ReadControls();

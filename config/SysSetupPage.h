@@ -16,7 +16,9 @@ class CSysParam;
 class CSysSetupPage : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    // dialog: the page's dialog number, by which the language file
+    // translates it each time it is shown.
+    explicit CSysSetupPage(int dialog, QWidget* parent = nullptr);
 
     // Reads the controls and checks them; the first failing field, or
     // nothing when Store may run.
@@ -31,4 +33,10 @@ public:
     // Set by the sheet: shows a message; asks a yes/no question.
     std::function<void(const QString&)> m_showMessage = [](const QString&) {};
     std::function<bool(const QString&)> m_ask = [](const QString&) { return false; };
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int m_dialog;
 };
