@@ -69,6 +69,7 @@ TEST_F(SysSetupWindow, MenuOpensTheSheetAndOkStoresItsValues) {
     int storedMode = -1;
     int liveMode = -1;
     int pages = 0;
+    qsizetype diskRecords = 0;
     const int result = Run([](CZandrelDlg& dialog) { dialog.Commands()->OnCommand(32779); },
                            [&](QWidget* modal) {
                                auto* sheet = qobject_cast<CDlgSysSetup*>(modal);
@@ -84,11 +85,13 @@ TEST_F(SysSetupWindow, MenuOpensTheSheetAndOkStoresItsValues) {
                                CSysParam stored;
                                stored.Load(folder.File("sysparam.dat"));
                                storedMode = stored.DISPLAYMODE;
+                               diskRecords = folder.Read("sysrecord.dat").size() / 276;
                                liveMode = g_pSysParam->DISPLAYMODE;
                                return true;
                            });
     EXPECT_NE(result, kTimedOut);
     EXPECT_EQ(pages, 9);
+    EXPECT_GE(diskRecords, 1) << "the ticked drive is written to sysrecord.dat";
     EXPECT_EQ(storedMode, 1);
     EXPECT_EQ(liveMode, 1);
 }
@@ -96,7 +99,7 @@ TEST_F(SysSetupWindow, MenuOpensTheSheetAndOkStoresItsValues) {
 // Without right 13 the command only says "没有权限".
 TEST_F(SysSetupWindow, SheetNeedsTheSystemParameterRight) {
     bool sheetShown = false;
-    QString message;
+    QStringList messages;
     const int result = Run(
         [&](CZandrelDlg& dialog) {
             g_CurUser.rights[13] = 0;
@@ -104,7 +107,7 @@ TEST_F(SysSetupWindow, SheetNeedsTheSystemParameterRight) {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 sheetShown = sheetShown || qobject_cast<CDlgSysSetup*>(widget);
                 if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-                    message = box->text();
+                    messages << box->text();
             }
             QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
         },
@@ -115,7 +118,7 @@ TEST_F(SysSetupWindow, SheetNeedsTheSystemParameterRight) {
         });
     EXPECT_NE(result, kTimedOut);
     EXPECT_FALSE(sheetShown);
-    EXPECT_EQ(message, "没有权限");
+    EXPECT_TRUE(messages.contains("没有权限")) << messages.join('|').toStdString();
 }
 
 // Toolbar button 400 opens the log viewer on the program's own log: the
