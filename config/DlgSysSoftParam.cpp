@@ -216,16 +216,7 @@ std::optional<FIELD_ERROR> CDlgSysSoftParam::Check()
     return m_form.Check();
 }
 
-void CDlgSysSoftParam::Store(CSysParam& params, SETUP_CHANGES& changes)
-{
-    SoftParamForm::CHANGES own;
-    const int oldZoomSwap = params.PTZZOOMSWAP;
-    m_form.ApplyTo(params, &own);
-    changes.displayMode = changes.displayMode || own.displayMode;
-    changes.assistScreens = changes.assistScreens || own.assistScreens;
-    changes.openAlarmWnd = true;
-    changes.zoomSwap = changes.zoomSwap || oldZoomSwap != params.PTZZOOMSWAP;
-}
+void CDlgSysSoftParam::Store(CSysParam& params, SETUP_CHANGES&) { m_form.ApplyTo(params); }
 
 QStringList CDlgSysSoftParam::SaveFiles()
 {

@@ -41,13 +41,9 @@ std::optional<FIELD_ERROR> SoftParamForm::Check() const {
     return std::nullopt;
 }
 
-std::optional<FIELD_ERROR> SoftParamForm::ApplyTo(CSysParam& params, CHANGES* changes) const {
+std::optional<FIELD_ERROR> SoftParamForm::ApplyTo(CSysParam& params) const {
     if (auto error = Check())
         return error;
-    if (changes) {
-        changes->displayMode = params.DISPLAYMODE != displayMode;
-        changes->assistScreens = params.ASSISTSCREENS != assistScreens;
-    }
     params.AUTOCLEANALARM = autoClear;
     params.AUTOCLEANALARMTIME = *DialogField::ParseInt(strAutoClearTime);
     params.ALARMDISP = alarmPopup;

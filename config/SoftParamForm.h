@@ -26,13 +26,9 @@ struct SoftParamForm {
     // count (464), auto-clear on with a time of 0 or less (375).
     std::optional<FIELD_ERROR> Check() const;
 
-    struct CHANGES {
-        bool displayMode = false;
-        bool assistScreens = false;
-    };
     // Checks, then writes the options into params; params is unchanged on
     // an error.
-    std::optional<FIELD_ERROR> ApplyTo(CSysParam& params, CHANGES* changes = nullptr) const;
+    std::optional<FIELD_ERROR> ApplyTo(CSysParam& params) const;
 
     // The schedule entry shown for a day combo; the picker's time and the
     // use box edit that entry.

@@ -129,23 +129,30 @@ TEST(SoftParamForm, CheckRefusesBadCountsAndClearTimes)
     }
 }
 
-// Only a changed display mode or assistant-screen count asks for a follow-up.
-TEST(SoftParamForm, ApplyReportsWhatChanged)
+// The options read back from sysparam.dat as they were stored.
+TEST(SoftParamForm, StoredOptionsReadBackFromTheFile)
 {
+    TempProgramFolder folder;
     CSysParam params = BuiltInParams();
     SoftParamForm form = SoftParamForm::Load(params, START_INI());
-    SoftParamForm::CHANGES same;
-    ASSERT_FALSE(form.ApplyTo(params, &same));
-    EXPECT_FALSE(same.displayMode);
-    EXPECT_FALSE(same.assistScreens);
     form.displayMode = 1;
     form.assistScreens = 3;
-    SoftParamForm::CHANGES changed;
-    ASSERT_FALSE(form.ApplyTo(params, &changed));
-    EXPECT_TRUE(changed.displayMode);
-    EXPECT_TRUE(changed.assistScreens);
-    EXPECT_EQ(params.DISPLAYMODE, 1);
-    EXPECT_EQ(params.ASSISTSCREENS, 3);
+    form.alarmAction = 2;
+    form.exitWay = 1;
+    form.zoomSwap = true;
+    form.openAlarmWnd = true;
+    form.strAlarmCount = "40";
+    ASSERT_FALSE(form.ApplyTo(params));
+    ASSERT_TRUE(params.Save(folder.File("sysparam.dat")));
+    CSysParam back;
+    back.Load(folder.File("sysparam.dat"));
+    EXPECT_EQ(back.DISPLAYMODE, 1);
+    EXPECT_EQ(back.ASSISTSCREENS, 3);
+    EXPECT_EQ(back.ALARMTRIGGERACTION, 2);
+    EXPECT_EQ(back.SOFTEXITWAY, 1);
+    EXPECT_EQ(back.PTZZOOMSWAP, 1);
+    EXPECT_EQ(back.OPENALARMWND, 1);
+    EXPECT_EQ(back.ACTUALNUM, 40);
 }
 
 class RecordingHost : public ISysSetupHost {
@@ -222,7 +229,7 @@ TEST_F(SysSetupSheet, OkStoresOptionsAndTheEditedDaysTimes)
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
     ASSERT_EQ(host.applied.size(), 1u);
-    EXPECT_TRUE(host.applied[0].displayMode);
+    EXPECT_TRUE(host.applied[0].diskTable);
 
     CSysParam stored;
     stored.Load(ParamsPath());
