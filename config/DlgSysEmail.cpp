@@ -1,6 +1,5 @@
 #include "config/DlgSysEmail.h"
 
-#include "common/Lang.h"
 #include "common/LangMessageBox.h"
 #include "controls/CheckableGroupBox.h"
 #include "controls/DialogControls.h"

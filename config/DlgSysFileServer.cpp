@@ -1,6 +1,5 @@
 #include "config/DlgSysFileServer.h"
 
-#include "common/Lang.h"
 #include "controls/DialogControls.h"
 
 #include <QCheckBox>

@@ -1,6 +1,5 @@
 #include "config/DlgSysRedirector.h"
 
-#include "common/Lang.h"
 #include "controls/DialogControls.h"
 #include "platform/ravelink/Ravelink.h"
 

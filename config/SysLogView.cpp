@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <cstring>
-#include <mutex>
 
 namespace {
 constexpr int kDateLength = 10;
