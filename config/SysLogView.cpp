@@ -42,18 +42,38 @@ std::vector<QByteArray> EncodedHeaders()
     return headers;
 }
 
-template <size_t N> QByteArray Bytes(const char (&field)[N]) { return QByteArray(field, int(strnlen(field, N))); }
-
-// One exported record: its number, then each column's header and the
-// field's own code-page text.
-QByteArray Block(const std::vector<QByteArray>& headers, int number, const SYSLOG_RECORD& record,
-                 const QByteArray& channel)
+template <size_t N> void AppendField(QByteArray& out, const char (&field)[N])
 {
-    QByteArray block = "NO:" + QByteArray::number(number) + "\r\n";
-    const QByteArray cells[] = {Bytes(record.time), Bytes(record.name), channel, Bytes(record.user), Bytes(record.text)};
-    for (size_t column = 0; column < std::size(cells); ++column)
-        block += headers[column] + cells[column] + "\r\n";
-    return block + "\r\n";
+    out.append(field, qsizetype(strnlen(field, N)));
+}
+
+// Appends one exported record: its number, then each column's header and
+// the field's own code-page text.
+void AppendBlock(QByteArray& out, const std::vector<QByteArray>& headers, int number, const SYSLOG_RECORD& record,
+                 int channel)
+{
+    out.append("NO:").append(QByteArray::number(number)).append("\r\n");
+    out.append(headers[0]);
+    AppendField(out, record.time);
+    out.append("\r\n").append(headers[1]);
+    AppendField(out, record.name);
+    out.append("\r\n").append(headers[2]).append(QByteArray::number(channel)).append("\r\n").append(headers[3]);
+    AppendField(out, record.user);
+    out.append("\r\n").append(headers[4]);
+    AppendField(out, record.text);
+    out.append("\r\n\r\n");
+}
+
+constexpr qsizetype kExportChunk = 1 << 20;
+
+// Writes the buffer once it holds a chunk (or always, at the end).
+bool Flush(QIODevice& out, QByteArray& buffer, bool always)
+{
+    if (!always && buffer.size() < kExportChunk)
+        return true;
+    const bool written = WriteBlock(out, buffer);
+    buffer.clear();
+    return written;
 }
 
 // The filters whose records a kind node stands for when it is deleted.
@@ -212,21 +232,24 @@ bool CSysLogView::WriteKindExport(QIODevice& out)
     const int page = m_index.CurrentPage();
     const std::vector<QByteArray> headers = EncodedHeaders();
     bool written = true;
+    QByteArray buffer;
+    buffer.reserve(kExportChunk + 1024);
     SYSLOG_RECORD record;
     int number = 0;
     m_index.SeekPage(0);
     while (m_index.ReadNext(record)) {
-        const QByteArray channel = QByteArray::number(int(int8_t(record.channel)) + 1);
-        written = WriteBlock(out, Block(headers, number++, record, channel)) && written;
+        AppendBlock(buffer, headers, number++, record, int(int8_t(record.channel)) + 1);
+        written = Flush(out, buffer, false) && written;
     }
     m_index.SeekPage(unsigned(page));
-    return written;
+    return Flush(out, buffer, true) && written;
 }
 
 bool CSysLogView::WriteRootExport(QIODevice& out)
 {
     const std::vector<QByteArray> headers = EncodedHeaders();
     bool written = true;
+    QByteArray buffer;
     int number = 1;
     std::vector<std::unique_ptr<CSysLogFile>> files;
     CWriterLock lock(m_writer);
@@ -237,11 +260,11 @@ bool CSysLogView::WriteRootExport(QIODevice& out)
             continue;
         SYSLOG_RECORD record;
         while (log.read(reinterpret_cast<char*>(&record), sizeof record) == sizeof record) {
-            const QByteArray channel = QByteArray::number(int(int8_t(record.channel)));
-            written = WriteBlock(out, Block(headers, number++, record, channel)) && written;
+            AppendBlock(buffer, headers, number++, record, int(int8_t(record.channel)));
+            written = Flush(out, buffer, false) && written;
         }
     }
-    return written;
+    return Flush(out, buffer, true) && written;
 }
 
 bool CSysLogView::Export(const QString& path)
