@@ -1,3 +1,4 @@
+#include "StoredParams.h"
 #include "config/EmailForm.h"
 #include "model/SysParam.h"
 #include "support/TempProgramFolder.h"
@@ -60,9 +61,8 @@ TEST(EmailForm, StoredValuesReadBackFromTheFile)
     form.needPassword = false;
     form.strCc = "boss@example.com";
     ASSERT_FALSE(form.ApplyTo(params));
-    ASSERT_TRUE(params.Save(folder.File("sysparam.dat")));
-    CSysParam back;
-    back.Load(folder.File("sysparam.dat"));
+    const std::unique_ptr<CSysParam> stored = ReadBack(params);
+    const CSysParam& back = *stored;
     const EmailForm read = EmailForm::Load(back);
     EXPECT_TRUE(read.enabled);
     EXPECT_EQ(read.strPort, "2525");

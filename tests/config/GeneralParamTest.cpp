@@ -1,3 +1,4 @@
+#include "StoredParams.h"
 #include "config/GeneralParamForm.h"
 #include "model/SysParam.h"
 #include "support/TempProgramFolder.h"
@@ -104,10 +105,8 @@ TEST(GeneralParamForm, StoredValuesReadBackFromTheFile)
     bool logMoved = false;
     ASSERT_FALSE(form.ApplyTo(params, &logMoved));
     EXPECT_TRUE(logMoved);
-    ASSERT_TRUE(params.Save(folder.File("sysparam.dat")));
-
-    CSysParam back;
-    back.Load(folder.File("sysparam.dat"));
+    const std::unique_ptr<CSysParam> stored = ReadBack(params);
+    const CSysParam& back = *stored;
     EXPECT_EQ(back.ALARMSOUND[15].Get(), "D:\\sounds\\gate.wav");
     EXPECT_EQ(back.FILEPACKTIME, 45);
     EXPECT_EQ(back.FILETYPE, 2);

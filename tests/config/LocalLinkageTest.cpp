@@ -1,3 +1,4 @@
+#include "StoredParams.h"
 #include "config/DlgSysLocalLinkage.h"
 #include "config/LinkagePort.h"
 #include "config/LocalLinkageForm.h"
@@ -62,9 +63,8 @@ TEST(LocalLinkageForm, EntriesAreStoredBack)
     form.strDoorBaud = "19200";
     form.doorStop = 1;
     ASSERT_FALSE(form.ApplyTo(params));
-    ASSERT_TRUE(params.Save(folder.File("sysparam.dat")));
-    CSysParam back;
-    back.Load(folder.File("sysparam.dat"));
+    const std::unique_ptr<CSysParam> stored = ReadBack(params);
+    const CSysParam& back = *stored;
     EXPECT_EQ(back.LINKAGECOMPORT, 2);
     EXPECT_EQ(back.LINKAGEADDRESS, 7);
     EXPECT_EQ(back.LINKAGEPROTOCOLFILE.Get(), "C:\\ptz\\relay.ptz");

@@ -1,3 +1,4 @@
+#include "StoredParams.h"
 #include "common/ManualClock.h"
 #include "config/DlgSysOther.h"
 #include "config/OtherForm.h"
@@ -144,9 +145,8 @@ TEST(OtherForm, StoredValuesReadBackFromTheFile)
     form.strHours = "12";
     form.strProgram = "C:\\tools\\x.exe";
     ASSERT_FALSE(form.ApplyTo(params));
-    ASSERT_TRUE(params.Save(folder.File("sysparam.dat")));
-    CSysParam back;
-    back.Load(folder.File("sysparam.dat"));
+    const std::unique_ptr<CSysParam> stored = ReadBack(params);
+    const CSysParam& back = *stored;
     EXPECT_EQ(back.TIMESYNCONLINK, 0);
     EXPECT_EQ(back.TIMESYNC, 1);
     EXPECT_EQ(back.TIMESYNCHOURS, 12);

@@ -1,3 +1,4 @@
+#include "StoredParams.h"
 #include "config/DlgSysRedirector.h"
 #include "config/FileServiceForm.h"
 #include "config/RelayForm.h"
@@ -68,10 +69,8 @@ TEST(ServiceForms, ChangesAreStoredAndRestartTheServices)
     files.strUser = "dl";
     ASSERT_FALSE(files.ApplyTo(params, &changed));
     EXPECT_TRUE(changed);
-    ASSERT_TRUE(params.Save(folder.File("sysparam.dat")));
-
-    CSysParam back;
-    back.Load(folder.File("sysparam.dat"));
+    const std::unique_ptr<CSysParam> stored = ReadBack(params);
+    const CSysParam& back = *stored;
     EXPECT_EQ(RelayForm::Load(back), relay);
     EXPECT_EQ(FileServiceForm::Load(back), files);
     EXPECT_EQ(back.RELAYOPERUSER.Get(), "oper");

@@ -1,3 +1,4 @@
+#include "StoredParams.h"
 #include "common/IniFile.h"
 #include "common/ProgramFolder.h"
 #include "config/DlgSysSetup.h"
@@ -143,9 +144,8 @@ TEST(SoftParamForm, StoredOptionsReadBackFromTheFile)
     form.openAlarmWnd = true;
     form.strAlarmCount = "40";
     ASSERT_FALSE(form.ApplyTo(params));
-    ASSERT_TRUE(params.Save(folder.File("sysparam.dat")));
-    CSysParam back;
-    back.Load(folder.File("sysparam.dat"));
+    const std::unique_ptr<CSysParam> stored = ReadBack(params);
+    const CSysParam& back = *stored;
     EXPECT_EQ(back.DISPLAYMODE, 1);
     EXPECT_EQ(back.ASSISTSCREENS, 3);
     EXPECT_EQ(back.ALARMTRIGGERACTION, 2);
