@@ -244,6 +244,20 @@ TEST_F(SysSetupSheet, OkStoresOptionsAndTheEditedDaysTimes)
     EXPECT_FALSE(start.start.entries[0].use);
 }
 
+// Cancel stores nothing anywhere.
+TEST_F(SysSetupSheet, CancelStoresNothing)
+{
+    auto sheet = Open();
+    QWidget* page = sheet->Tabs()->widget(0);
+    Control<QCheckBox>(page, CDlgSysSoftParam::kStartEnable)->setChecked(true);
+    Control<QComboBox>(page, CDlgSysSoftParam::kDisplayMode)->setCurrentIndex(1);
+    sheet->reject();
+    EXPECT_EQ(params.DISPLAYMODE, 0);
+    EXPECT_FALSE(QFile::exists(ParamsPath()));
+    EXPECT_FALSE(folder.Exists("start.ini"));
+    EXPECT_TRUE(host.applied.empty());
+}
+
 // A refused value keeps the sheet open and writes nothing.
 TEST_F(SysSetupSheet, RefusalKeepsTheSheetOpenAndWritesNothing)
 {
