@@ -1,6 +1,5 @@
 #include "app/DeviceWalk.h"
 
-#include "common/TextCodec.h"
 #include "model/ISecondTicks.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
@@ -8,7 +7,6 @@
 
 namespace {
 constexpr int kSecondsPerHour = 3600;
-constexpr int kNameField = 40;
 } // namespace
 
 void CDeviceWalk::OnSecondTick(const CRecGroup& tree) {
@@ -60,24 +58,7 @@ void CDeviceWalk::GatherDue(const CTermServer& server) {
     }
 }
 
-// A server registered at a name server is asked for there first; its
-// answer replaces the address and port for the call.
 void CDeviceWalk::SyncServerClock(const CTermServer& server) const {
-    const RAVEL_SERVER_TIME time = ServerClockTime::Of(m_now.local);
-    const QByteArray name = TextCodec::EncodeFixed(server.m_strName, kNameField);
-    const QByteArray user = TextCodec::EncodeFixed(server.m_strUser, kNameField);
-    const QByteArray password = TextCodec::EncodeFixed(server.m_strPassword, kNameField);
-    QByteArray address = TextCodec::EncodeFixed(server.m_strAddress, kNameField);
-    int port = server.m_wPort;
-    if (server.m_bDomain) {
-        char resolved[RAVEL_ADDRESS_SIZE] = {};
-        int resolvedPort = 0;
-        if (RAVEL_ClientResolveDomain(address.constData(), port, name.constData(), resolved, &resolvedPort) == 0) {
-            address = QByteArray(resolved);
-            port = resolvedPort;
-        }
-    }
-    RAVEL_ClientSetServerTime(name.constData(), address.constData(), user.constData(), password.constData(), &time,
-                              static_cast<uint16_t>(port));
+    ServerClockTime::SetOn(server, m_now.local);
 }
 

@@ -13,6 +13,7 @@
 #include "common/Clock.h"
 #include "common/MessageEvent.h"
 #include "config/DlgLinkInfo.h"
+#include "config/LinkagePort.h"
 #include "emap_ptz/DlgPTZCtrl.h"
 #include "model/ServerParamQuery.h"
 #include "model/SysParam.h"
@@ -54,7 +55,8 @@ void CLiveObjects::PostMail(std::unique_ptr<ALARM_MAIL_ITEM> item) {
 }
 
 int CLiveObjects::AlarmOutputPort() {
-    return g_hAlarmOutPort;
+    const int port = g_hAlarmOutPort;
+    return port ? port : CLinkagePort::Instance().PortHandle();
 }
 
 bool CLiveObjects::PhoneAlarmOn() {

@@ -75,6 +75,8 @@ public:
     // To the connection-info window, when there is one.
     void AppendLinkInfo(const QString& text) override;
     QString TakeRestartEntry(const QString& prefix) override;
+    // The port opened at start-up, else the one the setup's control-file
+    // upgrade opened.
     int AlarmOutputPort() override;
     // Any thread: with show false the panel only stores the state.
     void SetLocalRelayState(int state, int output, bool show) override;

@@ -8,6 +8,9 @@
 #include "app/ToolButtonIds.h"
 #include "app/ZandrelApp.h"
 #include "common/Lang.h"
+#include "common/SysLogWriter.h"
+#include "config/DlgSysLog.h"
+#include "config/DlgSysSetup.h"
 #include "controls/MyFourButton.h"
 #include "controls/MySliderButton.h"
 #include "emap_ptz/DlgLoopSetup.h"
@@ -35,7 +38,8 @@
 CMainWindowCommands::CMainWindowCommands(const PARTS& parts)
     : m_parts(parts), m_activeCell(parts.video),
       m_views(m_elements, *this, g_bTvWall), m_windows(m_elements, m_views, *this),
-      m_tools({m_elements, m_views, m_windows, *this, *this}), m_keys(*this, *this)
+      m_tools({m_elements, m_views, m_windows, *this, *this}), m_keys(*this, *this),
+      m_setupHost([this](unsigned textId) { ShowLangMessage(textId); })
 {
     qApp->installEventFilter(this);
 }
@@ -91,6 +95,22 @@ void CMainWindowCommands::RunCruiseDialog(CTermCamera& camera)
 {
     CDlgPTZCycle dialog(&m_parts.window);
     dialog.SetCamera(&camera, 0);
+    dialog.exec();
+}
+
+void CMainWindowCommands::RunSysSetup()
+{
+    if (!g_pSysParam)
+        return;
+    CDlgSysSetup dialog(*g_pSysParam, &m_setupHost, &m_parts.window);
+    dialog.exec();
+}
+
+void CMainWindowCommands::RunSysLog()
+{
+    if (!g_pSysLog)
+        return;
+    CDlgSysLog dialog(*g_pSysLog, &m_parts.window);
     dialog.exec();
 }
 

@@ -9,6 +9,7 @@
 #include "app/MainMenus.h"
 #include "app/MainWindowElements.h"
 #include "app/ShortcutKeys.h"
+#include "app/SysSetupHost.h"
 #include "app/ToolCommands.h"
 #include "app/ViewModes.h"
 #include "app/WindowCommands.h"
@@ -103,10 +104,10 @@ public:
     void PostClose() override;
     void PostMinimize() override;
 
-    void RunSysSetup() override {}
+    void RunSysSetup() override;
     // The main screen's patrol pages over the device tree.
     void RunLoopSetup() override;
-    void RunSysLog() override {}
+    void RunSysLog() override;
     void RunEMapEditor() override {}
     bool RunDeviceManage(bool autoSearch) override { return m_parts.runDeviceManage(autoSearch); }
     void ReloadDeviceModel() override { m_parts.reloadDeviceModel(); }
@@ -174,5 +175,6 @@ private:
     CToolCommands m_tools;
     CShortcutKeys m_keys;
     CMainMenus m_menus;
+    CSysSetupHost m_setupHost;
     std::function<bool(int)> m_toggleScreening;
 };

@@ -2,6 +2,8 @@
 // 410 bytes, and building the viewer's index of a 200,000-record day and
 // fetching a page of it, beside a raw sequential read of the same file. The
 // two ratios are printed at the end.
+#include "RatioReporter.h"
+#include "SysLogDay.h"
 #include "common/LogListIndex.h"
 #include "common/ProgramFolder.h"
 #include "common/SysLogContext.h"
@@ -22,46 +24,19 @@
 
 namespace {
 
-constexpr int kDayRecords = 200000;
 constexpr int kPageSize = 30;
-
-class BenchContext : public ISysLogContext {
-public:
-    int LogSizeMb() const override { return 1000; }
-    QString OperatorName() const override { return QStringLiteral("管理员"); }
-};
 
 struct Fixture {
     Fixture() {
         CProgramFolder::SetPath(dir.path());
         QDir().mkpath(dir.filePath(QStringLiteral("logs")));
         writer.SetLogFolder(dir.filePath(QStringLiteral("logs")));
-        WriteDay();
-    }
-
-    // A day of records with times and cameras in random order.
-    void WriteDay() {
-        std::mt19937 random(1);
-        QByteArray bytes(qsizetype(kDayRecords) * sizeof(SYSLOG_RECORD), '\0');
-        for (int i = 0; i < kDayRecords; ++i) {
-            SYSLOG_RECORD& r = reinterpret_cast<SYSLOG_RECORD*>(bytes.data())[i];
-            r.type = static_cast<uint8_t>(random() % 6);
-            r.channel = static_cast<uint8_t>(random() % 16);
-            const int second = static_cast<int>(random() % 86400);
-            std::snprintf(r.time, sizeof r.time, "2020-03-25 %02d-%02d-%02d", second / 3600, second / 60 % 60,
-                          second % 60);
-            std::snprintf(r.user, sizeof r.user, "admin");
-            std::snprintf(r.text, sizeof r.text, "event %d on input %u", i, static_cast<unsigned>(random() % 16));
-            std::snprintf(r.name, sizeof r.name, "camera %u", static_cast<unsigned>(random() % 64));
-        }
         dayFile = dir.filePath(QStringLiteral("2020_03_25_0000.log"));
-        QFile file(dayFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            std::abort();
+        SysLogDay::Write(dayFile, SysLogDay::Make(std::nullopt));
     }
 
     QTemporaryDir dir;
-    BenchContext context;
+    SysLogDay::Context context;
     CSysLogWriter writer{context};
     QString dayFile;
 };
@@ -109,15 +84,8 @@ BENCHMARK(BM_RawAppend)->UseRealTime();
 // Baseline: one pass over the day file, a record at a time.
 void BM_RawSequentialRead(benchmark::State& state) {
     Fixture& f = Shared();
-    for (auto _ : state) {
-        QFile file(f.dayFile);
-        file.open(QIODevice::ReadOnly);
-        SYSLOG_RECORD record;
-        int count = 0;
-        while (file.read(reinterpret_cast<char*>(&record), sizeof record) == sizeof record)
-            ++count;
-        benchmark::DoNotOptimize(count);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SysLogDay::ReadRaw(f.dayFile));
 }
 BENCHMARK(BM_RawSequentialRead)->Unit(benchmark::kMillisecond);
 
@@ -152,34 +120,6 @@ void BM_FetchPage(benchmark::State& state) {
 }
 BENCHMARK(BM_FetchPage)->Unit(benchmark::kMicrosecond);
 
-// The console output, and at the end each measured cost beside its baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_seconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-
-    void PrintRatio(const char* what, const std::string& measured, const std::string& baseline,
-                    benchmark::TimeUnit unit) const {
-        const auto m = m_seconds.find(measured);
-        const auto b = m_seconds.find(baseline);
-        const double scale = benchmark::GetTimeUnitMultiplier(unit);
-        if (m != m_seconds.end() && b != m_seconds.end())
-            std::printf("%s: %.3g %s beside %.3g %s, %.1fx (goal at most 5x)\n", what, m->second * scale,
-                        benchmark::GetTimeUnitString(unit), b->second * scale, benchmark::GetTimeUnitString(unit),
-                        m->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -188,7 +128,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     reporter.PrintRatio("record written / raw append", "BM_WriteLog/real_time/threads:1", "BM_RawAppend/real_time",
-                        benchmark::kMicrosecond);
-    reporter.PrintRatio("index built / raw read", "BM_BuildIndex", "BM_RawSequentialRead", benchmark::kMillisecond);
+                        benchmark::kMicrosecond, 5);
+    reporter.PrintRatio("index built / raw read", "BM_BuildIndex", "BM_RawSequentialRead", benchmark::kMillisecond, 5);
     return 0;
 }

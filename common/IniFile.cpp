@@ -58,6 +58,19 @@ IniText::Line KeyLine(const QString& key, const QString& value) {
 }
 
 bool WriteLines(const QString& path, const Lines& lines) { return SafeFile::SaveBytes(path, IniText::Join(lines)); }
+
+void SetValue(Lines& lines, const QString& sectionName, const QString& keyName, const QString& value) {
+    const int header = FindSection(lines, sectionName);
+    if (header < 0) {
+        InsertLine(lines, static_cast<int>(lines.size()),
+                   IniText::MakeLine(QLatin1Char('[') + sectionName + QLatin1Char(']')));
+        InsertLine(lines, static_cast<int>(lines.size()), KeyLine(keyName, value));
+    } else if (const int line = FindKey(lines, header, keyName); line >= 0) {
+        lines[line] = KeyLine(lines[line].name, value);
+    } else {
+        InsertLine(lines, SectionKeysEnd(lines, header), KeyLine(keyName, value));
+    }
+}
 } // namespace
 
 CIniFile::CIniFile(QString path) : m_path(std::move(path)) {}
@@ -76,23 +89,17 @@ int CIniFile::GetInt(const QString& section, const QString& key, int defaultValu
 }
 
 bool CIniFile::WriteString(const QString& section, const QString& key, const QString& value) const {
-    const QString sectionName = IniText::SingleLine(section);
-    const QString keyName = IniText::SingleLine(key);
+    return WriteEntries({{section, key, value}});
+}
+
+bool CIniFile::WriteEntries(const std::vector<ENTRY>& entries) const {
     std::lock_guard lock(g_writeMutex);
     bool readable = false;
     Lines lines = IniText::Read(m_path, &readable);
     if (!readable) // never replace a file whose contents were not read
         return false;
-    const int header = FindSection(lines, sectionName);
-    if (header < 0) {
-        InsertLine(lines, static_cast<int>(lines.size()),
-                   IniText::MakeLine(QLatin1Char('[') + sectionName + QLatin1Char(']')));
-        InsertLine(lines, static_cast<int>(lines.size()), KeyLine(keyName, value));
-    } else if (const int line = FindKey(lines, header, keyName); line >= 0) {
-        lines[line] = KeyLine(lines[line].name, value);
-    } else {
-        InsertLine(lines, SectionKeysEnd(lines, header), KeyLine(keyName, value));
-    }
+    for (const ENTRY& entry : entries)
+        SetValue(lines, IniText::SingleLine(entry.section), IniText::SingleLine(entry.key), entry.value);
     return WriteLines(m_path, lines);
 }
 

@@ -38,6 +38,13 @@ public:
     // key or value becomes a space. The file is saved atomically.
     bool WriteString(const QString& section, const QString& key, const QString& value) const;
     bool WriteInt(const QString& section, const QString& key, int value) const;
+    // Writes many values in one atomic save, in order, as WriteString would.
+    struct ENTRY {
+        QString section;
+        QString key;
+        QString value;
+    };
+    bool WriteEntries(const std::vector<ENTRY>& entries) const;
     // Removes a key, or a whole section when key is empty.
     bool Remove(const QString& section, const QString& key = QString()) const;
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <climits>
 #include <cstring>
 #include <unistd.h>
 #include <utility>
@@ -61,18 +62,22 @@ struct SortKey {
 
 constexpr size_t kWordBytes = sizeof(uint64_t);
 
+} // namespace
+
 // The sort fields of every record of an index, one after another.
-class CSortFields {
+class CLogSortFields {
 public:
-    CSortFields(int column, size_t count) : m_column(column), m_field(FieldOf(column)) {
+    CLogSortFields(int column, size_t count) : m_column(column), m_field(FieldOf(column)) {
         m_bytes.reserve(static_cast<qsizetype>(count * m_field.size));
     }
 
     void Add(const char* record) { m_bytes.append(record + m_field.offset, static_cast<qsizetype>(m_field.size)); }
+    int Column() const { return m_column; }
     size_t Count() const { return static_cast<size_t>(m_bytes.size()) / m_field.size; }
 
     // Skipping the bytes that every text shares keeps their order.
     void SkipSharedPrefix() {
+        m_skip = 0;
         if (m_column == 2 || Count() == 0)
             return;
         const char* first = Field(0);
@@ -112,6 +117,8 @@ private:
     QByteArray m_bytes;
 };
 
+namespace {
+
 // Sorts the keys by their words, least significant byte first, keeping the
 // order of equal words; a byte that all words share takes no pass.
 void RadixSort(std::vector<SortKey>& keys) {
@@ -137,7 +144,7 @@ void RadixSort(std::vector<SortKey>& keys) {
 // The record numbers in sorted order, starting from shown (file order when
 // it does not hold every record); equal records keep the order they are
 // shown in.
-std::vector<uint32_t> SortedOrder(CSortFields& fields, bool ascending, const std::vector<uint32_t>& shown) {
+std::vector<uint32_t> SortedOrder(CLogSortFields& fields, bool ascending, const std::vector<uint32_t>& shown) {
     fields.SkipSharedPrefix();
     std::vector<SortKey> keys(fields.Count());
     const bool fromShown = shown.size() == keys.size();
@@ -187,6 +194,9 @@ void CLogListIndex::CloseHandles() {
     m_read.close();
     m_order.clear();
     m_position = 0;
+    m_overSource = false;
+    m_subset.clear();
+    m_timeFields.reset();
 }
 
 void CLogListIndex::DeleteIndexFile() {
@@ -218,15 +228,46 @@ bool CLogListIndex::OpenForRead() {
     return !m_szPath.isEmpty() && m_read.open(QIODevice::ReadOnly);
 }
 
+bool CLogListIndex::OpenOver(const QString& source, const std::function<bool(uint8_t type)>& accept) {
+    DeleteIndexFile();
+    m_szPath.clear();
+    m_read.setFileName(source);
+    if (!m_read.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 count = m_read.size() / kRecordSize;
+    if (count > qint64(UINT32_MAX))
+        return false;
+    m_overSource = true;
+    m_timeFields = std::make_unique<CLogSortFields>(0, 0);
+    QByteArray block(kReadBlockRecords * kRecordSize, Qt::Uninitialized);
+    for (qint64 first = 0; first < count; first += kReadBlockRecords) {
+        const qint64 records = std::min(kReadBlockRecords, count - first);
+        if (!ReadAt(m_read.handle(), block.data(), records * kRecordSize, first * kRecordSize))
+            break; // the file was cut meanwhile: the records read so far
+        for (qint64 i = 0; i < records; ++i) {
+            const char* record = block.constData() + i * kRecordSize;
+            if (!accept(static_cast<uint8_t>(record[0])))
+                continue;
+            m_subset.push_back(static_cast<uint32_t>(first + i));
+            m_timeFields->Add(record);
+        }
+    }
+    m_nCount = static_cast<int>(std::min<size_t>(m_subset.size(), INT_MAX));
+    return true;
+}
+
 bool CLogListIndex::ReadNext(SYSLOG_RECORD& record) {
     if (!m_read.isOpen())
         return false;
-    qint64 number = m_position;
+    qint64 index = m_position;
     if (!m_order.empty()) {
         if (m_position >= qint64(m_order.size()))
             return false;
-        number = m_order[size_t(m_position)];
+        index = m_order[size_t(m_position)];
+    } else if (m_overSource && m_position >= qint64(m_subset.size())) {
+        return false;
     }
+    const qint64 number = RecordNumber(index);
     if (!ReadAt(m_read.handle(), reinterpret_cast<char*>(&record), kRecordSize, number * kRecordSize))
         return false;
     ++m_position;
@@ -247,22 +288,47 @@ bool CLogListIndex::SeekPage(unsigned page) {
     return true;
 }
 
+bool CLogListIndex::GatherFields(CLogSortFields& fields) {
+    const qint64 count = m_overSource ? qint64(m_subset.size()) : m_read.size() / kRecordSize;
+    QByteArray block(kReadBlockRecords * kRecordSize, Qt::Uninitialized);
+    if (!m_overSource) {
+        for (qint64 first = 0; first < count; first += kReadBlockRecords) {
+            const qint64 records = std::min(kReadBlockRecords, count - first);
+            if (!ReadAt(m_read.handle(), block.data(), records * kRecordSize, first * kRecordSize))
+                return false;
+            for (qint64 i = 0; i < records; ++i)
+                fields.Add(block.constData() + i * kRecordSize);
+        }
+        return true;
+    }
+    // The subset's records in file order, a block of the file at a time.
+    size_t next = 0;
+    while (next < m_subset.size()) {
+        const qint64 first = m_subset[next];
+        const qint64 records = std::min<qint64>(kReadBlockRecords, qint64(m_subset.back()) - first + 1);
+        if (!ReadAt(m_read.handle(), block.data(), records * kRecordSize, first * kRecordSize))
+            return false;
+        for (; next < m_subset.size() && qint64(m_subset[next]) < first + records; ++next)
+            fields.Add(block.constData() + (m_subset[next] - first) * kRecordSize);
+    }
+    return true;
+}
+
 bool CLogListIndex::SortRecords(int column, bool ascending) {
     if (!m_read.isOpen())
         return false;
-    const qint64 count = m_read.size() / kRecordSize;
+    const qint64 count = m_overSource ? qint64(m_subset.size()) : m_read.size() / kRecordSize;
     if (count > qint64(UINT32_MAX))
         return false;
-    CSortFields fields(column, size_t(count));
-    QByteArray block(kReadBlockRecords * kRecordSize, Qt::Uninitialized);
-    for (qint64 first = 0; first < count; first += kReadBlockRecords) {
-        const qint64 records = std::min(kReadBlockRecords, count - first);
-        if (!ReadAt(m_read.handle(), block.data(), records * kRecordSize, first * kRecordSize))
+    std::unique_ptr<CLogSortFields> read;
+    CLogSortFields* fields = m_timeFields.get();
+    if (!fields || fields->Column() != column) {
+        read = std::make_unique<CLogSortFields>(column, size_t(count));
+        if (!GatherFields(*read))
             return false;
-        for (qint64 i = 0; i < records; ++i)
-            fields.Add(block.constData() + i * kRecordSize);
+        fields = read.get();
     }
-    m_order = SortedOrder(fields, ascending, m_order);
+    m_order = SortedOrder(*fields, ascending, m_order);
     m_position = 0;
     return true;
 }

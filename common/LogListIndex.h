@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
+
+class CLogSortFields;
 
 // The log viewer's working copy of the records it shows: a temporary index
 // file logindex<n> of SYSLOG_RECORDs in the working folder, sorted by a
@@ -27,6 +31,12 @@ public:
     bool CreateIndexFile();
     // Closes both handles and opens the index file for reading, in file order.
     bool OpenForRead();
+    // The index without a copy: the records of source whose type accept
+    // takes, read from source itself in its order (the viewer's own
+    // delete starts a new index). The time fields are gathered in the same
+    // pass, so that the first sort by time reads nothing more. Replaces any
+    // index file; false when source cannot be read.
+    bool OpenOver(const QString& source, const std::function<bool(uint8_t type)>& accept);
     // Reads the next record; false without a read handle or at the end.
     bool ReadNext(SYSLOG_RECORD& record);
     // Positions the reading at the first record of page; false without a
@@ -51,6 +61,9 @@ public:
 
 private:
     void CloseHandles();
+    // The record number in the read file of the index's record i.
+    qint64 RecordNumber(qint64 i) const { return m_subset.empty() && !m_overSource ? i : m_subset[size_t(i)]; }
+    bool GatherFields(CLogSortFields& fields);
 
     QString m_folder;
     int m_nCount = 0;
@@ -59,6 +72,9 @@ private:
     QFile m_write;
     QFile m_read;
     QString m_szPath;
-    std::vector<uint32_t> m_order; // record numbers in sorted order; empty: file order
+    std::vector<uint32_t> m_order; // index records in sorted order; empty: index order
     qint64 m_position = 0;         // the place in that order of the next record read
+    bool m_overSource = false;     // reading a source file through m_subset
+    std::vector<uint32_t> m_subset; // over a source: its record numbers of the index records
+    std::unique_ptr<CLogSortFields> m_timeFields; // gathered by OpenOver for the first sort
 };

@@ -45,8 +45,6 @@ qint64 CopyFile(QFile& source, QFile& out) {
         written += block.size();
     return written;
 }
-
-bool MatchesFilter(uint8_t type, int filter) { return type + 1 == filter || (filter == 2 && type == SYSLOG_DISK); }
 } // namespace
 
 bool CSysLogFile::Open(const QString& path) {
@@ -90,13 +88,34 @@ int CSysLogFile::ExtractRecords(const QString& dest, int filter) const {
         out.close();
         return static_cast<int>(written / kRecordSize);
     }
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::ReadWrite))
         return 0;
     source.close();
     int copied = 0;
+    qint64 written = 0;
+    bool writable = true;
+    QByteArray block;
+    // After a failed write nothing more is written; the copy ends at the
+    // last whole block.
+    auto flush = [&] {
+        writable = writable && out.write(block) == block.size();
+        if (writable) {
+            written += block.size();
+            copied += int(block.size() / kRecordSize);
+        }
+        block.clear();
+    };
     ForEachRecord(m_strPath, [&](const char* record) {
-        if (MatchesFilter(static_cast<uint8_t>(record[0]), filter) && out.write(record, kRecordSize) == kRecordSize)
-            ++copied;
+        if (!Selects(static_cast<uint8_t>(record[0]), filter))
+            return;
+        block.append(record, kRecordSize);
+        if (block.size() >= kBlockRecords * kRecordSize)
+            flush();
     });
-    return copied;
+    flush();
+    return out.resize(written) ? copied : 0;
+}
+
+bool CSysLogFile::Selects(uint8_t type, int filter) {
+    return filter <= 0 || type + 1 == filter || (filter == 2 && type == SYSLOG_DISK);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 // One listed system-log file: its path and the name the log viewer shows.
 class CSysLogFile {
@@ -22,6 +23,8 @@ public:
     // were written: filter <= 0 the whole file, otherwise the records whose
     // type + 1 equals filter, and for filter 2 the records of type 5 as well.
     int ExtractRecords(const QString& dest, int filter) const;
+    // Whether filter takes a record of that type, as ExtractRecords does.
+    static bool Selects(uint8_t type, int filter);
 
 private:
     QString m_strPath;

@@ -55,7 +55,7 @@ public:
     // characters, none containing "diskadmin").
     void ListLogFiles(std::vector<std::unique_ptr<CSysLogFile>>& list);
 
-    // The writer's mutex, held by the log viewer around ExtractRecords.
+    // The writer's mutex, held by the log viewer while it reads a log file.
     void Lock() { m_mutex.lock(); }
     void Unlock() { m_mutex.unlock(); }
 

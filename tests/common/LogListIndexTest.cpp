@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -246,6 +248,50 @@ TEST_F(LogListIndexTest, ALeftoverIndexFileIsTruncatedAndReused) {
     EXPECT_FALSE(folder.Exists(QStringLiteral("logindex0")));
     EXPECT_EQ(index.Count(), 0);
     EXPECT_EQ(index.CurrentPage(), 0);
+}
+
+// An index over a source file takes the records of the accepted types
+// without a copy; sorting by any column reads the right records, across
+// the blocks the file is read in, and the source file stays as it was.
+TEST_F(LogListIndexTest, IndexOverASourceReadsItsOwnRecords) {
+    const int count = 5000;
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t type = i % 3 == 0 ? SYSLOG_ALARM : SYSLOG_CONNECTION;
+        const QByteArray time = QByteArray("2020-03-25 ") + QByteArray::number(100000 + i);
+        const QByteArray name = "cam " + QByteArray::number((i * 7919) % count);
+        bytes += RecordBytes(TestRecord(type, uint8_t(i % 16), time, "u", QByteArray::number(i), name));
+    }
+    const QString source = folder.File("2020_03_25_0000.log");
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes + QByteArray(100, 'x')); // a trailing part of a record
+    }
+    ASSERT_TRUE(index.OpenOver(source, [](uint8_t type) { return type == SYSLOG_ALARM; }));
+    EXPECT_EQ(index.Count(), (count + 2) / 3);
+
+    ASSERT_TRUE(index.SortRecords(0, false));
+    auto records = ReadAll();
+    ASSERT_EQ(records.size(), size_t(index.Count()));
+    EXPECT_STREQ(records.front().text, "4998");
+    EXPECT_STREQ(records.back().text, "0");
+
+    ASSERT_TRUE(index.SortRecords(1, true));
+    records = ReadAll();
+    ASSERT_EQ(records.size(), size_t(index.Count()));
+    for (size_t i = 1; i < records.size(); ++i) {
+        ASSERT_EQ(records[i].type, SYSLOG_ALARM);
+        ASSERT_LE(std::strcmp(records[i - 1].name, records[i].name), 0) << i;
+    }
+    for (const SYSLOG_RECORD& r : records) {
+        const int number = std::atoi(r.text);
+        ASSERT_EQ(number % 3, 0);
+        ASSERT_EQ(QByteArray(r.name), "cam " + QByteArray::number((number * 7919) % count));
+    }
+    EXPECT_EQ(QFileInfo(source).size(), bytes.size() + 100);
+    index.DeleteIndexFile();
+    EXPECT_TRUE(QFileInfo::exists(source)) << "the source is never the index file";
 }
 
 } // namespace

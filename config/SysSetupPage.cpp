@@ -1,0 +1,15 @@
+#include "config/SysSetupPage.h"
+
+#include "common/Lang.h"
+#include "common/LangNumbers.h"
+
+CSysSetupPage::CSysSetupPage(int dialog, QWidget* parent) : QWidget(parent), m_dialog(dialog)
+{
+    LangNumbers::SetDialogNumber(this, dialog);
+}
+
+void CSysSetupPage::showEvent(QShowEvent* event)
+{
+    TranslateDialog(m_dialog, this);
+    QWidget::showEvent(event);
+}
