@@ -17,6 +17,7 @@ EmailForm EmailForm::Load(const CSysParam& params)
 {
     EmailForm form;
     form.enabled = params.MAILENABLE != 0;
+    form.plainLoginOnSameMachine = params.MAILPLAINLOCAL != 0;
     form.strServer = params.MAILSERVER;
     form.strPort = QString::number(params.MAILPORT);
     form.strUser = params.MAILUSER;
@@ -77,7 +78,10 @@ EmailForm::TEST_RESULT EmailForm::SendTestMail(const QString& title, int timeout
         result.text = GetLangString(kBadSettingsText);
         return result;
     }
-    CSmtpConnection connection(timeoutMs);
+    CSmtpConnection::Options options;
+    options.timeoutMs = timeoutMs;
+    CSmtpConnection connection(options);
+    connection.AllowPlainLoginOnSameMachine(plainLoginOnSameMachine);
     const QString user = needPassword ? strUser : QString();
     const QString password = needPassword ? strPassword : QString();
     if (!connection.Connect(strServer, uint16_t(*port), user, password)) {

@@ -10,7 +10,9 @@ class CSysParam;
 // The e-mail page without its window: the alarm mail account and the test
 // mail sent with the values as typed. Subject and addresses may not hold a
 // line break (it would start a header of its own). The password goes to
-// the server only while "server needs password" is ticked.
+// the server only while "server needs password" is ticked, and only over
+// TLS unless plain login to a server on this machine is allowed (as for the
+// alarm mails).
 struct EmailForm {
     enum : int {
         kEnableGroup = 1277, kServerEdit = 1087, kPortEdit = 1276, kUserEdit = 1075, kNeedPasswordCheck = 1042,
@@ -37,6 +39,7 @@ struct EmailForm {
     TEST_RESULT SendTestMail(const QString& title, int timeoutMs = 30000) const;
 
     bool enabled = false;
+    bool plainLoginOnSameMachine = false; // not on the page: DefaultParam.ini's MAILPLAINLOCAL
     QString strServer;
     QString strPort;
     QString strUser;

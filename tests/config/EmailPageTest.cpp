@@ -104,6 +104,7 @@ TEST(EmailForm, TestMailSendsThePasswordOnlyWhenNeeded)
         TestSmtpServer server;
         EmailForm form = Typed(server.Port());
         form.needPassword = needPassword;
+        form.plainLoginOnSameMachine = true; // the test server speaks no TLS
         const EmailForm::TEST_RESULT result = form.SendTestMail("Zandrel", 5000);
         EXPECT_TRUE(result.sent) << result.text.toStdString();
         EXPECT_EQ(result.text, "邮件发送成功!");
@@ -120,7 +121,9 @@ TEST(EmailForm, TestMailSendsThePasswordOnlyWhenNeeded)
 TEST(EmailForm, TestMailShowsTheServersRefusal)
 {
     TestSmtpServer server(TestSmtpServer::Mode::RefuseLogin);
-    const EmailForm::TEST_RESULT result = Typed(server.Port()).SendTestMail("Zandrel", 5000);
+    EmailForm form = Typed(server.Port());
+    form.plainLoginOnSameMachine = true;
+    const EmailForm::TEST_RESULT result = form.SendTestMail("Zandrel", 5000);
     EXPECT_FALSE(result.sent);
     EXPECT_FALSE(result.text.isEmpty());
     EXPECT_NE(result.text, "邮件发送成功!");
