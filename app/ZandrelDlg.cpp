@@ -74,6 +74,7 @@
 #include "video/TemperatureLink.h"
 #include "video/VideoChannel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -83,6 +84,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 
 #include <cmath>
 #include <sqlite3.h>
@@ -595,6 +597,7 @@ void CZandrelDlg::paintEvent(QPaintEvent*) {
 bool CZandrelDlg::OnMessage(CMessageEvent& message) {
     switch (message.Message()) {
     case WM_START_LOGIN:
+        m_nMainLoopLevel = QThread::currentThread()->loopLevel();
         OnStartLogin();
         return true;
     case WM_QUIET_EXIT:
@@ -763,8 +766,27 @@ void CZandrelDlg::ExitSystem() {
 }
 
 void CZandrelDlg::OnQuietExit() {
-    if (!m_bEnded)
-        EndInOrder();
+    if (m_bEnded)
+        return;
+    CloseModalDialogs();
+    if (QThread::currentThread()->loopLevel() > m_nMainLoopLevel) {
+        QMetaObject::invokeMethod(this, &CZandrelDlg::OnQuietExit, Qt::QueuedConnection);
+        return;
+    }
+    EndInOrder();
+}
+
+// Cancels every modal window above the main window, the innermost first.
+void CZandrelDlg::CloseModalDialogs() {
+    for (int guard = 0; guard < kMaxModalDepth; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == this)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
 }
 
 void CZandrelDlg::EndInOrder() {

@@ -69,6 +69,7 @@ public:
     static constexpr int kLogLogin = 277;
     static constexpr int kLogRelogin = 283;
     static constexpr int kLogExit = 278;
+    static constexpr int kMaxModalDepth = 32;
     static constexpr int kLogAbnormalExit = 414;
 
     // app may be null (no loading window to end).
@@ -88,7 +89,10 @@ public:
     // parameters spare it), then ends in order. A cancelled confirmation
     // changes nothing.
     void ExitSystem();
-    // The quiet-exit request: ends in order without asking.
+    // The quiet-exit request: ends in order without asking. Dialogs of the
+    // program that run their own loop are ended first, as if cancelled; the
+    // exit goes on once their loops have returned, so that no code waiting
+    // on a dialog resumes over a released model.
     void OnQuietExit();
     // Saves and deletes the model, then cleans up the vendor libraries; may
     // run more than once.
@@ -200,6 +204,7 @@ private:
     void ShowLangMessageLater(unsigned textId);
     // The steps every orderly end shares.
     void EndInOrder();
+    void CloseModalDialogs();
     bool ConfirmExit();
 
     CZandrelApp* m_app;
@@ -213,6 +218,7 @@ private:
     bool m_bAllowClose = false;
     int m_bMainScreenLoop = 1;
     bool m_bEnded = false;
+    int m_nMainLoopLevel = 0; // the event-loop depth of the window's own loop
 
     QFont m_fontMain;
     QFont m_fontCounters;

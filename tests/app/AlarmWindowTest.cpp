@@ -95,6 +95,10 @@ protected:
 
     void Prepare(const QByteArray& site, int fileType = 0) {
         PrepareFolder(site);
+        // The mail sink on this machine speaks no TLS: the setting allows it.
+        const QByteArray defaults = folder.Read(QStringLiteral("DefaultParam.ini"));
+        folder.Write(QStringLiteral("DefaultParam.ini"),
+                     QByteArray(defaults).replace("MAILPLAINLOCAL=0", "MAILPLAINLOCAL=1"));
         board.MapAs(kAlarmOutPort + 1);
         modemLine.MapAs(kModemPort);
         CSysParam params;

@@ -256,9 +256,11 @@ TEST_F(DeviceManageWindow, EmptyTreeAfterLoginOpensDeviceManage)
             },
             [&] { EXPECT_EQ(Run([](CZandrelDlg&) {}), QDialog::Rejected); });
         EXPECT_TRUE(opened);
-        EXPECT_FALSE(before.isEmpty());
-        EXPECT_EQ(folder.Read(QStringLiteral("servertree282.cfg")), before);
-        if (!c.treeFile.isEmpty()) {
+        EXPECT_EQ(folder.Read(QStringLiteral("servertree282.cfg")), before) << "a cancel leaves the file as it was";
+        if (c.treeFile.isEmpty()) {
+            EXPECT_FALSE(before.isEmpty()) << "a missing tree is written with its defaults";
+        } else {
+            EXPECT_FALSE(folder.Exists(QStringLiteral("servertree282.cfg"))) << "nothing over the damaged file's name";
             EXPECT_EQ(folder.Read(QStringLiteral("servertree282.cfg.bad")), c.treeFile);
         }
     }
