@@ -35,6 +35,8 @@
 #include "app/WatchdogRecord.h"
 #include "app/ZandrelApp.h"
 #include "app/ZandrelDlgMessages.h"
+#include "app/input/ControlKeyboards.h"
+#include "app/notice/DlgMsgTimer.h"
 #include "common/CurrentUser.h"
 #include "common/IniFile.h"
 #include "common/Lang.h"
@@ -190,9 +192,11 @@ void CZandrelDlg::OnInitDialog() {
     PostMessage(this, WM_START_LOGIN);
     CreateToolbar();
     CreateCommands();
+    CreateControlKeyboards();
     CheckLastExit();
     WriteHeartbeat();
     m_vendors.OpenInputDevices();
+    m_keyboards->OpenInputDevices();
     OpenFlowDb();
     LayoutSkin();
     m_videoArea->ResetPages();
@@ -202,6 +206,7 @@ void CZandrelDlg::CreateParts() {
     m_mainScreen = std::make_unique<CMainScreen>(*m_videoArea);
     m_alarmPopup = std::make_unique<CAlarmDispDlg>(this);
     m_alarmPopup->hide();
+    m_dlgMsgTimer = new CDlgMsgTimer(this);
     m_alarmList = new CDlgActualTimeAlarm(this);
     m_live->SetAlarmList(m_alarmList);
     m_treeView = std::make_unique<CDeviceTreeView>(*m_treeDevices, *m_live);
@@ -377,6 +382,19 @@ void CZandrelDlg::CreateCommands() {
     m_commands->Start();
 }
 
+void CZandrelDlg::CreateControlKeyboards() {
+    m_keyboards = std::make_unique<CControlKeyboards>(
+        *this, *m_commands,
+        CComKeyboardPtz::PARTS{*m_videoArea,
+                               [this] {
+                                   const CMyFourButton* button = ToolButton(::ToolButton::kScreening);
+                                   return button && button->IsChecked();
+                               },
+                               [this](int code, int parameter) { m_commands->SetRepeatCommand(code, parameter); }});
+    if (g_pSysParam)
+        m_keyboards->OpenComKeyboard(*g_pSysParam);
+}
+
 void CZandrelDlg::ApplyTextColors() {
     const QString file = CSkin::LayoutFile();
     const QColor background =
@@ -518,7 +536,7 @@ bool CZandrelDlg::OnMessage(CMessageEvent& message) {
         OnQuietExit();
         return true;
     default:
-        return m_messages && m_messages->OnMessage(message);
+        return (m_keyboards && m_keyboards->OnMessage(message)) || (m_messages && m_messages->OnMessage(message));
     }
 }
 
@@ -668,6 +686,8 @@ void CZandrelDlg::EndInOrder() {
 }
 
 void CZandrelDlg::ReleaseAll() {
+    if (m_keyboards)
+        m_keyboards->CloseComKeyboard();
     ReleaseLiveParts();
     m_vendors.StopNetworkServices();
     m_model.Release();

@@ -2,6 +2,7 @@
 
 #include "platform/ravelink/RavelinkHandleTable.h"
 #include "platform/tindrel/TindrelAlarmPort.h"
+#include "platform/tindrel/TindrelKeyboard.h"
 #include "platform/tindrel/TindrelProtocol.h"
 
 #include "common/TextCodec.h"
@@ -12,6 +13,7 @@ namespace {
 struct Library {
     CRavelinkHandleTable<const CTindrelProtocol> protocols;
     CRavelinkHandleTable<CTindrelAlarmPort> ports;
+    CRavelinkHandleTable<CTindrelKeyboard> keyboards;
 };
 
 Library& Lib() {
@@ -91,4 +93,20 @@ int TINDREL_AlarmOutput(int port, int code, int output) {
     frame.append(static_cast<char>(0xA0)).append(static_cast<char>(output)).append(state);
     frame.append(static_cast<char>((0xA0 + output + state) & 0xFF));
     return found->Write(frame) ? 1 : 0;
+}
+
+int TINDREL_OpenKeyboard(const char* device, int dataBits, int stopBits, int parity, int baudRate, int protocol,
+                         QObject* receiver, uint32_t message) {
+    if (!device || protocol != 0)
+        return 0;
+    auto keyboard = std::make_shared<CTindrelKeyboard>(receiver, message);
+    if (!keyboard->Open(QByteArray(device), {dataBits, stopBits, parity, baudRate}))
+        return 0;
+    const int handle = Lib().keyboards.NewHandle();
+    Lib().keyboards.Insert(handle, std::move(keyboard));
+    return handle;
+}
+
+int TINDREL_CloseKeyboard(int keyboard) {
+    return Lib().keyboards.Take(keyboard) ? 1 : 0;
 }
