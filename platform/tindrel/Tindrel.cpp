@@ -27,15 +27,19 @@ std::shared_ptr<const CTindrelProtocol> LoadProtocol(const char* path) {
         return nullptr;
     return protocol;
 }
+
+// The open object under a new handle.
+template <class T>
+int Keep(CRavelinkHandleTable<T>& table, std::shared_ptr<T> item) {
+    const int handle = table.NewHandle();
+    table.Insert(handle, std::move(item));
+    return handle;
+}
 } // namespace
 
 int TINDREL_OpenProtocol(const char* path) {
     auto protocol = LoadProtocol(path);
-    if (!protocol)
-        return 0;
-    const int handle = Lib().protocols.NewHandle();
-    Lib().protocols.Insert(handle, std::move(protocol));
-    return handle;
+    return protocol ? Keep(Lib().protocols, std::move(protocol)) : 0;
 }
 
 int TINDREL_CloseProtocol(int protocol) {
@@ -75,9 +79,7 @@ int TINDREL_OpenAlarmPort(const char* device, int baudRate) {
     auto port = std::make_shared<CTindrelAlarmPort>();
     if (!device || !port->Open(QByteArray(device), baudRate))
         return 0;
-    const int handle = Lib().ports.NewHandle();
-    Lib().ports.Insert(handle, std::move(port));
-    return handle;
+    return Keep(Lib().ports, std::move(port));
 }
 
 int TINDREL_CloseAlarmPort(int port) {
@@ -102,9 +104,7 @@ int TINDREL_OpenKeyboard(const char* device, int dataBits, int stopBits, int par
     auto keyboard = std::make_shared<CTindrelKeyboard>(receiver, message);
     if (!keyboard->Open(QByteArray(device), {dataBits, stopBits, parity, baudRate}))
         return 0;
-    const int handle = Lib().keyboards.NewHandle();
-    Lib().keyboards.Insert(handle, std::move(keyboard));
-    return handle;
+    return Keep(Lib().keyboards, std::move(keyboard));
 }
 
 int TINDREL_CloseKeyboard(int keyboard) {

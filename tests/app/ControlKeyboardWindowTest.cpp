@@ -111,7 +111,7 @@ protected:
     void SetUp() override {
         QFile site(kResources + QStringLiteral("/demo-site.ini"));
         ASSERT_TRUE(site.open(QIODevice::ReadOnly));
-        PrepareFolder(site.readAll() + "\r\n[InputDevice1]\r\nName=Keyboard1\r\n");
+        PrepareFolder(site.readAll() + "\r\n[InputDeviceTest]\r\nName=Keyboard1\r\n");
         folder.Write(kKeyboard + QStringLiteral("_KeyboardParam.dat"), MapFile());
         comKeyboard.MapAs(CSysParam().KEYBOARDCOMPORT + 1);
     }
@@ -149,7 +149,9 @@ protected:
 TEST_F(ControlKeyboardWindow, MappedKeysDriveTheMainWindow) {
     const int result = Run([&](CZandrelDlg& dialog) {
         [&] {
-        ASSERT_EQ(dialog.ControlKeyboards()->InputDevices().Devices().size(), 1u);
+        const std::vector<CInputDevices::DEVICE> devices = dialog.ControlKeyboards()->InputDevices().Devices();
+        ASSERT_EQ(devices.size(), 2u); // the demo's and the test's
+        EXPECT_EQ(devices[1].name, kKeyboard);
         CBackVideo& area = *dialog.VideoArea();
         const struct {
             const char* name;
