@@ -1,11 +1,17 @@
 #include "app/ToolButtonIds.h"
 #include "app/input/IInputDevTarget.h"
 #include "app/input/InputDevKey.h"
+#include "app/ZandrelMessages.h"
 #include "app/input/InputDevKeyHandler.h"
+#include "app/input/InputDevices.h"
 #include "app/input/InputModal.h"
 #include "app/input/KeyboardMapFile.h"
 #include "common/TextCodec.h"
+#include "common/MessageReceiver.h"
 #include "platform/oskeltin/Oskeltin.h"
+#include "platform/oskeltin/OskeltinSim.h"
+#include "platform/sim/SimSite.h"
+#include "support/EventWait.h"
 #include "support/TempProgramFolder.h"
 
 #include <QKeySequence>
@@ -227,4 +233,74 @@ TEST(InputDevKeyHandler, CellStepsAndNeighbours) {
         EXPECT_EQ(CInputDevKeyHandler::NeighbourCell(c.cells, c.current, true), c.above) << at;
         EXPECT_EQ(CInputDevKeyHandler::NeighbourCell(c.cells, c.current, false), c.below) << at;
     }
+}
+
+namespace {
+
+// The main window as the input devices post to it: the key records.
+class KeyWindow : public CMessageReceiver<QObject> {
+public:
+    struct KEY {
+        int function;
+        int pressed;
+        intptr_t device;
+    };
+    std::vector<KEY> keys;
+
+protected:
+    bool OnMessage(CMessageEvent& message) override {
+        if (message.Message() != WM_INPUTDEV_KEY)
+            return false;
+        const std::unique_ptr<INPUT_KEY_EVENT> key = message.TakePayload<INPUT_KEY_EVENT>();
+        keys.push_back({key ? key->function : -100, key ? key->pressed : -100, message.LParam()});
+        return true;
+    }
+};
+
+} // namespace
+
+// At most ten devices are opened; a key of one posts its function from the
+// device's map with the device's handle, read anew at every key; a key of a
+// device without a map posts no function, an event that is no key nothing.
+TEST(InputDevices, KeysPostTheirMappedFunction) {
+    TempProgramFolder folder;
+    QByteArray site;
+    for (int i = 1; i <= 12; ++i)
+        site += QStringLiteral("[InputDevice%1]\r\nName=Pad%1\r\n").arg(i).toLatin1();
+    folder.Write(QStringLiteral("site.ini"), site);
+    CSimSite::Instance().Load(folder.File("site.ini"));
+    std::array<int, 15> map = NoFunctions();
+    map[14] = 6;
+    folder.Write(QStringLiteral("Pad2_KeyboardParam.dat"), MapFile(map));
+
+    ASSERT_EQ(OSKELTIN_Open(), 0);
+    {
+        KeyWindow window;
+        CInputDevices devices(window);
+        devices.Open();
+        ASSERT_EQ(devices.Devices().size(), 10u);
+        EXPECT_EQ(devices.Devices()[9].name, QStringLiteral("Pad10"));
+        EXPECT_FALSE(OskeltinSim::RaiseKey(QStringLiteral("Pad11"), OSKELTIN_BUTTON_DOWN, 10));
+
+        ASSERT_TRUE(OskeltinSim::RaiseKey(QStringLiteral("Pad2"), OSKELTIN_BUTTON_DOWN, 10));
+        ASSERT_TRUE(OskeltinSim::RaiseKey(QStringLiteral("Pad2"), OSKELTIN_STICK_X, 0)); // no key
+        ASSERT_TRUE(OskeltinSim::RaiseKey(QStringLiteral("Pad1"), OSKELTIN_BUTTON_UP, 10));
+        ASSERT_TRUE(WaitFor([&] { return window.keys.size() >= 2; }, 5000));
+        map[14] = 21;
+        folder.Write(QStringLiteral("Pad2_KeyboardParam.dat"), MapFile(map));
+        ASSERT_TRUE(OskeltinSim::RaiseKey(QStringLiteral("Pad2"), OSKELTIN_BUTTON_UP, 10));
+        ASSERT_TRUE(WaitFor([&] { return window.keys.size() >= 3; }, 5000));
+        OSKELTIN_Close();
+
+        ASSERT_EQ(window.keys.size(), 3u);
+        EXPECT_EQ(window.keys[0].function, 6);
+        EXPECT_EQ(window.keys[0].pressed, 1);
+        EXPECT_EQ(window.keys[0].device, devices.Devices()[1].handle);
+        EXPECT_EQ(window.keys[1].function, -1);
+        EXPECT_EQ(window.keys[1].pressed, 0);
+        EXPECT_EQ(window.keys[1].device, devices.Devices()[0].handle);
+        EXPECT_EQ(window.keys[2].function, 21);
+        EXPECT_EQ(window.keys[2].pressed, 0);
+    }
+    CSimSite::Instance().Unload();
 }
