@@ -18,7 +18,8 @@ constexpr int kTextTop = 10;
 } // namespace
 
 CDlgMsgTimer::CDlgMsgTimer(QWidget* owner, const IClock* clock)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+    // A tool-tip window: above the others, never managed into the focus.
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       m_owner(owner), m_clock(clock ? *clock : DefaultClock()) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);

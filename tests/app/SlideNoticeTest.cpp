@@ -1,3 +1,8 @@
+#include "WindowFixture.h"
+
+#include "app/LocalSockets.h"
+#include "app/QuietExitListener.h"
+#include "app/ZandrelDlg.h"
 #include "app/notice/DlgMsgTimer.h"
 #include "app/notice/SlideNotice.h"
 #include "common/ManualClock.h"
@@ -7,6 +12,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -134,6 +140,7 @@ protected:
 TEST_F(MessageWindow, SlidesUpHoldsAndSlidesDown) {
     EXPECT_FALSE(notice.isVisible());
     notice.AddText(TextCodec::Encode(QStringLiteral("手机短信报警启动串口失败")));
+    QCoreApplication::processEvents();
     ASSERT_TRUE(notice.isVisible());
     EXPECT_EQ(notice.Notice().Text(), QStringLiteral("手机短信报警启动串口失败"));
     EXPECT_EQ(notice.pos(), QPoint(monitor.x() + monitor.width() - notice.width() - 10, Bottom()));
@@ -185,4 +192,38 @@ TEST_F(MessageWindow, TextWhileSlidingDownBringsItBackUp) {
     Ticks(1);
     EXPECT_EQ(notice.y(), Bottom() - Step());
     EXPECT_EQ(notice.Notice().Text(), QStringLiteral("third"));
+}
+
+namespace {
+class MainWindowNotice : public WindowFixture {};
+} // namespace
+
+// The running main window owns the notice, hidden until a text comes; the
+// notice then rises over the main window's screen while the main window
+// keeps the focus.
+TEST_F(MainWindowNotice, RisesOverTheRunningMainWindowWithoutTheFocus) {
+    QFile site(kResources + QStringLiteral("/demo-site.ini"));
+    ASSERT_TRUE(site.open(QIODevice::ReadOnly));
+    PrepareFolder(site.readAll());
+    CZandrelDlg dialog(nullptr);
+    QObject::connect(&dialog, &CZandrelDlg::broughtToFront, &dialog, [&dialog] {
+        [&] {
+        CDlgMsgTimer* notice = dialog.MessageWindow();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->parentWidget(), &dialog);
+        EXPECT_FALSE(notice->isVisible());
+        dialog.activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return dialog.isActiveWindow(); }, 5000));
+        notice->AddText(TextCodec::Encode(QStringLiteral("手机模块通信错误")));
+        const QRect monitor = dialog.screen()->geometry();
+        EXPECT_EQ(notice->y(), monitor.bottom());
+        EXPECT_TRUE(WaitFor([&] { return notice->y() < monitor.bottom() - notice->height() / 2; }, 5000));
+        EXPECT_TRUE(dialog.isActiveWindow());
+        EXPECT_FALSE(notice->isActiveWindow());
+        }();
+        QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
+    });
+    QTimer::singleShot(60000, &dialog, [&dialog] { dialog.done(99); });
+    dialog.OnInitDialog();
+    EXPECT_NE(dialog.exec(), 99);
 }
