@@ -1,13 +1,15 @@
 #include "app/input/KeyboardMapFile.h"
 
 #include "common/Archive.h"
+#include "common/PathMapper.h"
 #include "common/ProgramFolder.h"
 #include "common/TextCodec.h"
 
 #include <QFile>
 
+// The name comes from the device: it stays one file name in the program folder.
 QString CKeyboardMapFile::FileOf(const QString& keyboardName) {
-    return CProgramFolder::File(keyboardName + QStringLiteral("_KeyboardParam.dat"));
+    return CProgramFolder::File(CPathMapper::CleanComponent(keyboardName + QStringLiteral("_KeyboardParam.dat")));
 }
 
 bool CKeyboardMapFile::Load(const QString& keyboardName, MAP& map, const QString& path) {

@@ -21,5 +21,7 @@ public:
     // is not empty); false, with map unchanged, when the name is longer than
     // kMaxNameBytes, the file does not open or is short.
     static bool Load(const QString& keyboardName, MAP& map, const QString& path = {});
+    // The keyboard's file in the program folder; a name that holds path
+    // parts is cleaned to one file name.
     static QString FileOf(const QString& keyboardName);
 };

@@ -14,6 +14,8 @@
 #include "support/EventWait.h"
 #include "support/TempProgramFolder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QStringList>
 #include <QtEndian>
@@ -90,6 +92,15 @@ TEST(KeyboardMapFile, ReadsTheFunctionOfEachKey) {
     map = NoFunctions();
     EXPECT_TRUE(CKeyboardMapFile::Load(QString(256, QLatin1Char('k')), map, folder.File("elsewhere.dat")));
     EXPECT_EQ(map, stored);
+    // A device name with path parts stays inside the program folder.
+    QDir(folder.Path()).mkdir(QStringLiteral("sub"));
+    folder.Write(QStringLiteral("sub/x_KeyboardParam.dat"), MapFile(stored));
+    for (const QString& name : {QStringLiteral("sub/x"), QStringLiteral("../up")}) {
+        EXPECT_EQ(QFileInfo(CKeyboardMapFile::FileOf(name)).dir().absolutePath(), QDir(folder.Path()).absolutePath())
+            << name.toStdString();
+        map = NoFunctions();
+        EXPECT_FALSE(CKeyboardMapFile::Load(name, map)) << name.toStdString();
+    }
 }
 
 // Events of the input-device library become keys: buttons and the OK
