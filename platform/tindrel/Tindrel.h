@@ -2,7 +2,7 @@
 
 // Tindrel, the PTZ protocol library: protocol files that turn the program's
 // PTZ codes into the bytes a camera head understands, and the local alarm
-// outputs on a serial port.
+// outputs on a serial port, and the serial control keyboard.
 //
 // The program knows the functions by ordinal; each declaration names the
 // ordinal it stands for. Handles are ints, 0 = none. Safe to call from any
