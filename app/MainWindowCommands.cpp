@@ -5,6 +5,7 @@
 #include "app/ButtonVisibility.h"
 #include "app/DeviceTreeView.h"
 #include "app/MainMenuResources.h"
+#include "app/PreviewLayout.h"
 #include "app/ToolButtonIds.h"
 #include "app/ZandrelApp.h"
 #include "common/Lang.h"
@@ -116,8 +117,13 @@ void CMainWindowCommands::RunSysLog()
 
 void CMainWindowCommands::ShowLangMessage(unsigned textId)
 {
-    auto* box = new QMessageBox(QMessageBox::Information, m_parts.window.windowTitle(), GetLangString(textId),
-                                QMessageBox::Ok, &m_parts.window);
+    ShowMessage(GetLangString(textId));
+}
+
+void CMainWindowCommands::ShowMessage(const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, m_parts.window.windowTitle(), text, QMessageBox::Ok,
+                                &m_parts.window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
@@ -412,4 +418,30 @@ void CMainWindowCommands::SetRepeatCommand(int code, int parameter)
 void CMainWindowCommands::SetPtzPanel(CDlgPTZCtrl* panel)
 {
     m_ptz = panel;
+}
+
+void CMainWindowCommands::PostKey(int key, bool down)
+{
+    QMetaObject::invokeMethod(
+        this, [this, key, down] { OnKey({down, key, Qt::NoModifier, false}); }, Qt::QueuedConnection);
+}
+
+int CMainWindowCommands::ActiveCellIndex() const
+{
+    return m_parts.video.GetActiveCellIndex();
+}
+
+void CMainWindowCommands::SetActiveCell(int cell)
+{
+    m_parts.video.SetActiveCell(cell);
+}
+
+void CMainWindowCommands::SetPreviewLayout(int cells)
+{
+    CPreviewLayout::Apply(*this, cells);
+}
+
+void CMainWindowCommands::RunControlPanel(int)
+{
+    ShowMessage(QStringLiteral("此系统没有控制键盘的设置面板。"));
 }

@@ -13,6 +13,7 @@
 #include "app/ToolCommands.h"
 #include "app/ViewModes.h"
 #include "app/WindowCommands.h"
+#include "app/input/IInputDevTarget.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,7 +36,8 @@ class CMainWindowCommands : public QObject,
                             public IWindowCommandTarget,
                             public IViewModeTarget,
                             public IPreviewLayoutTarget,
-                            public IShortcutTarget {
+                            public IShortcutTarget,
+                            public IInputDevTarget {
 public:
     struct PARTS {
         QWidget& window;
@@ -158,11 +160,24 @@ public:
     // The point list of the camera's first cruise route.
     void RunCruiseDialog(CTermCamera& camera) override;
 
+    // ---- IInputDevTarget ----
+    void PostKey(int key, bool down) override;
+    int PageLayout() const override { return CurrentPageLayout(); }
+    int ActiveCellIndex() const override;
+    void SetActiveCell(int cell) override;
+    void SetPreviewLayout(int cells) override;
+    // The keyboard's settings panel has no counterpart here: a message says so.
+    void RunControlPanel(int device) override;
+    void ReturnToLivePreview() override { m_windows.ReturnToLivePreview(); }
+    void OnSysSetup() override { m_windows.OnSysSetup(); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool OnKey(const CShortcutKeys::KEY& key);
+    // An information box over the window that does not stop it.
+    void ShowMessage(const QString& text);
     void RunAboutBox();
 
     PARTS m_parts;

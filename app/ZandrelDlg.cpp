@@ -45,6 +45,8 @@
 #include "app/WatchdogRecord.h"
 #include "app/ZandrelApp.h"
 #include "app/ZandrelDlgMessages.h"
+#include "app/input/ControlKeyboards.h"
+#include "app/notice/DlgMsgTimer.h"
 #include "common/CurrentUser.h"
 #include "common/IniFile.h"
 #include "common/Lang.h"
@@ -210,11 +212,13 @@ void CZandrelDlg::OnInitDialog() {
             button->hide();
     CreateCommands();
     OpenSerialPorts();
+    CreateControlKeyboards();
     CheckLastExit();
     StartMail();
     WriteHeartbeat();
     m_bMainScreenLoop = StartupSettings::ReadPatrolScreenState(0);
     m_vendors.OpenInputDevices();
+    m_keyboards->OpenInputDevices();
     OpenFlowDb();
     LayoutSkin();
     m_videoArea->ResetPages();
@@ -227,6 +231,7 @@ void CZandrelDlg::CreateParts() {
     m_linkInfo = std::make_unique<CDlgLinkInfo>(this);
     m_linkInfo->hide();
     g_pDlgLinkInfo = m_linkInfo.get();
+    m_dlgMsgTimer = new CDlgMsgTimer(this);
     m_treeView = std::make_unique<CDeviceTreeView>(*m_treeDevices, *m_live);
     m_live->SetTreeView(m_treeView.get());
     m_areaHost->SetParts(m_videoArea, m_treeView.get());
@@ -454,6 +459,19 @@ void CZandrelDlg::CreateCommands() {
     m_commands->Start();
 }
 
+void CZandrelDlg::CreateControlKeyboards() {
+    m_keyboards = std::make_unique<CControlKeyboards>(
+        *this, *m_commands,
+        CComKeyboardPtz::PARTS{*m_videoArea,
+                               [this] {
+                                   const CMyFourButton* button = ToolButton(::ToolButton::kScreening);
+                                   return button && button->IsChecked();
+                               },
+                               [this](int code, int parameter) { m_commands->SetRepeatCommand(code, parameter); }});
+    if (g_pSysParam)
+        m_keyboards->OpenComKeyboard(*g_pSysParam);
+}
+
 void CZandrelDlg::ApplyTextColors() {
     const QString file = CSkin::LayoutFile();
     const QColor background =
@@ -607,7 +625,7 @@ bool CZandrelDlg::OnMessage(CMessageEvent& message) {
         OnAfterLogin();
         return true;
     default:
-        return m_messages && m_messages->OnMessage(message);
+        return (m_keyboards && m_keyboards->OnMessage(message)) || (m_messages && m_messages->OnMessage(message));
     }
 }
 
@@ -805,6 +823,8 @@ void CZandrelDlg::EndInOrder() {
 }
 
 void CZandrelDlg::ReleaseAll() {
+    if (m_keyboards)
+        m_keyboards->CloseComKeyboard();
     ReleaseLiveParts();
     m_vendors.StopNetworkServices();
     // No pop-up record outlives its channel or the camera SDK.

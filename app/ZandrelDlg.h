@@ -25,8 +25,10 @@ class CAlarmState;
 class CBackVideo;
 class CDlgActualTimeAlarm;
 class CDlgLinkInfo;
+class CDlgMsgTimer;
 class CChannelWorker;
 class CColorStatic;
+class CControlKeyboards;
 class CDeviceTreeView;
 class CDiskAlarmState;
 class CFlowStatisticsPoll;
@@ -132,10 +134,14 @@ public:
     CBackVideo* VideoArea() const { return m_videoArea; }
     // Null without the real-time alarm list.
     CDlgActualTimeAlarm* AlarmList() const { return m_alarmList; }
+    // The slide-up message window; null before the start-up sequence.
+    CDlgMsgTimer* MessageWindow() const { return m_dlgMsgTimer; }
     CMyTreeCtrl* DeviceTree() const { return m_treeDevices; }
     CDeviceTreeView& DeviceTreeView() const { return *m_treeView; }
     CPreviewPlacement& Placement() const { return *m_placement; }
     CProgramModel& Model() { return m_model; }
+    // The control keyboards; null before the start-up sequence.
+    CControlKeyboards* ControlKeyboards() const { return m_keyboards.get(); }
     // People screening; null before the start-up sequence.
     CScreeningHost* Screening() const { return m_screening.get(); }
     // The alarm sound, mute and start time the toolbar and the channels
@@ -180,6 +186,7 @@ private:
     // only when OPENALARMWND asks for it at start-up.
     void CreateAlarmListWnd();
     void CreateCommands();
+    void CreateControlKeyboards();
     void AddToolbarTooltips();
     void ApplyTextColors();
     void LayoutSideTab();
@@ -236,6 +243,7 @@ private:
     std::map<unsigned, CMyFourButton*> m_buttons;
     CBackVideo* m_videoArea = nullptr;
     CDlgActualTimeAlarm* m_alarmList = nullptr;
+    CDlgMsgTimer* m_dlgMsgTimer = nullptr;
     std::unique_ptr<CAlarmDispDlg> m_alarmPopup;
     std::unique_ptr<CDlgLinkInfo> m_linkInfo; // g_pDlgLinkInfo, hidden
 
@@ -258,6 +266,8 @@ private:
     std::unique_ptr<CMainWindowTimers> m_timers;
     std::unique_ptr<CScreeningHost> m_screening;
     std::unique_ptr<CMainWindowCommands> m_commands;
+    // Its input devices call back until the library closes in the destructor's body.
+    std::unique_ptr<CControlKeyboards> m_keyboards;
 };
 
 // The main window of the process.

@@ -165,6 +165,11 @@ int CSimSite::LinkTimeMs() const {
     return m_settings.linkTimeMs;
 }
 
+QStringList CSimSite::InputDevices() const {
+    std::lock_guard lock(m_mutex);
+    return m_settings.inputDevices;
+}
+
 std::shared_ptr<CSimServer> CSimSite::Server(const QString& name) const {
     std::lock_guard lock(m_mutex);
     for (const auto& server : m_servers) {

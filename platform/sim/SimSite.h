@@ -43,6 +43,8 @@ public:
 
     int ConnectTimeMs() const;
     int LinkTimeMs() const;
+    // The names of the site's input devices (control keyboards, joysticks).
+    QStringList InputDevices() const;
 
     std::shared_ptr<CSimServer> Server(const QString& name) const;
     std::shared_ptr<CSimServer> FindServer(const QString& address, int port) const;

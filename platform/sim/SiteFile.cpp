@@ -144,6 +144,8 @@ SimSiteSettings CSiteFile::Read(const QString& path) {
             site.recorders.append(SimRecorderConfig::Read(ini, section));
         if (section.startsWith(QLatin1String("UrlCamera"), Qt::CaseInsensitive))
             site.urlCameras.append(ReadUrlCamera(ini, section, frameRate));
+        if (section.startsWith(QLatin1String("InputDevice"), Qt::CaseInsensitive))
+            site.inputDevices.append(ini.GetString(section, QStringLiteral("Name"), section));
         if (!section.startsWith(QLatin1String("Server"), Qt::CaseInsensitive))
             continue;
         SimServerConfig server = ReadServer(ini, section, frameRate);

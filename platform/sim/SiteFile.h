@@ -78,6 +78,7 @@ struct SimSiteSettings {
     QList<SimRecorderConfig> recorders;
     QList<SimUrlCameraConfig> urlCameras;
     QList<SimScheduleEntry> schedule;
+    QStringList inputDevices; // names of the USB control keyboards and joysticks
 };
 
 // Reads the site file (INI):
@@ -91,6 +92,7 @@ struct SimSiteSettings {
 //   [Recorder...] one section per network video recorder (SimRecorderConfig)
 //   [UrlCamera...] one section per URL camera (SimUrlCameraConfig: Name,
 //     Port, VideoSize, FrameRate, Silent)
+//   [InputDevice...] one section per control keyboard or joystick: Name
 //   [Events] any key = server, type, value, first second, period seconds
 //     [, hold seconds]; the type by number or name (motion, videoloss,
 //     input, outputs, state, cover, record, diskfull, diskerror, illegal,

@@ -2,6 +2,7 @@
 
 #include "platform/ravelink/RavelinkHandleTable.h"
 #include "platform/tindrel/TindrelAlarmPort.h"
+#include "platform/tindrel/TindrelKeyboard.h"
 #include "platform/tindrel/TindrelProtocol.h"
 
 #include "common/TextCodec.h"
@@ -12,6 +13,7 @@ namespace {
 struct Library {
     CRavelinkHandleTable<const CTindrelProtocol> protocols;
     CRavelinkHandleTable<CTindrelAlarmPort> ports;
+    CRavelinkHandleTable<CTindrelKeyboard> keyboards;
 };
 
 Library& Lib() {
@@ -25,15 +27,19 @@ std::shared_ptr<const CTindrelProtocol> LoadProtocol(const char* path) {
         return nullptr;
     return protocol;
 }
+
+// The open object under a new handle.
+template <class T>
+int Keep(CRavelinkHandleTable<T>& table, std::shared_ptr<T> item) {
+    const int handle = table.NewHandle();
+    table.Insert(handle, std::move(item));
+    return handle;
+}
 } // namespace
 
 int TINDREL_OpenProtocol(const char* path) {
     auto protocol = LoadProtocol(path);
-    if (!protocol)
-        return 0;
-    const int handle = Lib().protocols.NewHandle();
-    Lib().protocols.Insert(handle, std::move(protocol));
-    return handle;
+    return protocol ? Keep(Lib().protocols, std::move(protocol)) : 0;
 }
 
 int TINDREL_CloseProtocol(int protocol) {
@@ -73,9 +79,7 @@ int TINDREL_OpenAlarmPort(const char* device, int baudRate) {
     auto port = std::make_shared<CTindrelAlarmPort>();
     if (!device || !port->Open(QByteArray(device), baudRate))
         return 0;
-    const int handle = Lib().ports.NewHandle();
-    Lib().ports.Insert(handle, std::move(port));
-    return handle;
+    return Keep(Lib().ports, std::move(port));
 }
 
 int TINDREL_CloseAlarmPort(int port) {
@@ -91,4 +95,18 @@ int TINDREL_AlarmOutput(int port, int code, int output) {
     frame.append(static_cast<char>(0xA0)).append(static_cast<char>(output)).append(state);
     frame.append(static_cast<char>((0xA0 + output + state) & 0xFF));
     return found->Write(frame) ? 1 : 0;
+}
+
+int TINDREL_OpenKeyboard(const char* device, int dataBits, int stopBits, int parity, int baudRate, int protocol,
+                         QObject* receiver, uint32_t message) {
+    if (!device || protocol != 0)
+        return 0;
+    auto keyboard = std::make_shared<CTindrelKeyboard>(receiver, message);
+    if (!keyboard->Open(QByteArray(device), {dataBits, stopBits, parity, baudRate}))
+        return 0;
+    return Keep(Lib().keyboards, std::move(keyboard));
+}
+
+int TINDREL_CloseKeyboard(int keyboard) {
+    return Lib().keyboards.Take(keyboard) ? 1 : 0;
 }

@@ -2,7 +2,7 @@
 
 // Tindrel, the PTZ protocol library: protocol files that turn the program's
 // PTZ codes into the bytes a camera head understands, and the local alarm
-// outputs on a serial port.
+// outputs on a serial port, and the serial control keyboard.
 //
 // The program knows the functions by ordinal; each declaration names the
 // ordinal it stands for. Handles are ints, 0 = none. Safe to call from any
@@ -14,6 +14,10 @@
 // A template is a list of tokens separated by blanks: two hex digits give a
 // byte, {A} the address, {S} the speed, {P} the parameter (each its low
 // byte), {C} the sum of the bytes before it (low byte).
+
+#include <cstdint>
+
+class QObject;
 
 constexpr int TINDREL_COMMAND_SIZE = 200; // command bytes (16): the caller's buffer holds this many
 constexpr int TINDREL_TEXT_SIZE = 40;     // protocol text (17): the caller's buffer holds this many
@@ -40,6 +44,16 @@ int TINDREL_GetProtocolText(int protocol, char* text);
 // by the caller), baud rate; a handle, or 0.
 int TINDREL_OpenAlarmPort(const char* device, int baudRate);
 int TINDREL_CloseAlarmPort(int port);
+// The serial control keyboard on a serial port: device path (a COMn name
+// mapped by the caller), data bits, stop bits, parity index (0 none, 1 odd,
+// 2 even, 3 mark, 4 space), baud rate, protocol index (0 PELCO D/P, the one
+// there is); each command it sends is posted to the receiver as the message
+// (wParam camera number, lParam PTZ code x 256 + parameter). A handle, or
+// 0. Closing returns after the last message was posted.
+int TINDREL_OpenKeyboard(const char* device, int dataBits, int stopBits, int parity, int baudRate, int protocol,
+                         QObject* receiver, uint32_t message);
+int TINDREL_CloseKeyboard(int keyboard);
+
 // Ordinal 8: switches output 0-7 of the board (TINDREL_OUTPUT_ON / _OFF) by
 // writing the frame A0 <output> <1 on, 0 off> <sum of the three>; non-zero
 // when written.
