@@ -36,6 +36,7 @@
 #include "app/WatchdogRecord.h"
 #include "app/ZandrelApp.h"
 #include "app/ZandrelDlgMessages.h"
+#include "video/DlgAudioBroadcast.h"
 #include "common/CurrentUser.h"
 #include "common/IniFile.h"
 #include "common/Lang.h"
@@ -203,6 +204,8 @@ void CZandrelDlg::CreateParts() {
     m_mainScreen = std::make_unique<CMainScreen>(*m_videoArea);
     m_alarmPopup = std::make_unique<CAlarmDispDlg>(this);
     m_alarmPopup->hide();
+    m_pDlgAudioBroadcast = std::make_unique<CDlgAudioBroadcast>(this);
+    m_pDlgAudioBroadcast->hide();
     m_alarmList = new CDlgActualTimeAlarm(this);
     m_live->SetAlarmList(m_alarmList);
     m_treeView = std::make_unique<CDeviceTreeView>(*m_treeDevices, *m_live);
@@ -230,6 +233,11 @@ void CZandrelDlg::CreateParts() {
                                                        *m_diskAlarm);
     m_timers = std::make_unique<CMainWindowTimers>(*m_services, m_walk);
     CreateScreening();
+}
+
+void CZandrelDlg::CloseAudioBroadcast() {
+    if (m_pDlgAudioBroadcast && m_pDlgAudioBroadcast->isVisible())
+        m_pDlgAudioBroadcast->reject();
 }
 
 void CZandrelDlg::CreateScreening() {
@@ -688,6 +696,8 @@ void CZandrelDlg::EndInOrder() {
 }
 
 void CZandrelDlg::ReleaseAll() {
+    // Its links and capture end while the library and the groups exist.
+    m_pDlgAudioBroadcast.reset();
     ReleaseLiveParts();
     m_vendors.StopNetworkServices();
     m_model.Release();

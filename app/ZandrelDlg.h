@@ -23,6 +23,7 @@ class CAlarmDispDlg;
 class CAlarmState;
 class CBackVideo;
 class CDlgActualTimeAlarm;
+class CDlgAudioBroadcast;
 class CChannelWorker;
 class CColorStatic;
 class CDeviceTreeView;
@@ -113,8 +114,8 @@ public:
     // channel; a change the camera takes has its server's streams reopened.
     void SetCameraTemperatureUnit(CTermCamera& camera, int unit);
 
-    // ---- IModelReloadHost (no broadcast dialog or e-map views here) ----
-    void CloseAudioBroadcast() override {}
+    // ---- IModelReloadHost (no e-map views here) ----
+    void CloseAudioBroadcast() override;
     void ClearEMapViews() override {}
     void ReloadEMapTrees() override {}
 
@@ -124,6 +125,8 @@ public:
     CMainWindowCommands* Commands() const { return m_commands.get(); }
     CBackVideo* VideoArea() const { return m_videoArea; }
     CDlgActualTimeAlarm* AlarmList() const { return m_alarmList; }
+    // The audio-broadcast dialog, hidden until its ShowBroadcast.
+    CDlgAudioBroadcast* AudioBroadcast() const { return m_pDlgAudioBroadcast.get(); }
     CMyTreeCtrl* DeviceTree() const { return m_treeDevices; }
     CDeviceTreeView& DeviceTreeView() const { return *m_treeView; }
     CPreviewPlacement& Placement() const { return *m_placement; }
@@ -210,6 +213,7 @@ private:
     CBackVideo* m_videoArea = nullptr;
     CDlgActualTimeAlarm* m_alarmList = nullptr;
     std::unique_ptr<CAlarmDispDlg> m_alarmPopup;
+    std::unique_ptr<CDlgAudioBroadcast> m_pDlgAudioBroadcast;
 
     std::unique_ptr<CAlarmState> m_alarm;
     std::unique_ptr<CLiveObjects> m_live;
