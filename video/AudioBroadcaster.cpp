@@ -34,7 +34,7 @@ QByteArray SdkText(const QString& text) {
 CAudioBroadcaster::CAudioBroadcaster(QObject* owner, int reconnectMs) : m_owner(owner), m_reconnectMs(reconnectMs) {}
 
 CAudioBroadcaster::~CAudioBroadcaster() {
-    Stop();
+    CloseAll();
 }
 
 AUDIOBROADCAST_GROUP* CAudioBroadcaster::GetActiveBroadcastGroup(const CVexoAudioBroadcast* model) {
@@ -176,6 +176,17 @@ void CAudioBroadcaster::Stop() {
     Switch(kCloseAll);
     RAVEL_ClientStopAllBroadcasts();
     Switch(kDone);
+    CloseLinks();
+}
+
+void CAudioBroadcaster::CloseAll() {
+    StopReconnects();
+    RAVEL_ClientStopAllBroadcasts();
+    CloseLinks();
+}
+
+// The library has closed every link: the records go and no group is active.
+void CAudioBroadcaster::CloseLinks() {
     {
         std::lock_guard lock(m_linkMutex);
         m_links.clear();

@@ -71,6 +71,8 @@ public:
     // Ends the broadcast: the reconnect pass stops (a running one is waited
     // for), every link is closed and the active group is active no more.
     void Stop();
+    // Stop without the mode switches: the window is going away.
+    void CloseAll();
 
     bool IsBroadcasting() const { return m_pActive != nullptr; }
     AUDIOBROADCAST_GROUP* ActiveGroup() const { return m_pActive; }
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<AUDIO_BROADCAST_LINK> TakeLink(const CTermServer* server);
     void StartReconnects();
     void StopReconnects();
+    void CloseLinks();
     void ReconnectLoop(std::stop_token stop);
 
     QObject* const m_owner;

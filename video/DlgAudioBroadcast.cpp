@@ -98,7 +98,7 @@ CDlgAudioBroadcast::CDlgAudioBroadcast(QWidget* parent, std::unique_ptr<IAudioDe
 CDlgAudioBroadcast::~CDlgAudioBroadcast() {
     // The capture ends first: its thread hands blocks to the links.
     m_audioIn.Close();
-    m_broadcaster.Stop();
+    m_broadcaster.CloseAll();
 }
 
 QPushButton* CDlgAudioBroadcast::Button(int control) const {
