@@ -4,6 +4,8 @@
 #include "support/FakeAudioDevice.h"
 
 #include <QCoreApplication>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QObject>
 #include <gtest/gtest.h>
 
@@ -137,6 +139,21 @@ TEST_F(AudioInputTest, CloseWaitsForTheBlockBeingHandedOn) {
     run = false;
     recorder.join();
     EXPECT_EQ(calls, atClose);
+}
+
+} // namespace
+
+namespace {
+
+// The desktop's input: on a machine without one the capture cannot start
+// and leaves nothing open.
+TEST(DesktopAudioInputTest, WithoutInputDeviceStartFails) {
+    if (!QMediaDevices::audioInputs().isEmpty())
+        GTEST_SKIP() << "this machine has an audio input";
+    CAudioInput input;
+    EXPECT_EQ(input.Start(), -1);
+    EXPECT_FALSE(input.IsOpen());
+    EXPECT_FALSE(input.IsRunning());
 }
 
 } // namespace
