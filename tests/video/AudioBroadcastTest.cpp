@@ -251,6 +251,9 @@ TEST_F(AudioBroadcastTest, ChangesDuringABroadcast) {
     Click(AudioBroadcastForm::kAddServer);
     EXPECT_EQ(Statuses(), QStringList({m_notConnected}));
     EXPECT_EQ(dialog.Broadcaster().LinkCount(), 2);
+    dialog.OnStartMicBroadcast(); // a second group while one is active: nothing
+    EXPECT_FALSE(m_model.m_arrGroups[1]->m_bActive);
+    EXPECT_EQ(dialog.Broadcaster().LinkCount(), 2);
 
     dialog.GroupList()->setCurrentRow(0);
     EXPECT_TRUE(dialog.Button(AudioBroadcastForm::kStop)->isEnabled());
@@ -329,6 +332,36 @@ TEST_F(AudioBroadcastTest, ClosingEndsBroadcastAndCapture) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.AudioInput().IsRunning());
     EXPECT_EQ(m_mic->opens, 2);
+}
+
+// A server known by name at the domain server is linked at the address
+// the domain server gives; one it does not know stays without link.
+TEST_F(AudioBroadcastTest, DomainServersAreResolvedBeforeTheyAreLinked) {
+    QByteArray site(kChannelSite);
+    site.replace("[Site]\r\n", "[Site]\r\nDdnsAddress=10.9.0.1\r\nDdnsPort=7000\r\n");
+    site += "[Server9]\r\nName=Dyn\r\nAddress=10.2.9.9\r\nPort=5050\r\nUser=admin\r\nPassword=pw\r\n"
+            "Channels=1\r\nDomain=1\r\n";
+    m_folder.Write(QStringLiteral("site.ini"), site);
+    CSimSite::Instance().Load(m_folder.File(QStringLiteral("site.ini")));
+
+    struct Case {
+        const char* name;
+        bool linked;
+    };
+    for (const Case& c : {Case{"Dyn", true}, Case{"Ghost", false}}) {
+        SCOPED_TRACE(c.name);
+        CTermServer server;
+        server.m_strName = QString::fromLatin1(c.name);
+        server.m_bDomain = 1;
+        server.m_strAddress = QStringLiteral("10.9.0.1");
+        server.m_wPort = 7000;
+        server.m_strUser = QStringLiteral("admin");
+        server.m_strPassword = QStringLiteral("pw");
+        CAudioBroadcaster broadcaster(nullptr);
+        EXPECT_EQ(broadcaster.ConnectServer(&server), c.linked);
+        broadcaster.Send(CountingPcm(0, 1600).constData(), 1600);
+        EXPECT_EQ(Sim("Dyn").BroadcastBlocks(), 1);
+    }
 }
 
 // Which broadcast buttons a group selection leaves enabled.
