@@ -2,11 +2,13 @@
 
 #include "common/MessageEvent.h"
 #include "common/TextCodec.h"
+#include "model/RecGroup.h"
 #include "model/TermServer.h"
 #include "model/VexoAudioBroadcast.h"
 #include "platform/ravelink/Ravelink.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -47,27 +49,33 @@ AUDIOBROADCAST_GROUP* CAudioBroadcaster::GetActiveBroadcastGroup(const CVexoAudi
     return nullptr;
 }
 
+CAudioBroadcaster::SERVER_LOGIN CAudioBroadcaster::LoginOf(const CTermServer& server) {
+    return SERVER_LOGIN{SdkText(server.m_strAddress), SdkText(server.m_strName), SdkText(server.m_strUser),
+                        SdkText(server.m_strPassword), server.m_wPort, server.m_bDomain != 0};
+}
+
 bool CAudioBroadcaster::ConnectServer(CTermServer* server) {
-    if (!server || HasLink(server))
+    return server && Connect(server, LoginOf(*server));
+}
+
+bool CAudioBroadcaster::Connect(CTermServer* server, SERVER_LOGIN login) {
+    if (HasLink(server))
         return false;
-    QByteArray address = SdkText(server->m_strAddress);
-    const QByteArray name = SdkText(server->m_strName);
-    const QByteArray user = SdkText(server->m_strUser);
-    const QByteArray password = SdkText(server->m_strPassword);
-    int port = server->m_wPort;
-    if (server->m_bDomain) {
+    if (login.domain) {
         char resolved[RAVEL_ADDRESS_SIZE] = {};
         int resolvedPort = 0;
-        if (RAVEL_ClientResolveDomain(address.constData(), port, name.constData(), resolved, &resolvedPort) != 0)
+        if (RAVEL_ClientResolveDomain(login.address.constData(), login.port, login.name.constData(), resolved,
+                                      &resolvedPort) != 0)
             return false;
-        address = QByteArray(resolved);
-        port = resolvedPort;
+        login.address = QByteArray(resolved);
+        login.port = resolvedPort;
     }
     auto link = std::make_unique<AUDIO_BROADCAST_LINK>();
     link->server = server;
     link->owner = m_owner;
-    if (RAVEL_ClientStartBroadcast(address.constData(), user.constData(), password.constData(), 3, &link->handle,
-                                   uint16_t(port), name.constData(), &LinkStatusCallback, link.get()) != 0)
+    if (RAVEL_ClientStartBroadcast(login.address.constData(), login.user.constData(), login.password.constData(), 3,
+                                   &link->handle, uint16_t(login.port), login.name.constData(), &LinkStatusCallback,
+                                   link.get()) != 0)
         return false;
     std::unique_lock lock(m_linkMutex);
     const bool raced = std::any_of(m_links.begin(), m_links.end(), [server](const auto& l) { return l->server == server; });
@@ -120,7 +128,14 @@ bool CAudioBroadcaster::ReconnectGroup(std::stop_token stop) {
     for (CTermServer* server : servers) {
         if (stop.stop_requested())
             break;
-        any = ConnectServer(server) || any;
+        std::optional<SERVER_LOGIN> login;
+        {
+            std::lock_guard tree(CRecGroup::TreeLock());
+            if (CRecGroup::IsServerInTree(server))
+                login = LoginOf(*server);
+        }
+        if (login)
+            any = Connect(server, std::move(*login)) || any;
     }
     Switch(kDone);
     if (any && active == m_pShown.load())

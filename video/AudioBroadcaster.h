@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <atomic>
 #include <condition_variable>
@@ -35,7 +36,9 @@ struct AUDIO_BROADCAST_LINK {
 // guards the links; GroupMutex() guards the active group's server array
 // between the pass and the owner's changes, and the owner's saves. The pass
 // takes the group mutex first and the link mutex only after releasing it.
-// The SDK's link callback only posts to the owner.
+// The SDK's link callback only posts to the owner. The pass reads a server
+// only under the tree lock, while it is in the tree, and connects after
+// letting the lock go.
 class CAudioBroadcaster {
 public:
     static constexpr int kReconnectMs = 30000;
@@ -60,7 +63,8 @@ public:
     // One reconnect pass: links the active group's servers without link;
     // true when any got one (and the owner is told when it shows the group).
     bool ReconnectGroup(std::stop_token stop = {});
-    // Sends the block to every open link.
+    // Sends the block to every open link, under the link lock: once Stop
+    // or a link's close has returned, no block goes to it.
     void Send(const char* data, int bytes);
     // CAudioInput's data callback; user = the broadcaster.
     static void OnAudioData(const char* data, int bytes, void* user);
@@ -83,6 +87,17 @@ public:
     void SetShownGroup(const AUDIOBROADCAST_GROUP* group) { m_pShown = group; }
 
 private:
+    // What opening a link needs of a server, in the code page, cut to size.
+    struct SERVER_LOGIN {
+        QByteArray address;
+        QByteArray name;
+        QByteArray user;
+        QByteArray password;
+        int port = 0;
+        bool domain = false;
+    };
+    static SERVER_LOGIN LoginOf(const CTermServer& server);
+    bool Connect(CTermServer* server, SERVER_LOGIN login);
     static void LinkStatusCallback(int status, int code, void* user);
     std::unique_ptr<AUDIO_BROADCAST_LINK> TakeLink(const CTermServer* server);
     void StartReconnects();
