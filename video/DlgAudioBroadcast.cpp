@@ -162,7 +162,7 @@ bool CDlgAudioBroadcast::OnMessage(CMessageEvent& message) {
     case WM_BROADCAST_REFRESH:
         FillServerList(m_pCurGroup);
         return true;
-    case kRetranslate:
+    case kReloadLanguage:
         Retranslate();
         return true;
     default:

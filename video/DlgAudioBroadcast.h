@@ -26,7 +26,7 @@ class CDlgAudioBroadcast : public CMessageReceiver<CBkDialog> {
     Q_OBJECT
 public:
     static constexpr int kDialog = 234;
-    static constexpr uint32_t kRetranslate = 1341;
+    static constexpr uint32_t kReloadLanguage = 1341;
 
     // device: where the capture records (the desktop's input when null).
     explicit CDlgAudioBroadcast(QWidget* parent = nullptr, std::unique_ptr<IAudioDevice> device = nullptr,

@@ -81,7 +81,7 @@ TEST_F(AudioBroadcastWindow, TheMicrophoneReachesTheGroupStartedInTheMainWindow)
             EXPECT_EQ(sim.BroadcastBlocks(), 4) << server->m_strName.toStdString();
             EXPECT_EQ(sim.BroadcastBytes(), 4 * 1600);
         }
-        const QString shots = qEnvironmentVariable("QV_SHOT_DIR");
+        const QString shots = qEnvironmentVariable("QV_SCREENSHOT_DIR");
         if (!shots.isEmpty())
             broadcast->grab().save(shots + QStringLiteral("/audio-broadcast.png"));
 

@@ -12,6 +12,7 @@
 #include "platform/sim/SimSite.h"
 #include "support/FakeAudioDevice.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -362,6 +363,24 @@ TEST_F(AudioBroadcastTest, DomainServersAreResolvedBeforeTheyAreLinked) {
         broadcaster.Send(CountingPcm(0, 1600).constData(), 1600);
         EXPECT_EQ(Sim("Dyn").BroadcastBlocks(), 1);
     }
+}
+
+// A language change (message 1341) translates the buttons, the caption
+// and the titles of the server columns.
+TEST_F(AudioBroadcastTest, ALanguageChangeTranslatesButtonsAndColumns) {
+    CDlgAudioBroadcast& dialog = Dialog();
+    m_folder.Write("English.ini", "[STRINGTABLE]\r\n1012340=Audio broadcast\r\n1012341166=Start microphone\r\n"
+                                  "100000364=Server\r\n100000365=Address\r\n100000366=Port\r\n100000367=State\r\n");
+    SetLangFile(m_folder.File("English.ini"));
+    CMessageEvent reload(CDlgAudioBroadcast::kReloadLanguage, 0, 0);
+    QCoreApplication::sendEvent(&dialog, &reload);
+    SetLangFile(QString());
+    EXPECT_EQ(dialog.windowTitle(), "Audio broadcast");
+    EXPECT_EQ(dialog.Button(AudioBroadcastForm::kStartMic)->text(), "Start microphone");
+    QStringList titles;
+    for (int column = 0; column < 4; ++column)
+        titles << dialog.ServerList()->headerItem()->text(column);
+    EXPECT_EQ(titles, QStringList({"Server", "Address", "Port", "State"}));
 }
 
 // Which broadcast buttons a group selection leaves enabled.
