@@ -47,6 +47,7 @@
 #include "app/ZandrelDlgMessages.h"
 #include "app/input/ControlKeyboards.h"
 #include "app/notice/DlgMsgTimer.h"
+#include "video/DlgAudioBroadcast.h"
 #include "common/CurrentUser.h"
 #include "common/IniFile.h"
 #include "common/Lang.h"
@@ -232,6 +233,8 @@ void CZandrelDlg::CreateParts() {
     m_linkInfo->hide();
     g_pDlgLinkInfo = m_linkInfo.get();
     m_dlgMsgTimer = new CDlgMsgTimer(this);
+    m_pDlgAudioBroadcast = std::make_unique<CDlgAudioBroadcast>(this);
+    m_pDlgAudioBroadcast->hide();
     m_treeView = std::make_unique<CDeviceTreeView>(*m_treeDevices, *m_live);
     m_live->SetTreeView(m_treeView.get());
     m_areaHost->SetParts(m_videoArea, m_treeView.get());
@@ -259,6 +262,11 @@ void CZandrelDlg::CreateParts() {
                                                        *m_diskAlarm, m_live->RestartList());
     m_timers = std::make_unique<CMainWindowTimers>(*m_services, m_walk);
     CreateScreening();
+}
+
+void CZandrelDlg::CloseAudioBroadcast() {
+    if (m_pDlgAudioBroadcast && m_pDlgAudioBroadcast->isVisible())
+        m_pDlgAudioBroadcast->reject();
 }
 
 void CZandrelDlg::CreateScreening() {
@@ -825,6 +833,8 @@ void CZandrelDlg::EndInOrder() {
 void CZandrelDlg::ReleaseAll() {
     if (m_keyboards)
         m_keyboards->CloseComKeyboard();
+    // Its links and capture end while the library and the groups exist.
+    m_pDlgAudioBroadcast.reset();
     ReleaseLiveParts();
     m_vendors.StopNetworkServices();
     // No pop-up record outlives its channel or the camera SDK.

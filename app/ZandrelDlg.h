@@ -24,6 +24,7 @@ class CAlarmSenders;
 class CAlarmState;
 class CBackVideo;
 class CDlgActualTimeAlarm;
+class CDlgAudioBroadcast;
 class CDlgLinkInfo;
 class CDlgMsgTimer;
 class CChannelWorker;
@@ -122,8 +123,8 @@ public:
     // channel; a change the camera takes has its server's streams reopened.
     void SetCameraTemperatureUnit(CTermCamera& camera, int unit);
 
-    // ---- IModelReloadHost (no broadcast dialog or e-map views here) ----
-    void CloseAudioBroadcast() override {}
+    // ---- IModelReloadHost (no e-map views here) ----
+    void CloseAudioBroadcast() override;
     void ClearEMapViews() override {}
     void ReloadEMapTrees() override {}
 
@@ -136,6 +137,8 @@ public:
     CDlgActualTimeAlarm* AlarmList() const { return m_alarmList; }
     // The slide-up message window; null before the start-up sequence.
     CDlgMsgTimer* MessageWindow() const { return m_dlgMsgTimer; }
+    // The audio-broadcast dialog, hidden until its ShowBroadcast.
+    CDlgAudioBroadcast* AudioBroadcast() const { return m_pDlgAudioBroadcast.get(); }
     CMyTreeCtrl* DeviceTree() const { return m_treeDevices; }
     CDeviceTreeView& DeviceTreeView() const { return *m_treeView; }
     CPreviewPlacement& Placement() const { return *m_placement; }
@@ -246,6 +249,7 @@ private:
     CDlgMsgTimer* m_dlgMsgTimer = nullptr;
     std::unique_ptr<CAlarmDispDlg> m_alarmPopup;
     std::unique_ptr<CDlgLinkInfo> m_linkInfo; // g_pDlgLinkInfo, hidden
+    std::unique_ptr<CDlgAudioBroadcast> m_pDlgAudioBroadcast;
 
     std::unique_ptr<CAlarmState> m_alarm;
     std::unique_ptr<CAlarmSenders> m_senders;

@@ -825,7 +825,7 @@ int RAVEL_ClientSendBroadcast(int link, const void* data, int bytes) {
     auto session = Lib().broadcasts.Find(link);
     if (!session || session->IsLost() || !data || bytes <= 0 || !session->Server()->IsReachable())
         return 0;
-    session->Server()->AddBroadcastBytes(bytes);
+    session->Server()->AddBroadcastBlock(bytes);
     return 1;
 }
 

@@ -262,6 +262,11 @@ int64_t CSimServer::BroadcastBytes() const {
     return m_broadcastBytes;
 }
 
+int64_t CSimServer::BroadcastBlocks() const {
+    std::lock_guard lock(m_mutex);
+    return m_broadcastBlocks;
+}
+
 QDateTime CSimServer::Time() const {
     std::lock_guard lock(m_mutex);
     return DefaultClock().LocalNow().addMSecs(m_timeOffsetMs);
@@ -414,9 +419,10 @@ void CSimServer::EndTalk(const void* owner) {
         m_talkOwner = nullptr;
 }
 
-void CSimServer::AddBroadcastBytes(int bytes) {
+void CSimServer::AddBroadcastBlock(int bytes) {
     std::lock_guard lock(m_mutex);
     m_broadcastBytes += std::max(0, bytes);
+    ++m_broadcastBlocks;
 }
 
 void CSimServer::CheckFever(int64_t nowMs) {

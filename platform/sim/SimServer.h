@@ -103,7 +103,9 @@ public:
     // Switches the inputs of the bits on or off, the others stay.
     void SwitchAlarmBoxInputs(uint16_t bits, bool on);
     uint8_t AlarmBoxOutputs() const;
+    // Broadcast audio received: bytes and blocks (one per send).
     int64_t BroadcastBytes() const;
+    int64_t BroadcastBlocks() const;
 
     // ---- device state ----
     QDateTime Time() const;
@@ -133,7 +135,8 @@ public:
     // One talk at a time: false when another owner talks.
     bool BeginTalk(const void* owner);
     void EndTalk(const void* owner);
-    void AddBroadcastBytes(int bytes);
+    // One block of broadcast audio received.
+    void AddBroadcastBlock(int bytes);
     // Bytes a program wrote to serial port `port` at `baudRate`; the alarm
     // box answers them when it hangs on that port and speaks that rate.
     void WriteSerial(const QByteArray& bytes, int port, int baudRate);
@@ -190,6 +193,7 @@ private:
     int m_temperatureUnit = 0;
     const void* m_talkOwner = nullptr;
     int64_t m_broadcastBytes = 0;
+    int64_t m_broadcastBlocks = 0;
     QByteArray m_serialWritten;
     std::unique_ptr<CSimAlarmBox> m_alarmBox;
     std::vector<std::weak_ptr<ISimListener>> m_listeners;

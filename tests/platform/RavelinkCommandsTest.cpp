@@ -294,6 +294,7 @@ TEST_F(RavelinkCommandsTest, BroadcastSendsBlocksAndReportsALostLink) {
     EXPECT_EQ(RAVEL_ClientSendBroadcast(link, block.constData(), 1600), 1);
     EXPECT_EQ(RAVEL_ClientSendBroadcast(link, block.constData(), 1600), 1);
     EXPECT_EQ(Server("Hall")->BroadcastBytes(), 3200);
+    EXPECT_EQ(Server("Hall")->BroadcastBlocks(), 2);
     EXPECT_NE(RAVEL_ClientStartBroadcast("10.1.0.6", "admin", "no", 3, &link, 5050, "Hall", &OnBroadcast, &status), 0);
 
     Server("Hall")->DropLink();
