@@ -7,6 +7,7 @@
 #include "model/ModelSerialClasses.h"
 #include "model/UserGroup.h"
 #include "support/TempProgramFolder.h"
+#include "support/SourceTree.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString kSkin = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../resources/skin"));
+const QString kSkin = SourceTree::Path(QStringLiteral("resources/skin"));
 
 std::unique_ptr<CUserData> User(const char* name, const char* password, int right7 = 0) {
     auto user = std::make_unique<CUserData>();

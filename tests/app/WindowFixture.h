@@ -8,6 +8,7 @@
 #include "platform/sim/SimSite.h"
 #include "support/TempProgramFolder.h"
 #include "tvwall/TvwallSerialClasses.h"
+#include "support/SourceTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@
 class WindowFixture : public ::testing::Test {
 protected:
     static inline const QString kResources =
-        QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../resources"));
+        SourceTree::Path(QStringLiteral("resources"));
 
     void PrepareFolder(const QByteArray& site) {
         StaticInit::RegisterSerialClasses(kModelSerialClasses);

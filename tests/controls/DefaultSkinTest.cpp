@@ -20,6 +20,7 @@
 #include "controls/VideoCellView.h"
 #include "platform/ravelink/Ravelink.h"
 #include "platform/sim/SimSite.h"
+#include "support/SourceTree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +45,7 @@
 // console, a settings dialog and the loading window are saved as PNG files.
 
 namespace {
-const QString kResources = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../resources"));
+const QString kResources = SourceTree::Path(QStringLiteral("resources"));
 
 class DefaultSkin : public ::testing::Test {
 protected:

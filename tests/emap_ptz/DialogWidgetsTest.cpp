@@ -11,6 +11,7 @@
 #include "model/ModelSerialClasses.h"
 #include "model/VexoLoopGroup.h"
 #include "support/TempProgramFolder.h"
+#include "support/SourceTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,7 +36,7 @@ namespace {
 
 using DialogControls::Find;
 
-const QString kResources = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../resources"));
+const QString kResources = SourceTree::Path(QStringLiteral("resources"));
 
 void Type(QWidget* dialog, int control, const QString& text) { Find<QLineEdit>(dialog, control)->setText(text); }
 void Click(QWidget* dialog, int control) { Find<QPushButton>(dialog, control)->click(); }

@@ -21,6 +21,7 @@
 #include "emap_ptz/PtzPanelRules.h"
 #include "model/TermServer.h"
 #include "support/TempProgramFolder.h"
+#include "support/SourceTree.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ namespace {
 
 using namespace PtzPanelRules;
 
-const QString kResources = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../resources"));
+const QString kResources = SourceTree::Path(QStringLiteral("resources"));
 
 QPoint SkinPlace(const char* key)
 {
