@@ -47,6 +47,7 @@ constexpr int kGiveUpMs = 90000;
 constexpr int kTimedOut = 99;
 constexpr int kAlarmOutPort = 3; // COM4
 constexpr int kModemPort = 6;
+constexpr int kFreePort = 9; // mapped to nothing
 constexpr int kMotionOutput = 2;
 const QString kPhone = QStringLiteral("11122233344");
 const QString kPictureTempSound = QStringLiteral("C:\\sounds\\picturetemp.wav");
@@ -107,6 +108,7 @@ protected:
         params.OPENALARMWND = 1;
         params.FILETYPE = fileType;
         params.LINKAGECOMPORT = kAlarmOutPort;
+        params.KEYBOARDCOMPORT = kFreePort; // the control keyboard's default port is the modem's here
         params.ALARMSOUND[5] = kPictureTempSound;
         params.MAILENABLE = 1;
         params.MAILSERVER = QStringLiteral("127.0.0.1");
