@@ -38,6 +38,7 @@ bool CMainWindowMessages::OnMessage(CMessageEvent& message) {
     case WM_ALARM_POPUP: OnAlarmPopup(message); return true;
     case WM_HEAD_COUNT: OnHeadCount(l); return true;
     case WM_RESTART_SERVER_STREAMS: OnRestartServerStreams(l); return true;
+    case WM_LANG_MESSAGE: m_window.ShowLangMessage(static_cast<unsigned>(w)); return true;
     default: return false;
     }
 }

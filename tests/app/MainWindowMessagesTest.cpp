@@ -114,7 +114,10 @@ protected:
     FakeServices m_window;
     CManualClock m_clock;
     OpenedLinks m_opened;
-    CChannelWorker m_worker{[this](IVideoChannel& channel) { m_opened.Add(channel); }};
+    CChannelWorker m_worker{[this](IVideoChannel& channel) {
+        m_opened.Add(channel);
+        return std::function<void()>();
+    }};
     CRemoteSetupLogin m_login{nullptr};
     CDiskAlarmState m_disk{m_window, m_clock};
     CMainWindowMessages m_router{m_window, m_view, m_worker, m_login, m_disk};

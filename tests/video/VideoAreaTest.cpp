@@ -59,9 +59,11 @@ public:
         m_label = label;
         ++m_labels;
     }
-    void QueryPointTemperature() override {
-        std::lock_guard lock(m_mutex);
-        ++m_queries;
+    std::function<void()> DeferPointQuery() override {
+        return [this] {
+            std::lock_guard lock(m_mutex);
+            ++m_queries;
+        };
     }
     int Queries() const { std::lock_guard lock(m_mutex); return m_queries; }
     int Labels() const { std::lock_guard lock(m_mutex); return m_labels; }
