@@ -4,10 +4,12 @@
 #include "app/DeviceTreeIcons.h"
 #include "app/DeviceTreeView.h"
 #include "app/DiskAlarmState.h"
+#include "app/LiveObjects.h"
 #include "app/MainWindowMessages.h"
 #include "app/RemoteSetupLogin.h"
 #include "app/ZandrelMessages.h"
 #include "common/CurrentUser.h"
+#include "common/MessageReceiver.h"
 #include "common/ManualClock.h"
 #include "common/SysLogWriter.h"
 #include "model/SysParam.h"
@@ -20,12 +22,15 @@
 #include "common/SysLogTestSupport.h"
 #include "support/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -122,6 +127,40 @@ protected:
     CDiskAlarmState m_disk{m_window, m_clock};
     CMainWindowMessages m_router{m_window, m_view, m_worker, m_login, m_disk};
 };
+
+// The main window as the live objects post to it: its messages go to the
+// router under test.
+class RoutedWindow : public CMessageReceiver<QObject> {
+public:
+    explicit RoutedWindow(CMainWindowMessages& router) : m_router(router) {}
+
+protected:
+    bool OnMessage(CMessageEvent& message) override { return m_router.OnMessage(message); }
+
+private:
+    CMainWindowMessages& m_router;
+};
+
+bool MessageBoxShown() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(window))
+            return true;
+    return false;
+}
+
+// A message for the operator from a camera SDK's thread (a snapshot without
+// its right) is posted: the thread makes no widget and does not wait, and
+// the GUI thread shows the message.
+TEST_F(MainWindowMessagesTest, MessagesOfOtherThreadsAreShownByTheGuiThread) {
+    constexpr unsigned kNoRightText = 319;
+    RoutedWindow window(m_router);
+    CLiveObjects live(window, [] { return nullptr; });
+    std::thread([&live] { live.ShowLangMessage(kNoRightText); }).join();
+    EXPECT_FALSE(MessageBoxShown());
+    EXPECT_TRUE(m_window.messages.empty());
+    QCoreApplication::sendPostedEvents(&window);
+    EXPECT_EQ(m_window.messages, std::vector<unsigned>{kNoRightText});
+}
 
 // A link event goes to the channel worker only for a linked channel that
 // the tree still holds.

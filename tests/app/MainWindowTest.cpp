@@ -44,6 +44,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QCursor>
 #include <QDirIterator>
 #include <QMessageBox>
 #include <QEventLoop>
@@ -941,6 +942,99 @@ TEST_F(MainWindow, SelectedTreeItemByKind) {
             EXPECT_EQ(selection.server, CDeviceTreeView::ServerOf(c.item));
             EXPECT_EQ(selection.group, CDeviceTreeView::GroupOf(c.item));
         }
+        }();
+        RequestQuietExit();
+    });
+}
+
+namespace {
+
+CTermCamera* CameraAt(const QString& address, int channel) {
+    CTermServer* server = g_pRecGroup->WalkServers(CTermData::WalkOrder::ServersFirst, [&](CTermServer& s) {
+        return s.m_strAddress == address;
+    });
+    return server ? server->FindCamera(channel) : nullptr;
+}
+
+CVideoChannel* ChannelOf(const CTermCamera* camera) {
+    return static_cast<CVideoChannel*>(camera->m_pChannel.get());
+}
+
+// The longest the calling thread waited for the tree lock in the probes
+// taken so far.
+class TreeLockProbe {
+public:
+    void Take() {
+        QElapsedTimer wait;
+        wait.start();
+        { std::lock_guard lock(CRecGroup::TreeLock()); }
+        m_worstMs = std::max(m_worstMs, wait.elapsed());
+    }
+    qint64 WorstMs() const { return m_worstMs; }
+
+private:
+    qint64 m_worstMs = 0;
+};
+
+} // namespace
+
+// [races] Two thermal cameras answer slowly (one in 3 s) while the GUI
+// thread closes and reopens one of them and the other's link drops: the
+// program's channel worker sets up their temperature links, a cell's
+// mouse thread asks for point temperatures and the walk runs. No thread
+// deadlocks, the GUI thread never waits 50 ms for the tree lock, and the
+// worker still sets up a link afterwards.
+TEST_F(MainWindow, SlowCamerasNeverHoldTheTreeLockFromTheGuiThread) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        CTermCamera* registering = CameraAt(QStringLiteral("192.168.10.12"), 0);
+        CTermCamera* pointed = CameraAt(QStringLiteral("192.168.10.11"), 1);
+        ASSERT_TRUE(registering && pointed);
+        const auto slow = CSimSite::Instance().Server(pointed->m_pServer->m_strName);
+        const auto slower = CSimSite::Instance().Server(registering->m_pServer->m_strName);
+        {
+            std::lock_guard lock(CRecGroup::TreeLock());
+            registering->STREAM = RAVEL_STREAM_THERMAL; // a registration thread per link
+        }
+        slow->SetAnswerDelay(3000);
+        slower->SetAnswerDelay(150);
+        CBackVideo& area = *dialog.VideoArea();
+        const int cell = area.FindCellOfCamera(pointed);
+        ASSERT_GE(cell, 0);
+        CVideoWnd& wnd = *area.Cell(cell);
+        const QPoint inside = wnd.VideoWindow()->geometry().center();
+
+        TreeLockProbe probe;
+        QElapsedTimer stress;
+        stress.start();
+        for (int round = 0; stress.elapsed() < 8000; ++round) {
+            probe.Take();
+            if (round % 40 == 0) {
+                ChannelOf(registering)->OpenChannel(false, false);
+                ChannelOf(registering)->OpenChannel(true, false);
+            }
+            if (round % 400 == 200)
+                slow->DropLink();
+            if (round % 400 == 260)
+                slow->RestoreLink();
+            QCursor::setPos(wnd.mapToGlobal(inside));
+            QMouseEvent move(QEvent::MouseMove, QPointF(inside), QPointF(wnd.mapToGlobal(inside)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&wnd, &move);
+            RunEvents(5);
+        }
+        EXPECT_LT(probe.WorstMs(), 50);
+
+        slow->SetAnswerDelay(0);
+        slower->SetAnswerDelay(0);
+        ChannelOf(registering)->OpenChannel(false, false);
+        ChannelOf(registering)->OpenChannel(true, false);
+        EXPECT_TRUE(WaitFor([&] {
+            probe.Take();
+            return Linked(registering) && ChannelOf(registering)->TemperatureLink().TempOverlay() &&
+                   !ChannelOf(registering)->TemperatureLink().IsOpen();
+        }));
+        EXPECT_LT(probe.WorstMs(), 50);
         }();
         RequestQuietExit();
     });
