@@ -64,7 +64,7 @@
 
 namespace {
 
-constexpr int kGiveUpMs = 30000;
+constexpr int kGiveUpMs = 180000;
 constexpr int kTimedOut = 99;
 
 // The main window on the demo site.

@@ -1,5 +1,7 @@
 #include "ChannelFixture.h"
 
+#include "video/ChannelMessages.h"
+
 #include "platform/ravelink/Ravelink.h"
 #include "platform/sim/SimServer.h"
 #include "platform/sim/SimSite.h"
@@ -62,9 +64,10 @@ TEST_F(ChannelRaceTest, LinksFlapAndEventsArriveWhileChannelsOpenAndClose) {
     std::mt19937 random(7);
     QElapsedTimer timer;
     timer.start();
-    int rounds = 0;
-    // Three seconds, and enough rounds however slow the machine is.
-    while (timer.elapsed() < 3000 || rounds < 100) {
+    // Three seconds, and on until an event of a linked channel reached the
+    // alarm list however slow the machine is (bounded).
+    const auto listed = [&] { return !m_host.alarmList.Seen(WM_ALARM_LIST_ADD).empty(); };
+    while (timer.elapsed() < 3000 || (!listed() && timer.elapsed() < 60000)) {
         const size_t i = random() % channels.size();
         switch (random() % 6) {
         case 0: channels[i]->OpenChannel(false, false); break;
@@ -89,12 +92,11 @@ TEST_F(ChannelRaceTest, LinksFlapAndEventsArriveWhileChannelsOpenAndClose) {
         default: channels[i]->PendingAlarms(); break;
         }
         QCoreApplication::sendPostedEvents();
-        ++rounds;
     }
     injector.request_stop();
     flapper.request_stop();
     injector.join();
     flapper.join();
     QCoreApplication::sendPostedEvents();
-    EXPECT_FALSE(m_host.alarmList.Seen(1339).empty());
+    EXPECT_TRUE(listed());
 }
