@@ -50,7 +50,7 @@ struct CTemperatureLink::ServerLogin {
 CTemperatureLink::CTemperatureLink(CVideoChannel& channel, IChannelHost& host) : m_channel(channel), m_host(host) {}
 
 CTemperatureLink::~CTemperatureLink() {
-    Close();
+    CloseAndWait();
 }
 
 CTemperatureLink::ServerLogin CTemperatureLink::LoginOf(const CVideoChannel& channel) {
@@ -260,19 +260,24 @@ void CTemperatureLink::Logout(int link) {
         RAVEL_ParamLogout(link);
 }
 
-// Waits for the calls begun before the new session; they end after their
-// current library call.
 void CTemperatureLink::Close() {
+    EndSession();
+}
+
+// The calls begun before the new session end after their current library
+// call.
+void CTemperatureLink::CloseAndWait() {
     const uint64_t session = EndSession();
     std::unique_lock lock(m_linkMutex);
-    if (!m_callsBySession.empty() && m_callsBySession.begin()->first < session) {
+    const auto earlierRunning = [this, session] {
+        return !m_callsBySession.empty() && m_callsBySession.begin()->first < session;
+    };
+    if (earlierRunning()) {
         lock.unlock();
-        LockOrder::CheckNoneHeld("waiting for the calls of a closing temperature link");
+        LockOrder::CheckNoneHeld("waiting for the calls of a temperature link");
         lock.lock();
     }
-    m_callEnded.wait(lock, [this, session] {
-        return m_callsBySession.empty() || m_callsBySession.begin()->first >= session;
-    });
+    m_callEnded.wait(lock, [&] { return !earlierRunning(); });
 }
 
 bool CTemperatureLink::RegistrationStarted() const {

@@ -34,13 +34,15 @@ struct sqlite3;
 // across a call to the camera: the link handle is copied under m_linkMutex,
 // the call runs without it, and its result is written back only while the
 // link's session has not changed meanwhile. Close moves the link to a new
-// session, so work of an earlier one never starts again, joins the
-// registration thread, which gives up waiting for the statistics lock when
-// asked to stop, and waits for the calls of earlier sessions still running
-// (each ends after its current library call): after Close no thread of the
-// link touches the channel. A caller that finds the channel under the tree
-// lock takes a deferred call there (DeferOpen, DeferPointQuery) and runs it
-// after letting the lock go; Close waits for it too. The link's locks come
+// session, so work of an earlier one never starts again or writes back,
+// and joins the registration thread, which gives up waiting for the
+// statistics lock when asked to stop; it does not wait for a camera. Calls
+// of the ended session still running finish their current library call and
+// stop. CloseAndWait (and the destructor) also waits for them: after it no
+// thread of the link touches the channel. A caller that finds the channel
+// under the tree lock takes a deferred call there (DeferOpen,
+// DeferPointQuery) and runs it after letting the lock go; CloseAndWait
+// waits for it too. The link's locks come
 // after the tree lock (common/LockOrder.h). The statistics table is under
 // its own lock, taken after g_mtxFlowPoll.
 class CTemperatureLink {
@@ -59,6 +61,8 @@ public:
     std::function<void()> DeferPointQuery();
     // GUI thread: the stream closed or lost its link.
     void Close();
+    // GUI thread: the channel goes.
+    void CloseAndWait();
     // GUI thread: the stream started drawing into a cell. Registers the head
     // counter for a camera of another stream than 0 and the overlay while
     // the link is open.

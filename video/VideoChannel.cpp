@@ -143,6 +143,7 @@ CVideoChannel::CVideoChannel(IChannelHost& host, CTermCamera* camera)
 
 CVideoChannel::~CVideoChannel() {
     m_boxWork.reset(); // its jobs use the recorder and the host
+    m_tempLink->CloseAndWait();
     if (m_talk > 0 && m_host.TalkWithAudioDevice()) {
         RAVEL_ClientStopTalkEx(m_talk);
         m_talk = -1;

@@ -960,42 +960,49 @@ CVideoChannel* ChannelOf(const CTermCamera* camera) {
     return static_cast<CVideoChannel*>(camera->m_pChannel.get());
 }
 
-// The longest the calling thread waited for the tree lock in the probes
-// taken so far.
-class TreeLockProbe {
+// The longest the GUI thread waited in the calls it timed.
+class GuiWaits {
 public:
-    void Take() {
+    void Time(const std::function<void()>& call, qint64& worst) {
         QElapsedTimer wait;
         wait.start();
-        { std::lock_guard lock(CRecGroup::TreeLock()); }
-        m_worstMs = std::max(m_worstMs, wait.elapsed());
+        call();
+        worst = std::max(worst, wait.elapsed());
     }
-    qint64 WorstMs() const { return m_worstMs; }
+    void TreeLock() {
+        Time([] { std::lock_guard lock(CRecGroup::TreeLock()); }, treeLockMs);
+    }
+    // Closes and reopens the channel.
+    void Relink(CVideoChannel& channel) {
+        Time([&] { channel.OpenChannel(false, false); }, closeMs);
+        channel.OpenChannel(true, false);
+    }
 
-private:
-    qint64 m_worstMs = 0;
+    qint64 treeLockMs = 0;
+    qint64 closeMs = 0;
+    qint64 eventsMs = 0; // handling the events of 5 ms, the walk's among them
 };
 
 } // namespace
 
 // [races] Two thermal cameras answer slowly (one in 3 s) while the GUI
-// thread closes and reopens one of them and the other's link drops: the
-// program's channel worker sets up their temperature links, a cell's
-// mouse thread asks for point temperatures and the walk runs. No thread
-// deadlocks, the GUI thread never waits 50 ms for the tree lock, and the
-// worker still sets up a link afterwards.
+// thread closes and reopens their channels: the program's channel worker
+// sets up their temperature links, a cell's mouse thread asks for point
+// temperatures and the walk runs. No thread deadlocks, the GUI thread never
+// waits 50 ms for the tree lock nor waits for a camera's answer when it
+// closes a channel, and the worker still sets up a link afterwards.
 TEST_F(MainWindow, SlowCamerasNeverHoldTheTreeLockFromTheGuiThread) {
     Run([&](CZandrelDlg& dialog) {
         [&] {
         CTermCamera* registering = CameraAt(QStringLiteral("192.168.10.12"), 0);
         CTermCamera* pointed = CameraAt(QStringLiteral("192.168.10.11"), 1);
         ASSERT_TRUE(registering && pointed);
-        const auto slow = CSimSite::Instance().Server(pointed->m_pServer->m_strName);
-        const auto slower = CSimSite::Instance().Server(registering->m_pServer->m_strName);
         {
             std::lock_guard lock(CRecGroup::TreeLock());
             registering->STREAM = RAVEL_STREAM_THERMAL; // a registration thread per link
         }
+        const auto slow = CSimSite::Instance().Server(pointed->m_pServer->m_strName);
+        const auto slower = CSimSite::Instance().Server(registering->m_pServer->m_strName);
         slow->SetAnswerDelay(3000);
         slower->SetAnswerDelay(150);
         CBackVideo& area = *dialog.VideoArea();
@@ -1004,37 +1011,34 @@ TEST_F(MainWindow, SlowCamerasNeverHoldTheTreeLockFromTheGuiThread) {
         CVideoWnd& wnd = *area.Cell(cell);
         const QPoint inside = wnd.VideoWindow()->geometry().center();
 
-        TreeLockProbe probe;
+        GuiWaits waits;
         QElapsedTimer stress;
         stress.start();
-        for (int round = 0; stress.elapsed() < 8000; ++round) {
-            probe.Take();
-            if (round % 40 == 0) {
-                ChannelOf(registering)->OpenChannel(false, false);
-                ChannelOf(registering)->OpenChannel(true, false);
-            }
-            if (round % 400 == 200)
-                slow->DropLink();
-            if (round % 400 == 260)
-                slow->RestoreLink();
+        for (int round = 0; stress.elapsed() < 10000; ++round) {
+            waits.TreeLock();
+            if (round % 40 == 39)
+                waits.Relink(*ChannelOf(registering));
+            if (round % 500 == 499)
+                waits.Relink(*ChannelOf(pointed));
             QCursor::setPos(wnd.mapToGlobal(inside));
             QMouseEvent move(QEvent::MouseMove, QPointF(inside), QPointF(wnd.mapToGlobal(inside)), Qt::NoButton,
                              Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(&wnd, &move);
-            RunEvents(5);
+            waits.Time([] { RunEvents(5); }, waits.eventsMs);
         }
-        EXPECT_LT(probe.WorstMs(), 50);
+        EXPECT_LT(waits.treeLockMs, 50);
+        EXPECT_LT(waits.closeMs, 1000);
+        EXPECT_LT(waits.eventsMs, 1000);
 
         slow->SetAnswerDelay(0);
         slower->SetAnswerDelay(0);
-        ChannelOf(registering)->OpenChannel(false, false);
-        ChannelOf(registering)->OpenChannel(true, false);
+        waits.Relink(*ChannelOf(registering));
         EXPECT_TRUE(WaitFor([&] {
-            probe.Take();
+            waits.TreeLock();
             return Linked(registering) && ChannelOf(registering)->TemperatureLink().TempOverlay() &&
                    !ChannelOf(registering)->TemperatureLink().IsOpen();
         }));
-        EXPECT_LT(probe.WorstMs(), 50);
+        EXPECT_LT(waits.treeLockMs, 50);
         }();
         RequestQuietExit();
     });

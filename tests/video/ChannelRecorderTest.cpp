@@ -550,26 +550,31 @@ TEST_F(ChannelRecorderTest, EndedJpegCaptureIsReopenedForTheNextPicture) {
     EXPECT_EQ(Files(QStringLiteral("*.jpg")).size(), 1);
 }
 
-// [races] Capture starts from the GUI thread and an SDK thread at once:
-// each start replaces the connection before it, so one stays open and the
-// recorder closes it when it goes; a later link drop reaches no recorder.
+// [races] Capture starts from the GUI thread and an SDK thread at once,
+// each connecting for a few milliseconds: each start replaces the
+// connection before it, so one stays open and the recorder closes it when
+// it goes; a later link drop reaches no recorder.
 TEST_F(ChannelRecorderTest, RacingCaptureStartsLeaveOneConnection) {
+    constexpr int kStarts = 40;
+    const auto gate = CSimSite::Instance().Server(QStringLiteral("Gate"));
+    gate->SetAnswerDelay(3);
     CSimCallLog& calls = CSimSite::Instance().CallLog();
     calls.Clear();
     const auto starts = [&] {
-        for (int i = 0; i < 100; ++i)
+        for (int i = 0; i < kStarts; ++i)
             m_recorder->StartJpegCapture();
     };
     std::thread sdk(starts);
     starts();
     sdk.join();
+    gate->SetAnswerDelay(0);
     const auto count = [&](const char* function) { return calls.Calls(QString::fromLatin1(function)).size(); };
-    EXPECT_EQ(count("RAVEL_ClientStartCapture"), 200);
-    EXPECT_EQ(count("RAVEL_ClientStopCapture"), 199);
+    EXPECT_EQ(count("RAVEL_ClientStartCapture"), 2 * kStarts);
+    EXPECT_EQ(count("RAVEL_ClientStopCapture"), 2 * kStarts - 1);
     m_channel->SetRecorder(nullptr);
     m_recorder.reset();
-    EXPECT_EQ(count("RAVEL_ClientStopCapture"), 200);
-    CSimSite::Instance().Server(QStringLiteral("Gate"))->DropLink();
+    EXPECT_EQ(count("RAVEL_ClientStopCapture"), 2 * kStarts);
+    gate->DropLink();
 }
 
 // An alarm-box input on the GUI thread returns at once while the camera's
