@@ -64,9 +64,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir folder;
-    CProgramFolder::SetPath(folder.path());
-    bench::WriteSite(folder.filePath(QStringLiteral("site.ini")), 12);
-    CSimSite::Instance().Load(folder.filePath(QStringLiteral("site.ini")));
+    bench::LoadSite(folder.path(), 12);
     CSysParam param;
     param.LOGSAVE = 0;
     g_pSysParam = &param;
