@@ -1001,15 +1001,22 @@ TEST_F(MainWindow, SlowCamerasNeverHoldTheTreeLockFromTheGuiThread) {
             std::lock_guard lock(CRecGroup::TreeLock());
             registering->STREAM = RAVEL_STREAM_THERMAL; // a registration thread per link
         }
-        const auto slow = CSimSite::Instance().Server(pointed->m_pServer->m_strName);
-        const auto slower = CSimSite::Instance().Server(registering->m_pServer->m_strName);
-        slow->SetAnswerDelay(3000);
-        slower->SetAnswerDelay(150);
         CBackVideo& area = *dialog.VideoArea();
         const int cell = area.FindCellOfCamera(pointed);
         ASSERT_GE(cell, 0);
         CVideoWnd& wnd = *area.Cell(cell);
         const QPoint inside = wnd.VideoWindow()->geometry().center();
+        // The pointed camera's link stays open; shown again, its cell
+        // measures under the mouse.
+        CTemperatureLink& pointedLink = ChannelOf(pointed)->TemperatureLink();
+        ASSERT_TRUE(WaitFor([&] { return Linked(pointed) && pointedLink.IsOpen(); }));
+        ChannelOf(pointed)->ShowInWnd(true, &wnd, false);
+        ASSERT_TRUE(pointedLink.TempOverlay());
+        const auto slow = CSimSite::Instance().Server(pointed->m_pServer->m_strName);
+        const auto slower = CSimSite::Instance().Server(registering->m_pServer->m_strName);
+        slow->SetAnswerDelay(3000);
+        slower->SetAnswerDelay(150);
+        CSimSite::Instance().CallLog().Clear();
 
         GuiWaits waits;
         QElapsedTimer stress;
@@ -1029,6 +1036,10 @@ TEST_F(MainWindow, SlowCamerasNeverHoldTheTreeLockFromTheGuiThread) {
         EXPECT_LT(waits.treeLockMs, 50);
         EXPECT_LT(waits.closeMs, 1000);
         EXPECT_LT(waits.eventsMs, 1000);
+        int pointQueries = 0; // the mouse thread asked the slow camera
+        for (const SimCall& call : CSimSite::Instance().CallLog().Calls(QStringLiteral("RAVEL_ParamCommand")))
+            pointQueries += call.values.value(1) == RAVEL_CMD_SET_POINT;
+        EXPECT_GT(pointQueries, 0);
 
         slow->SetAnswerDelay(0);
         slower->SetAnswerDelay(0);
