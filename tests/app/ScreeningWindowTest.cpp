@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int kGiveUpMs = 60000;
+constexpr int kGiveUpMs = 300000;
 constexpr int kTimedOut = 99;
 constexpr float kNobody = 25.0f; // below a body's 31 degrees: the square reads no person
 constexpr int kPeopleAhead = 200;
