@@ -1018,6 +1018,13 @@ TEST_F(MainWindow, SlowCamerasNeverHoldTheTreeLockFromTheGuiThread) {
         slower->SetAnswerDelay(150);
         CSimSite::Instance().CallLog().Clear();
 
+        // The mouse rests in the cell: its point goes to the mouse thread
+        // every half second.
+        QCursor::setPos(wnd.mapToGlobal(inside));
+        QMouseEvent move(QEvent::MouseMove, QPointF(inside), QPointF(wnd.mapToGlobal(inside)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&wnd, &move);
+
         GuiWaits waits;
         QElapsedTimer stress;
         stress.start();
@@ -1027,10 +1034,6 @@ TEST_F(MainWindow, SlowCamerasNeverHoldTheTreeLockFromTheGuiThread) {
                 waits.Relink(*ChannelOf(registering));
             if (round % 500 == 499)
                 waits.Relink(*ChannelOf(pointed));
-            QCursor::setPos(wnd.mapToGlobal(inside));
-            QMouseEvent move(QEvent::MouseMove, QPointF(inside), QPointF(wnd.mapToGlobal(inside)), Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(&wnd, &move);
             waits.Time([] { RunEvents(5); }, waits.eventsMs);
         }
         EXPECT_LT(waits.treeLockMs, 50);

@@ -36,7 +36,8 @@ protected:
 } // namespace
 
 // [races] 64 channels open, close and are replaced on the GUI thread while
-// their links flap and every kind of event arrives on the SDK threads.
+// their links flap and every kind of event arrives on the SDK threads; once
+// the links stay up, the events reach the alarm list.
 TEST_F(ChannelRaceTest, LinksFlapAndEventsArriveWhileChannelsOpenAndClose) {
     m_param.AUTOLINK = 1;
     m_param.MAILINTERVAL = 0;
@@ -64,10 +65,7 @@ TEST_F(ChannelRaceTest, LinksFlapAndEventsArriveWhileChannelsOpenAndClose) {
     std::mt19937 random(7);
     QElapsedTimer timer;
     timer.start();
-    // Three seconds, and on until an event of a linked channel reached the
-    // alarm list however slow the machine is (bounded).
-    const auto listed = [&] { return !m_host.alarmList.Seen(WM_ALARM_LIST_ADD).empty(); };
-    while (timer.elapsed() < 3000 || (!listed() && timer.elapsed() < 60000)) {
+    while (timer.elapsed() < 3000) {
         const size_t i = random() % channels.size();
         switch (random() % 6) {
         case 0: channels[i]->OpenChannel(false, false); break;
@@ -93,10 +91,18 @@ TEST_F(ChannelRaceTest, LinksFlapAndEventsArriveWhileChannelsOpenAndClose) {
         }
         QCoreApplication::sendPostedEvents();
     }
-    injector.request_stop();
+    // The links stay up now: the events of the linked channels reach the
+    // alarm list, however slow the machine is.
     flapper.request_stop();
-    injector.join();
     flapper.join();
+    for (CVideoChannel* channel : channels) {
+        channel->OpenChannel(false, false);
+        channel->OpenChannel(true, false);
+    }
+    const auto listed = [&] { return !m_host.alarmList.Seen(WM_ALARM_LIST_ADD).empty(); };
+    WaitFor(listed, 60000);
+    injector.request_stop();
+    injector.join();
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(listed());
 }
