@@ -134,7 +134,8 @@ TEST_F(ScreeningWindow, FeverDrivesTheRelaysAndTheCounterLabels) {
         if (!WaitFor(Measuring))
             return;
         latched = ButtonLatched(dialog);
-        thermal = dialog.Commands()->IsThermal(*ScreeningCamera());
+        // the channel worker opens the temperature link after the link
+        thermal = WaitFor([&] { return dialog.Commands()->IsThermal(*ScreeningCamera()); });
         plainThermal = dialog.Commands()->IsThermal(*g_pRecGroup->GetFirstServer()->FindCamera(0));
         LetPass({36.5f, 38.6f});
         bytes = ReadBoard(board, 42 + kRelaysOff.size());
