@@ -25,11 +25,16 @@ void CChannelWorker::Handle(CMessageEvent& message) {
 }
 
 void CChannelWorker::OnLinked(IVideoChannel* channel) {
-    std::lock_guard lock(CRecGroup::TreeLock());
-    if (!g_pRecGroup || !g_pRecGroup->HasChannel(channel))
-        return;
+    std::function<void()> open;
+    {
+        std::lock_guard lock(CRecGroup::TreeLock());
+        if (!g_pRecGroup || !g_pRecGroup->HasChannel(channel))
+            return;
+        open = m_open(*channel);
+    }
     try {
-        m_open(*channel);
+        if (open)
+            open();
     } catch (...) {
         // A failed set-up leaves the channel without its temperature link.
     }

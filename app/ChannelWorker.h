@@ -8,15 +8,18 @@ class IVideoChannel;
 
 // The main window's channel worker: once a channel has linked, it sets up
 // the channel's temperature link, which would block the GUI thread. It
-// touches a channel only under the tree lock and only while the process
-// tree still holds it; whatever the set-up throws is dropped and the worker
-// goes on. Only WM_CHANNEL_WORKER_QUIT ends it (any other message number,
+// finds the channel under the tree lock, only while the process tree still
+// holds it, takes the set-up there and runs it after letting the lock go
+// (the set-up waits on the camera); whatever the set-up throws is dropped
+// and the worker goes on. Only WM_CHANNEL_WORKER_QUIT ends it (any other message number,
 // WM_QUIT included, is ignored). Its queue exists from construction on, so
 // it is ready as soon as it is made.
 class CChannelWorker {
 public:
-    // Opens the channel's temperature link (CVideoChannel::OpenTemperatureLink).
-    using OpenTemperatureLink = std::function<void(IVideoChannel&)>;
+    // Called under the tree lock with a channel of the tree: the opening of
+    // its temperature link, run once the lock is let go; the channel stays
+    // alive until it ran (CTemperatureLink::DeferOpen).
+    using OpenTemperatureLink = std::function<std::function<void()>(IVideoChannel&)>;
 
     explicit CChannelWorker(OpenTemperatureLink open);
 

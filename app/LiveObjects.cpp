@@ -25,6 +25,8 @@
 #include "video/VideoChannel.h"
 #include "video/VideoStream.h"
 
+#include <QThread>
+
 CLiveObjects::CLiveObjects(QObject& mainWindow, FlowDb flowDb) : m_window(mainWindow), m_flowDb(std::move(flowDb)) {}
 
 CLiveObjects::~CLiveObjects() {
@@ -136,8 +138,13 @@ void CLiveObjects::StartParamQuery(CTermServer& server) {
     CServerParamQuery::StartParamQuery(server);
 }
 
+// Another thread (a camera SDK's) posts the message: no widget is made off
+// the GUI thread, and the thread does not wait for the operator.
 void CLiveObjects::ShowLangMessage(unsigned textId) {
-    LangMessageBox(textId);
+    if (QThread::currentThread() == m_window.thread())
+        LangMessageBox(textId);
+    else
+        PostMessage(&m_window, WM_LANG_MESSAGE, static_cast<intptr_t>(textId));
 }
 
 TuvikVLCMediaPlayer::VLCMediaPlayer* CLiveObjects::StreamPlayer() {

@@ -40,6 +40,7 @@ bool CMainWindowMessages::OnMessage(CMessageEvent& message) {
     case WM_HEAD_COUNT: OnHeadCount(l); return true;
     case WM_RESTART_SERVER_STREAMS: OnRestartServerStreams(l); return true;
     case WM_SMS_STATUS: return true; // the sender's status needs no action
+    case WM_LANG_MESSAGE: m_window.ShowLangMessage(static_cast<unsigned>(w)); return true;
     default: return false;
     }
 }

@@ -34,6 +34,6 @@ void CPointTemperature::SetTempLabel(const QRect& label) {
                                               label.top() + label.height());
 }
 
-void CPointTemperature::QueryPointTemperature() {
-    m_channel->TemperatureLink().QueryPointTemperature();
+std::function<void()> CPointTemperature::DeferPointQuery() {
+    return m_channel->TemperatureLink().DeferPointQuery();
 }

@@ -18,7 +18,7 @@ public:
     QSize VideoSize() const override;
     void SetQueryPoint(QPoint videoPoint) override;
     void SetTempLabel(const QRect& label) override;
-    void QueryPointTemperature() override;
+    std::function<void()> DeferPointQuery() override;
 
 private:
     CVideoChannel* m_channel = nullptr;

@@ -254,7 +254,7 @@ void CZandrelDlg::CreateParts() {
         [this](int id, int event, int arg) { OnToolButton(static_cast<unsigned>(id), event, static_cast<unsigned>(arg)); }});
     m_live->SetAlarmSide(*m_alarm, *m_mainScreen);
     m_channelWorker = std::make_unique<CChannelWorker>(
-        [](IVideoChannel& channel) { static_cast<CVideoChannel&>(channel).TemperatureLink().Open(); });
+        [](IVideoChannel& channel) { return static_cast<CVideoChannel&>(channel).TemperatureLink().DeferOpen(); });
     m_remoteLogin = std::make_unique<CRemoteSetupLogin>(this);
     m_diskAlarm = std::make_unique<CDiskAlarmState>(*m_services, DefaultClock());
     m_live->SetAlarmServices(*m_senders, *m_diskAlarm);

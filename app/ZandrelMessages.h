@@ -25,6 +25,7 @@ constexpr uint32_t WM_SERVER_REMOTE_SETUP = 1349;    // CTermServer* / -
 constexpr uint32_t WM_HEAD_COUNT = 1353;             // - / CVideoChannel*
 constexpr uint32_t WM_RESTART_SERVER_STREAMS = 1354; // - / CTermServer*
 constexpr uint32_t WM_AFTER_LOGIN = 1355;            // -
+constexpr uint32_t WM_LANG_MESSAGE = 1356;           // text number (from a thread other than the GUI thread)
 constexpr uint32_t WM_INPUTDEV_KEY = 1524;           // INPUT_KEY_EVENT* / device
 
 // Thread messages of the main window's workers.

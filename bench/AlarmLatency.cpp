@@ -99,9 +99,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // the streams draw text into their frames
     QTemporaryDir folder;
-    CProgramFolder::SetPath(folder.path());
-    bench::WriteSite(folder.filePath(QStringLiteral("site.ini")), 12);
-    CSimSite::Instance().Load(folder.filePath(QStringLiteral("site.ini")));
+    bench::LoadSite(folder.path(), 12);
 
     CSysParam param;
     param.OPENALARMWND = 1;

@@ -9,10 +9,12 @@
 #include "video/VideoChannel.h"
 
 #include "common/MessageReceiver.h"
+#include "common/ProgramFolder.h"
 #include "common/SysLogContext.h"
 #include "model/RecGroup.h"
 #include "model/TermData.h"
 #include "model/TermServer.h"
+#include "platform/sim/SimSite.h"
 #include "platform/surface/ImageVideoSurface.h"
 
 #include <QCoreApplication>
@@ -96,6 +98,14 @@ inline void WriteSite(const QString& path, int frameRate) {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(site);
+}
+
+// The program folder and the simulated site of the benchmark in the folder.
+inline void LoadSite(const QString& folder, int frameRate) {
+    CProgramFolder::SetPath(folder);
+    const QString site = folder + QStringLiteral("/site.ini");
+    WriteSite(site, frameRate);
+    CSimSite::Instance().Load(site);
 }
 
 // A server of a benchmark tree with its cameras "C0".."C<cameras-1>".

@@ -31,9 +31,9 @@ CRecGroup::~CRecGroup()
         SetProcessTree(nullptr);
 }
 
-std::recursive_mutex& CRecGroup::TreeLock()
+CRankedRecursiveLock& CRecGroup::TreeLock()
 {
-    static std::recursive_mutex mutex;
+    static CRankedRecursiveLock mutex(LockRank::Tree);
     return mutex;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Object.h"
+#include "common/RankedMutex.h"
 #include "model/TermData.h"
 
 #include <QString>
@@ -34,7 +35,8 @@ public:
     CRecGroup(const CRecGroup&) = delete;
     CRecGroup& operator=(const CRecGroup&) = delete;
 
-    static std::recursive_mutex& TreeLock();
+    // First in the program's lock order (common/LockOrder.h).
+    static CRankedRecursiveLock& TreeLock();
     // Installs the process tree (or none), under TreeLock().
     static void SetProcessTree(CRecGroup* tree);
     static bool IsServerInTree(const CTermServer* server);

@@ -68,17 +68,26 @@ QPoint CCellMouseThread::VideoPoint(int px, int py, QSize surface, QSize video) 
 }
 
 void CCellMouseThread::Handle(const PointSnapshot& snapshot) {
+    std::function<void()> query;
+    {
+        std::lock_guard lock(CRecGroup::TreeLock());
+        query = Place(snapshot);
+    }
+    if (query)
+        query();
+}
+
+std::function<void()> CCellMouseThread::Place(const PointSnapshot& snapshot) {
     const auto [camera, channel] = CurrentTarget();
-    std::lock_guard lock(CRecGroup::TreeLock());
     if (!camera || !CRecGroup::IsCameraInTree(camera) || camera->m_pChannel.get() != channel)
-        return;
+        return {};
     IPointTemperature* temperature = m_host.PointTemperatureOf(channel);
     if (!temperature || !temperature->PointQueriesOn())
-        return;
+        return {};
     const QSize video = temperature->VideoSize();
     const QSize surface = snapshot.surface.size();
     if (video.width() <= 0 || surface.isEmpty())
-        return;
+        return {};
     const int px = snapshot.point.x() - snapshot.surface.left();
     const int py = snapshot.point.y() - snapshot.surface.top();
     temperature->SetQueryPoint(VideoPoint(px, py, surface, video));
@@ -94,9 +103,10 @@ void CCellMouseThread::Handle(const PointSnapshot& snapshot) {
     const bool inside = snapshot.surface.contains(snapshot.point);
     if (!inside || snapshot.point.y() > snapshot.surface.bottom()) {
         temperature->SetTempLabel(QRect());
-        return;
+        return {};
     }
     temperature->SetTempLabel(LabelRect(px, py, surface.width()));
-    if (now - previous > kMinQueryGapMs)
-        temperature->QueryPointTemperature();
+    if (now - previous <= kMinQueryGapMs)
+        return {};
+    return temperature->DeferPointQuery();
 }

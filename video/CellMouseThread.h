@@ -7,6 +7,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 class CTermCamera;
@@ -17,8 +18,9 @@ class IVideoAreaHost;
 // point into a video pixel, places the temperature label beside it and
 // asks the camera for the temperature there. It works on the channel the
 // cell shows only while it holds the tree lock and finds the channel still
-// in the tree, so a reload never deletes a channel under it. The
-// destructor ends the thread after what was queued.
+// in the tree, so a reload never deletes a channel under it; the question
+// to the camera runs after it let the lock go. The destructor ends the
+// thread after what was queued.
 class CCellMouseThread {
 public:
     // The cell's geometry at the moment of the point, in cell coordinates.
@@ -47,6 +49,8 @@ public:
 
 private:
     void Handle(const PointSnapshot& snapshot);
+    // Under the tree lock: point and label set; the query to run, if any.
+    std::function<void()> Place(const PointSnapshot& snapshot);
 
     struct Target {
         CTermCamera* camera = nullptr;

@@ -43,8 +43,10 @@ constexpr int kTextSwitchStopped = 625;
 constexpr int kTextSwitchRestarted = 627;
 constexpr int kTextSwitchRestartFailed = 628;
 
+} // namespace
+
 // What the files of a channel are named after, copied under the tree lock.
-struct CameraNames {
+struct CChannelRecorder::CameraNames {
     bool found = false;
     QString serverName;
     QString deviceText;
@@ -56,7 +58,7 @@ struct CameraNames {
     CTermCamera::TIMER_RECORD_ENTRY schedule[kWeekScheduleEntries];
 };
 
-CameraNames ReadNames(const CTermCamera* camera) {
+CChannelRecorder::CameraNames CChannelRecorder::ReadNames(const CTermCamera* camera) {
     CameraNames names;
     std::lock_guard lock(CRecGroup::TreeLock());
     if (!camera || !CRecGroup::IsCameraInTree(camera) || !camera->m_pServer)
@@ -73,6 +75,8 @@ CameraNames ReadNames(const CTermCamera* camera) {
     std::copy(std::begin(camera->m_timerRec), std::end(camera->m_timerRec), std::begin(names.schedule));
     return names;
 }
+
+namespace {
 
 int FileType() {
     return g_pSysParam ? g_pSysParam->FILETYPE : 0;
@@ -108,6 +112,7 @@ void CChannelRecorder::SetLocalRecord(bool set, int reasonBit, bool showIcon) {
         return;
     if (set)
         m_channel.Host().DiskAlarmAtRecordStart(m_disks.IsRecordingAllowed());
+    const CameraNames names = ReadNames(m_channel.Camera());
     const int64_t tick = DefaultClock().MonotonicMs();
     int reasons = 0;
     bool started = false;
@@ -122,7 +127,7 @@ void CChannelRecorder::SetLocalRecord(bool set, int reasonBit, bool showIcon) {
         } else {
             if (reasonBit & kAlarmReasons)
                 m_alarmRecordTick = tick;
-            started = m_recordReasons == 0 && m_disks.IsRecordingAllowed() && StartFile(reasonBit);
+            started = m_recordReasons == 0 && m_disks.IsRecordingAllowed() && StartFile(reasonBit, names);
             if (started) {
                 m_fileStartTick = tick;
                 m_recordReasons |= reasonBit;
@@ -172,7 +177,8 @@ void CChannelRecorder::CheckScheduleRecord() {
     const QDateTime now = DefaultClock().LocalNow();
     const bool inSchedule =
         InRecordSchedule(now.time().hour() * 10000 + now.time().minute() * 100, now.date().dayOfWeek());
-    const int alarmHoldMs = ReadNames(m_channel.Camera()).alarmRecordSecs * 1000;
+    const CameraNames names = ReadNames(m_channel.Camera());
+    const int alarmHoldMs = names.alarmRecordSecs * 1000;
     const int64_t tick = DefaultClock().MonotonicMs();
     int reasons = 0;
     {
@@ -182,7 +188,7 @@ void CChannelRecorder::CheckScheduleRecord() {
                 return;
             m_fileStartTick = tick;
             StopFile();
-            if (m_disks.IsRecordingAllowed() && StartFile(kSchedule))
+            if (m_disks.IsRecordingAllowed() && StartFile(kSchedule, names))
                 m_recordReasons = kSchedule;
         } else {
             if (!inSchedule)
@@ -197,7 +203,7 @@ void CChannelRecorder::CheckScheduleRecord() {
             } else if (tick - m_fileStartTick >= PackMs()) {
                 m_fileStartTick = tick;
                 StopFile();
-                if (!m_disks.IsRecordingAllowed() || !StartFile(m_recordReasons))
+                if (!m_disks.IsRecordingAllowed() || !StartFile(m_recordReasons, names))
                     m_recordReasons = 0;
             }
         }
@@ -218,7 +224,7 @@ void CChannelRecorder::SwitchRecordDisk() {
         StopFile();
         if (g_pSysLog)
             g_pSysLog->WriteLog(kLogAlarm, GetLangString(kTextSwitchStopped), uint8_t(names.channel), QString());
-        const bool restarted = m_disks.IsRecordingAllowed() && StartFile(m_recordReasons);
+        const bool restarted = m_disks.IsRecordingAllowed() && StartFile(m_recordReasons, names);
         if (m_disks.IsRecordingAllowed() && g_pSysLog)
             g_pSysLog->WriteLog(kLogAlarm, GetLangString(restarted ? kTextSwitchRestarted : kTextSwitchRestartFailed),
                                 uint8_t(names.channel), m_recordPath);
@@ -241,11 +247,11 @@ int CChannelRecorder::RecordReasons() const {
     return m_recordReasons;
 }
 
-// Under m_recordMutex. Names and registers the file, then starts the
-// library's recording into it; the frame index follows its first frame.
-bool CChannelRecorder::StartFile(int reasons) {
+// Under m_recordMutex, with the names read before it. Names and registers
+// the file, then starts the library's recording into it; the frame index
+// follows its first frame.
+bool CChannelRecorder::StartFile(int reasons, const CameraNames& names) {
     const int stream = m_channel.StreamHandle();
-    const CameraNames names = ReadNames(m_channel.Camera());
     CDiskAdmin::NewFile file;
     if (stream == -1 || !names.found ||
         !m_disks.CreateRecordFile(names.serverName, names.deviceText, names.channel, reasons, file))
@@ -398,12 +404,16 @@ void CChannelRecorder::CaptureLocalPicture() {
     Message(kTextSavedIn, path);
 }
 
+// The camera's names are read first: the tree lock comes before the
+// recorder's own locks.
 int CChannelRecorder::StartJpegCapture() {
     if (!GetUserRight(kRightSnapshot)) {
         Message(kTextNoRight);
         return -2;
     }
-    CloseJpegCapture();
+    const CameraNames names = ReadNames(m_channel.Camera());
+    std::lock_guard capture(m_captureMutex);
+    CloseJpegCaptureLocked();
     const int stream = m_channel.StreamHandle();
     if (stream == -1 || m_channel.LinkState() != 1)
         return -1;
@@ -411,7 +421,6 @@ int CChannelRecorder::StartJpegCapture() {
     int port = 0;
     if (!RAVEL_ClientGetServerAddress(stream, address, &port))
         return -1;
-    const CameraNames names = ReadNames(m_channel.Camera());
     const int handle = RAVEL_ClientStartCapture(
         TextCodec::Encode(names.serverName).constData(), address, TextCodec::Encode(names.user).constData(),
         TextCodec::Encode(names.password).constData(), uint16_t(port), &CChannelRecorder::JpegDataCallback, this);
@@ -428,12 +437,13 @@ bool CChannelRecorder::JpegCaptureOpen() const {
 }
 
 void CChannelRecorder::StopJpegCapture() {
-    CloseJpegCapture();
+    std::lock_guard capture(m_captureMutex);
+    CloseJpegCaptureLocked();
 }
 
-// Closes the connection outside m_jpegMutex: closing waits for a callback
-// that is running, and the callback takes the lock.
-void CChannelRecorder::CloseJpegCapture() {
+// Under m_captureMutex. Closes the connection outside m_jpegMutex: closing
+// waits for a callback that is running, and the callback takes that lock.
+void CChannelRecorder::CloseJpegCaptureLocked() {
     int handle = -1;
     {
         std::lock_guard lock(m_jpegMutex);

@@ -2,6 +2,8 @@
 
 #include "video/IChannelRecorder.h"
 
+#include "common/RankedMutex.h"
+
 #include <QFile>
 #include <QString>
 
@@ -12,6 +14,7 @@
 #include <mutex>
 
 class CDiskAdmin;
+class CTermCamera;
 class CVideoChannel;
 
 // Local recording and snapshots of one live channel: a recording for one or
@@ -23,10 +26,14 @@ class CVideoChannel;
 // Threads: the recording state is under m_recordMutex and may be changed
 // from the GUI thread and the SDK thread of the stream's events. The frame
 // index is written by the SDK's record callback and closed by a stop; both
-// hold m_frameMutex, so a callback never writes to a closed file. JPEG
-// results arrive on the capture connection's thread and are handed to the
-// waiting caller under m_jpegMutex. The destructor stops everything, and
-// after it no SDK callback reaches the object.
+// hold m_frameMutex, so a callback never writes to a closed file. The
+// capture connection is started, replaced and closed under m_captureMutex
+// (GUI and SDK threads may start one at once; each start closes the one
+// before). JPEG results arrive on the capture connection's thread and are
+// handed to the waiting caller under m_jpegMutex. The destructor stops
+// everything, and after it no SDK callback reaches the object. The
+// recorder's locks come after the tree lock and the channel's locks
+// (common/LockOrder.h).
 class CChannelRecorder : public IChannelRecorder {
 public:
     // The main window's side of recording: the record icons, the cell's
@@ -93,8 +100,11 @@ public:
     static void JpegDataCallback(int handle, int channel, const void* data, int length, void* user);
 
 private:
+    struct CameraNames;
+    // Under the tree lock, which comes before the recorder's locks.
+    static CameraNames ReadNames(const CTermCamera* camera);
     bool CanRecord() const;
-    bool StartFile(int reasons);
+    bool StartFile(int reasons, const CameraNames& names);
     struct ServerLogin;
     bool ResolveServer(ServerLogin& login) const;
     void StopFile();
@@ -105,7 +115,7 @@ private:
     void OnFrame(int value, int time, int offset, bool newFile);
     void OnJpeg(const void* data, int length);
     bool CaptureJpeg();
-    void CloseJpegCapture();
+    void CloseJpegCaptureLocked();
     void Message(int textId, const QString& path = QString()) const;
     void LogFailure(const QString& text) const;
     static int64_t NowSeconds();
@@ -114,7 +124,7 @@ private:
     CDiskAdmin& m_disks;
     Hooks m_hooks;
 
-    mutable std::mutex m_recordMutex;
+    mutable CRankedLock m_recordMutex{LockRank::Own};
     int m_recordReasons = 0;
     int64_t m_fileStartTick = 0;
     int64_t m_alarmRecordTick = 0;
@@ -131,6 +141,7 @@ private:
     int m_frameCount = 0;
     int64_t m_frameEndTime = -1; // the end time the index and header hold
 
+    CRankedLock m_captureMutex{LockRank::Own};
     mutable std::mutex m_jpegMutex;
     std::condition_variable m_jpegSignal;
     int m_jpegCapture = -1;

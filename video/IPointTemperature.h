@@ -4,11 +4,14 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 // The point temperature of a thermal channel as the cell's mouse thread
 // uses it: the point to measure, the label in which the overlay prints the
 // value, and the query. Called on the mouse thread while it holds the tree
 // lock and has found the channel still in the tree; the label may also be
-// emptied from the GUI thread.
+// emptied from the GUI thread. The query, which waits on the camera, runs
+// after the lock is let go.
 class IPointTemperature {
 public:
     virtual ~IPointTemperature() = default;
@@ -22,6 +25,8 @@ public:
     virtual void SetQueryPoint(QPoint videoPoint) = 0;
     // Label rectangle in video-surface coordinates; empty hides the label.
     virtual void SetTempLabel(const QRect& label) = 0;
-    // Sends the point and reads its temperature for the overlay.
-    virtual void QueryPointTemperature() = 0;
+    // The query that sends the point and reads its temperature for the
+    // overlay, to run once the tree lock is let go; the channel stays alive
+    // until it ran or was dropped.
+    virtual std::function<void()> DeferPointQuery() = 0;
 };

@@ -7,6 +7,7 @@
 #include "video/VideoChannel.h"
 
 #include "common/Clock.h"
+#include "common/LockOrder.h"
 #include "common/MessageEvent.h"
 #include "common/TextCodec.h"
 #include "model/RecGroup.h"
@@ -19,6 +20,8 @@
 #include <QPainter>
 
 #include <chrono>
+#include <optional>
+#include <utility>
 
 namespace {
 constexpr int kLoginField = 50;
@@ -47,7 +50,7 @@ struct CTemperatureLink::ServerLogin {
 CTemperatureLink::CTemperatureLink(CVideoChannel& channel, IChannelHost& host) : m_channel(channel), m_host(host) {}
 
 CTemperatureLink::~CTemperatureLink() {
-    Close();
+    CloseAndWait();
 }
 
 CTemperatureLink::ServerLogin CTemperatureLink::LoginOf(const CVideoChannel& channel) {
@@ -81,32 +84,70 @@ int CTemperatureLink::OpenCommandLink(const ServerLogin& login) {
 // ---- post-link work -------------------------------------------------------------
 
 void CTemperatureLink::Open() {
-    std::lock_guard open(m_openMutex);
-    EndSession();
-    uint64_t session = 0;
-    {
-        std::lock_guard lock(m_linkMutex);
-        const int stream = m_channel.StreamHandle();
-        if (stream == -1)
-            return;
-        session = m_session;
-        if (!ProbeAndRegister(session, stream))
-            return;
-    }
+    std::optional<Call> call;
+    const uint64_t session = EndSession(&call);
+    const int stream = m_channel.StreamHandle();
+    if (stream == -1 || !Probe(session, stream))
+        return;
     ReadServerState(session);
 }
 
-// Closes the link and joins the registration thread of the session that
-// ends; the join waits outside the link lock, which the thread takes last.
-void CTemperatureLink::EndSession() {
-    std::jthread registration;
+std::function<void()> CTemperatureLink::DeferOpen() {
+    return Defer(&CTemperatureLink::Open);
+}
+
+std::function<void()> CTemperatureLink::DeferPointQuery() {
+    return Defer(&CTemperatureLink::QueryPointTemperature);
+}
+
+std::function<void()> CTemperatureLink::Defer(void (CTemperatureLink::*call)()) {
+    std::lock_guard lock(m_linkMutex);
+    auto begun = std::make_shared<Call>(BeginCallLocked());
+    return [this, call, begun] { (this->*call)(); };
+}
+
+CTemperatureLink::Call CTemperatureLink::BeginCallLocked() {
+    ++m_callsBySession[m_session];
+    return Call(*this, m_session);
+}
+
+void CTemperatureLink::EndCall(uint64_t session) {
     {
         std::lock_guard lock(m_linkMutex);
-        ++m_session;
-        CloseLinkLocked();
+        const auto calls = m_callsBySession.find(session);
+        if (--calls->second == 0)
+            m_callsBySession.erase(calls);
+    }
+    m_callEnded.notify_all();
+}
+
+CTemperatureLink::Call::~Call() {
+    if (m_link)
+        m_link->EndCall(m_session);
+}
+
+// Moves the link to a new session (its number; with the caller's call begun
+// in it when asked), closes the link and joins the registration thread of
+// the session that ends, outside the link lock, which the thread takes.
+uint64_t CTemperatureLink::EndSession(std::optional<Call>* call) {
+    std::jthread registration;
+    uint64_t session = 0;
+    int link = -1;
+    {
+        std::lock_guard lock(m_linkMutex);
+        session = ++m_session;
+        link = TakeLinkLocked();
         m_bTempOverlay = false;
         registration = std::move(m_thread);
+        if (call)
+            call->emplace(BeginCallLocked());
     }
+    Logout(link);
+    if (registration.joinable()) {
+        LockOrder::CheckNoneHeld("joining the registration thread");
+        registration = {};
+    }
+    return session;
 }
 
 bool CTemperatureLink::SessionIs(uint64_t session) const {
@@ -114,31 +155,44 @@ bool CTemperatureLink::SessionIs(uint64_t session) const {
     return m_session == session;
 }
 
-// Under m_linkMutex. False when the command link could not be opened.
-bool CTemperatureLink::ProbeAndRegister(uint64_t session, int stream) {
+// Opens the command link and probes the camera without the link lock; the
+// link is kept only while the session has not changed. False when no link
+// was kept for the session (the post-link reads are then left out).
+bool CTemperatureLink::Probe(uint64_t session, int stream) {
     const ServerLogin login = LoginOf(m_channel);
-    m_hTempLink = OpenCommandLink(login);
-    if (m_hTempLink == -1)
+    const int link = OpenCommandLink(login);
+    if (link == -1)
         return false;
-    m_linkOpen = true;
     int unit = 0;
-    RAVEL_ParamCommand(m_hTempLink, RAVEL_CMD_GET_TEMP_UNIT, login.channel, &unit);
-    m_nTempUnit = unit;
+    RAVEL_ParamCommand(link, RAVEL_CMD_GET_TEMP_UNIT, login.channel, &unit);
     int capability = kCapabilityPreset;
     const bool capable =
-        RAVEL_ParamCommand(m_hTempLink, RAVEL_CMD_TEMP_CAPABILITY, login.channel, &capability) && capability == kCapable;
-    m_nThermal = capable ? 1 : 0;
-    if (!capable) {
-        CloseLinkLocked();
-        return true;
+        RAVEL_ParamCommand(link, RAVEL_CMD_TEMP_CAPABILITY, login.channel, &capability) && capability == kCapable;
+    bool current = false;
+    {
+        std::lock_guard lock(m_linkMutex);
+        current = m_session == session;
+        if (current) {
+            m_nTempUnit = unit;
+            m_cameraChannel = login.channel;
+            m_nThermal = capable ? 1 : 0;
+            if (capable) {
+                m_hTempLink = link;
+                m_linkOpen = true;
+                if (login.streamKind != 0)
+                    m_thread = std::jthread(
+                        [this, session, stream](std::stop_token stop) { Register(stop, session, stream); });
+                else
+                    // The link stays open: the overlay shows the point temperature also
+                    // when the picture started before the link opened.
+                    m_bTempOverlay =
+                        RAVEL_ClientSetDrawCallback(stream, &CTemperatureLink::DrawOverlayCallback, this) != 0;
+            }
+        }
     }
-    if (login.streamKind != 0)
-        m_thread = std::jthread([this, session, stream](std::stop_token stop) { Register(stop, session, stream); });
-    else
-        // The link stays open: the overlay shows the point temperature also
-        // when the picture started before the link opened.
-        m_bTempOverlay = RAVEL_ClientSetDrawCallback(stream, &CTemperatureLink::DrawOverlayCallback, this) != 0;
-    return true;
+    if (!current || !capable)
+        Logout(link);
+    return current;
 }
 
 // Device text, then PTZ delay, outputs and the clock, each only after the
@@ -176,12 +230,14 @@ void CTemperatureLink::Register(std::stop_token stop, uint64_t session, int stre
         CreateStatTable(login.serverName);
         g_mtxFlowPoll.unlock();
     }
-    std::lock_guard lock(m_linkMutex);
-    if (session != m_session || m_hTempLink == -1)
-        return;
-    RAVEL_ParamLogout(m_hTempLink);
-    m_hTempLink = -1;
-    m_linkOpen = false;
+    int link = -1;
+    {
+        std::lock_guard lock(m_linkMutex);
+        if (session != m_session)
+            return;
+        link = TakeLinkLocked();
+    }
+    Logout(link);
 }
 
 // Tries again until the lock is free, giving up when asked to stop.
@@ -200,17 +256,34 @@ void CTemperatureLink::CreateStatTable(const QString& serverName) {
     m_statTable.CreateTable();
 }
 
-// Under m_linkMutex.
-void CTemperatureLink::CloseLinkLocked() {
-    if (m_hTempLink != -1)
-        RAVEL_ParamLogout(m_hTempLink);
-    m_hTempLink = -1;
+int CTemperatureLink::TakeLinkLocked() {
     m_linkOpen = false;
+    return std::exchange(m_hTempLink, -1);
+}
+
+void CTemperatureLink::Logout(int link) {
+    if (link != -1)
+        RAVEL_ParamLogout(link);
 }
 
 void CTemperatureLink::Close() {
     EndSession();
-    std::lock_guard open(m_openMutex); // an Open in progress ends first
+}
+
+// The calls begun before the new session end after their current library
+// call.
+void CTemperatureLink::CloseAndWait() {
+    const uint64_t session = EndSession();
+    std::unique_lock lock(m_linkMutex);
+    const auto earlierRunning = [this, session] {
+        return !m_callsBySession.empty() && m_callsBySession.begin()->first < session;
+    };
+    if (earlierRunning()) {
+        lock.unlock();
+        LockOrder::CheckNoneHeld("waiting for the calls of a temperature link");
+        lock.lock();
+    }
+    m_callEnded.wait(lock, [&] { return !earlierRunning(); });
 }
 
 bool CTemperatureLink::RegistrationStarted() const {
@@ -228,14 +301,32 @@ void CTemperatureLink::OnDisplayStarted(int stream) {
 
 // ---- temperature commands ----------------------------------------------------------
 
+// The link is copied under its lock and asked without it; the answer is
+// kept only while the same link of the same session is open.
 void CTemperatureLink::QueryPointTemperature() {
-    std::lock_guard lock(m_linkMutex);
-    if (m_hTempLink == -1 || !m_bTempOverlay)
-        return;
-    const int channel = m_channel.Camera()->m_nChannel;
+    int link = -1;
+    int channel = 0;
+    uint64_t session = 0;
+    std::optional<Call> call;
+    {
+        std::lock_guard lock(m_linkMutex);
+        if (m_hTempLink == -1 || !m_bTempOverlay)
+            return;
+        link = m_hTempLink;
+        channel = m_cameraChannel;
+        session = m_session;
+        call.emplace(BeginCallLocked());
+    }
     RAVEL_POINT_TEMP point = PointQuery();
-    m_bTempOverlay = RAVEL_ParamCommand(m_hTempLink, RAVEL_CMD_SET_POINT, channel, &point) != 0;
-    if (!m_bTempOverlay || !RAVEL_ParamCommand(m_hTempLink, RAVEL_CMD_GET_POINT_TEMP, channel, &point))
+    const bool pointSet = RAVEL_ParamCommand(link, RAVEL_CMD_SET_POINT, channel, &point) != 0;
+    const bool measured = pointSet && RAVEL_ParamCommand(link, RAVEL_CMD_GET_POINT_TEMP, channel, &point) != 0;
+    {
+        std::lock_guard lock(m_linkMutex);
+        if (m_session != session || m_hTempLink != link)
+            return;
+        m_bTempOverlay = pointSet;
+    }
+    if (!measured)
         return;
     std::lock_guard overlay(m_overlayMutex);
     m_pointQuery = point;

@@ -22,6 +22,7 @@
 #include "common/SysLogWriter.h"
 #include "common/TextCodec.h"
 #include "common/TimeText.h"
+#include "common/WorkerThread.h"
 #include "model/IVideoStream.h"
 #include "model/RecGroup.h"
 #include "model/ScheduleMatch.h"
@@ -84,6 +85,31 @@ QString NeighbourAddress(const QString& address) {
     return ok ? address.left(dot + 1) + QString::number(last + 1) : QString();
 }
 
+// The login of the camera's server, copied under the tree lock for a call
+// from a thread other than the GUI thread; found false once the camera left
+// the tree.
+struct ServerLogin {
+    bool found = false;
+    QByteArray name;
+    QByteArray user;
+    QByteArray password;
+    uint8_t channel = 0;
+};
+
+ServerLogin LoginOf(const CTermCamera* camera) {
+    ServerLogin login;
+    std::lock_guard lock(CRecGroup::TreeLock());
+    if (!CRecGroup::IsCameraInTree(camera) || !camera->m_pServer)
+        return login;
+    const CTermServer& server = *camera->m_pServer;
+    login.found = true;
+    login.name = Field(server.m_strName);
+    login.user = Field(server.m_strUser);
+    login.password = Field(server.m_strPassword);
+    login.channel = static_cast<uint8_t>(camera->m_nChannel);
+    return login;
+}
+
 bool LogOn() {
     return g_pSysParam && g_pSysParam->LOGSAVE && g_pSysLog;
 }
@@ -98,12 +124,26 @@ struct CVideoChannel::EventContext {
     int smsBits = 0;
 };
 
+// The picture and mail of an alarm-box input, which wait on the camera.
+struct CVideoChannel::BoxAlarmJob {
+    EventContext ctx;
+    int input = 0;
+    QString text;
+    bool mail = false;
+};
+
+namespace {
+constexpr uint32_t WM_BOX_ALARM_JOB = 1;
+}
+
 CVideoChannel::CVideoChannel(IChannelHost& host, CTermCamera* camera)
     : m_host(host), m_camera(camera), m_tempLink(std::make_unique<CTemperatureLink>(*this, host)) {
     ClearMailTicks();
 }
 
 CVideoChannel::~CVideoChannel() {
+    m_boxWork.reset(); // its jobs use the recorder and the host
+    m_tempLink->CloseAndWait();
     if (m_talk > 0 && m_host.TalkWithAudioDevice()) {
         RAVEL_ClientStopTalkEx(m_talk);
         m_talk = -1;
@@ -846,15 +886,14 @@ void CVideoChannel::SetAlarmOutput(int output, int on) {
 }
 
 bool CVideoChannel::ReadAlarmOutputs() {
-    const CTermServer* server = m_camera->m_pServer;
+    const ServerLogin login = LoginOf(m_camera);
     char address[RAVEL_ADDRESS_SIZE] = {};
     int port = 0;
-    if (!server || !RAVEL_ClientGetServerAddress(m_stream, address, &port))
+    if (!login.found || !RAVEL_ClientGetServerAddress(m_stream, address, &port))
         return false;
     uint8_t state[4] = {};
-    if (!RAVEL_ClientGetAlarmOutputs(Field(server->m_strName).constData(), address,
-                                     Field(server->m_strUser).constData(), Field(server->m_strPassword).constData(),
-                                     state, static_cast<uint16_t>(port)))
+    if (!RAVEL_ClientGetAlarmOutputs(login.name.constData(), address, login.user.constData(),
+                                     login.password.constData(), state, static_cast<uint16_t>(port)))
         return false;
     {
         std::lock_guard lock(m_stateMutex);
@@ -1017,15 +1056,14 @@ int CVideoChannel::SetPtzAddress(int ptzAddress) {
 }
 
 bool CVideoChannel::ReadServerPtzDelay() {
-    const CTermServer* server = m_camera->m_pServer;
+    const ServerLogin login = LoginOf(m_camera);
     char address[RAVEL_ADDRESS_SIZE] = {};
     int port = 0;
-    if (!server || !RAVEL_ClientGetServerAddress(m_stream, address, &port))
+    if (!login.found || !RAVEL_ClientGetServerAddress(m_stream, address, &port))
         return false;
     char text[RAVEL_PTZ_TEXT_SIZE] = {};
-    if (!RAVEL_ClientGetPTZText(Field(server->m_strName).constData(), address,
-                                static_cast<uint8_t>(m_camera->m_nChannel), Field(server->m_strUser).constData(),
-                                Field(server->m_strPassword).constData(), text, static_cast<uint16_t>(port)))
+    if (!RAVEL_ClientGetPTZText(login.name.constData(), address, login.channel, login.user.constData(),
+                                login.password.constData(), text, static_cast<uint16_t>(port)))
         return false;
     m_serverPtzDelay = ParseDelay(QByteArray(text));
     return true;
@@ -1419,15 +1457,31 @@ void CVideoChannel::OnAlarmBoxInput(int input) {
         return;
     if (ctx.s.boxRecord[input])
         Record(8, true);
-    if (ctx.s.boxSnap[input] || MailDue(m_boxMailTick[input], ctx.s.boxMail[input]))
-        Snapshot(-1);
-    if (MailDue(m_boxMailTick[input], ctx.s.boxMail[input])) {
-        if (m_recorder)
-            m_recorder->WaitJpegStored(kMailJpegWaitMs);
-        Mail(ctx, m_boxMailTick[input], ctx.s.boxMail[input], text, false);
-    }
+    const bool mail = MailDue(m_boxMailTick[input], ctx.s.boxMail[input]);
+    if (ctx.s.boxSnap[input] || mail)
+        PostBoxAlarmJob(std::make_unique<BoxAlarmJob>(BoxAlarmJob{ctx, input, text, mail}));
     if (ICellView* cell = AttachedCell())
         cell->StartAlarmIcon();
+}
+
+// The picture and mail run on the channel's box-alarm thread, made on the
+// first job, so that the GUI thread never waits for them.
+void CVideoChannel::PostBoxAlarmJob(std::unique_ptr<BoxAlarmJob> job) {
+    if (!m_boxWork)
+        m_boxWork = std::make_unique<CWorkerThread>([this](CMessageEvent& message) {
+            if (const auto posted = message.TakePayload<BoxAlarmJob>())
+                RunBoxAlarmJob(*posted);
+        });
+    m_boxWork->Post(WM_BOX_ALARM_JOB, 0, 0, std::move(job));
+}
+
+void CVideoChannel::RunBoxAlarmJob(BoxAlarmJob& job) {
+    Snapshot(-1);
+    if (!job.mail)
+        return;
+    if (m_recorder)
+        m_recorder->WaitJpegStored(kMailJpegWaitMs);
+    Mail(job.ctx, m_boxMailTick[job.input], job.ctx.s.boxMail[job.input], job.text, false);
 }
 
 int CVideoChannel::RecordReasons() const {

@@ -2,6 +2,8 @@
 
 #include "model/IVideoChannel.h"
 
+#include "common/RankedMutex.h"
+
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -13,6 +15,7 @@
 #include <mutex>
 
 class CTemperatureLink;
+class CWorkerThread;
 class CTermCamera;
 class ICellView;
 class IChannelHost;
@@ -100,6 +103,8 @@ public:
     // ---- alarms ----
     void OnDeviceEvent(int type, int value);
     // GUI thread: an input of the server's alarm box (-1: show the camera).
+    // Its picture and mail, which wait on the camera, run on a thread of the
+    // channel's own, ended first when the channel goes.
     void OnAlarmBoxInput(int input);
     void Arm() { m_armed = true; }
     void Disarm() { m_armed = false; }
@@ -216,6 +221,7 @@ public:
 
 private:
     struct EventContext;
+    struct BoxAlarmJob;
 
     // open and close
     void Open(bool quiet);
@@ -272,6 +278,8 @@ private:
     static void SnapshotNeighbourStream(const QString& serverAddress);
     bool CapturePicture(int stream, const EventContext& ctx, int channel, QString& path);
     static QString RegionText(int value);
+    void PostBoxAlarmJob(std::unique_ptr<BoxAlarmJob> job);
+    void RunBoxAlarmJob(BoxAlarmJob& job);
 
     IChannelHost& m_host;
     CTermCamera* const m_camera;
@@ -290,7 +298,7 @@ private:
 
     // Shared with the SDK thread of the stream; what every second reads
     // first, beside the lock.
-    mutable std::mutex m_stateMutex;
+    mutable CRankedLock m_stateMutex{LockRank::Channel};
     uint64_t m_alarmPending = 0;
     Countdown m_noPerson;
     Countdown m_schedule;
@@ -331,8 +339,9 @@ private:
     int m_lostRecordReasons = 0;
     int m_ptzProtocol = 0;
     int m_ptzDelay = 0;
-    int m_serverPtzDelay = 0;
+    std::atomic<int> m_serverPtzDelay{0}; // written by the channel worker
     std::function<void(bool)> m_onLinkState;
 
     std::unique_ptr<CTemperatureLink> m_tempLink;
+    std::unique_ptr<CWorkerThread> m_boxWork; // alarm-box pictures and mail
 };

@@ -14,6 +14,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 
 namespace {
@@ -121,6 +122,8 @@ int CSimServer::CheckLogin(const QString& user, const QString& password) const {
 bool CSimServer::WaitForAnswer(std::stop_token stop) {
     std::unique_lock lock(m_mutex);
     m_answerGate.wait(lock, stop, [this] { return !m_holdAnswers || m_shutdown; });
+    if (m_answerDelayMs > 0)
+        m_answerGate.wait_for(lock, stop, std::chrono::milliseconds(m_answerDelayMs), [this] { return m_shutdown; });
     return !stop.stop_requested() && !m_shutdown;
 }
 
@@ -199,6 +202,11 @@ void CSimServer::HoldAnswers(bool hold) {
         m_holdAnswers = hold;
     }
     m_answerGate.notify_all();
+}
+
+void CSimServer::SetAnswerDelay(int ms) {
+    std::lock_guard lock(m_mutex);
+    m_answerDelayMs = ms;
 }
 
 void CSimServer::SetPersonTemperature(int channel, int person, float celsius) {

@@ -93,6 +93,9 @@ public:
     void RefuseLogin(int code);
     // Held answers: every request waits until released (or the site is unloaded).
     void HoldAnswers(bool hold);
+    // A slow device: every request is answered that many milliseconds late
+    // (0: at once).
+    void SetAnswerDelay(int ms);
     void SetPersonTemperature(int channel, int person, float celsius);
     QList<SimPerson> VisiblePeople(int channel) const;
     // Bytes the device on serial port `port` sends.
@@ -178,6 +181,7 @@ private:
     bool m_linkUp = true;
     uint64_t m_linkGeneration = 0;
     bool m_holdAnswers = false;
+    int m_answerDelayMs = 0;
     bool m_shutdown = false;
     int m_loginRefusal = 0;
     int64_t m_timeOffsetMs = 0;

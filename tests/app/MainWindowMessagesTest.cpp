@@ -4,11 +4,13 @@
 #include "app/DeviceTreeIcons.h"
 #include "app/DeviceTreeView.h"
 #include "app/DiskAlarmState.h"
+#include "app/LiveObjects.h"
 #include "app/RecordRestartList.h"
 #include "app/MainWindowMessages.h"
 #include "app/RemoteSetupLogin.h"
 #include "app/ZandrelMessages.h"
 #include "common/CurrentUser.h"
+#include "common/MessageReceiver.h"
 #include "common/ManualClock.h"
 #include "common/SysLogWriter.h"
 #include "model/SysParam.h"
@@ -21,12 +23,15 @@
 #include "common/SysLogTestSupport.h"
 #include "support/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -115,12 +120,49 @@ protected:
     FakeServices m_window;
     CManualClock m_clock;
     OpenedLinks m_opened;
-    CChannelWorker m_worker{[this](IVideoChannel& channel) { m_opened.Add(channel); }};
+    CChannelWorker m_worker{[this](IVideoChannel& channel) {
+        m_opened.Add(channel);
+        return std::function<void()>();
+    }};
     CRemoteSetupLogin m_login{nullptr};
     CDiskAlarmState m_disk{m_window, m_clock};
     CRecordRestartList m_restarts;
     CMainWindowMessages m_router{m_window, m_view, m_worker, m_login, m_disk, m_restarts};
 };
+
+// The main window as the live objects post to it: its messages go to the
+// router under test.
+class RoutedWindow : public CMessageReceiver<QObject> {
+public:
+    explicit RoutedWindow(CMainWindowMessages& router) : m_router(router) {}
+
+protected:
+    bool OnMessage(CMessageEvent& message) override { return m_router.OnMessage(message); }
+
+private:
+    CMainWindowMessages& m_router;
+};
+
+bool MessageBoxShown() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(window))
+            return true;
+    return false;
+}
+
+// A message for the operator from a camera SDK's thread (a snapshot without
+// its right) is posted: the thread makes no widget and does not wait, and
+// the GUI thread shows the message.
+TEST_F(MainWindowMessagesTest, MessagesOfOtherThreadsAreShownByTheGuiThread) {
+    constexpr unsigned kNoRightText = 319;
+    RoutedWindow window(m_router);
+    CLiveObjects live(window, [] { return nullptr; });
+    std::thread([&live] { live.ShowLangMessage(kNoRightText); }).join();
+    EXPECT_FALSE(MessageBoxShown());
+    EXPECT_TRUE(m_window.messages.empty());
+    QCoreApplication::sendPostedEvents(&window);
+    EXPECT_EQ(m_window.messages, std::vector<unsigned>{kNoRightText});
+}
 
 // A link event goes to the channel worker only for a linked channel that
 // the tree still holds.

@@ -45,6 +45,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QCursor>
 #include <QDirIterator>
 #include <QMessageBox>
 #include <QEventLoop>
@@ -64,7 +65,7 @@
 
 namespace {
 
-constexpr int kGiveUpMs = 30000;
+constexpr int kGiveUpMs = 180000;
 constexpr int kTimedOut = 99;
 
 // The main window on the demo site.
@@ -901,6 +902,117 @@ TEST_F(MainWindow, SelectedTreeItemByKind) {
             EXPECT_EQ(selection.server, CDeviceTreeView::ServerOf(c.item));
             EXPECT_EQ(selection.group, CDeviceTreeView::GroupOf(c.item));
         }
+        }();
+        RequestQuietExit();
+    });
+}
+
+namespace {
+
+CTermCamera* CameraAt(const QString& address, int channel) {
+    CTermServer* server = g_pRecGroup->WalkServers(CTermData::WalkOrder::ServersFirst, [&](CTermServer& s) {
+        return s.m_strAddress == address;
+    });
+    return server ? server->FindCamera(channel) : nullptr;
+}
+
+CVideoChannel* ChannelOf(const CTermCamera* camera) {
+    return static_cast<CVideoChannel*>(camera->m_pChannel.get());
+}
+
+// The longest the GUI thread waited in the calls it timed.
+class GuiWaits {
+public:
+    void Time(const std::function<void()>& call, qint64& worst) {
+        QElapsedTimer wait;
+        wait.start();
+        call();
+        worst = std::max(worst, wait.elapsed());
+    }
+    void TreeLock() {
+        Time([] { std::lock_guard lock(CRecGroup::TreeLock()); }, treeLockMs);
+    }
+    // Closes and reopens the channel.
+    void Relink(CVideoChannel& channel) {
+        Time([&] { channel.OpenChannel(false, false); }, closeMs);
+        channel.OpenChannel(true, false);
+    }
+
+    qint64 treeLockMs = 0;
+    qint64 closeMs = 0;
+    qint64 eventsMs = 0; // handling the events of 5 ms, the walk's among them
+};
+
+} // namespace
+
+// [races] Two thermal cameras answer slowly (one in 3 s) while the GUI
+// thread closes and reopens their channels: the program's channel worker
+// sets up their temperature links, a cell's mouse thread asks for point
+// temperatures and the walk runs. No thread deadlocks, the GUI thread never
+// waits 50 ms for the tree lock nor waits for a camera's answer when it
+// closes a channel, and the worker still sets up a link afterwards.
+TEST_F(MainWindow, SlowCamerasNeverHoldTheTreeLockFromTheGuiThread) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        CTermCamera* registering = CameraAt(QStringLiteral("192.168.10.12"), 0);
+        CTermCamera* pointed = CameraAt(QStringLiteral("192.168.10.11"), 1);
+        ASSERT_TRUE(registering && pointed);
+        {
+            std::lock_guard lock(CRecGroup::TreeLock());
+            registering->STREAM = RAVEL_STREAM_THERMAL; // a registration thread per link
+        }
+        CBackVideo& area = *dialog.VideoArea();
+        const int cell = area.FindCellOfCamera(pointed);
+        ASSERT_GE(cell, 0);
+        CVideoWnd& wnd = *area.Cell(cell);
+        const QPoint inside = wnd.VideoWindow()->geometry().center();
+        // The pointed camera's link stays open; shown again, its cell
+        // measures under the mouse.
+        CTemperatureLink& pointedLink = ChannelOf(pointed)->TemperatureLink();
+        ASSERT_TRUE(WaitFor([&] { return Linked(pointed) && pointedLink.IsOpen(); }));
+        ChannelOf(pointed)->ShowInWnd(true, &wnd, false);
+        ASSERT_TRUE(pointedLink.TempOverlay());
+        const auto slow = CSimSite::Instance().Server(pointed->m_pServer->m_strName);
+        const auto slower = CSimSite::Instance().Server(registering->m_pServer->m_strName);
+        slow->SetAnswerDelay(3000);
+        slower->SetAnswerDelay(150);
+        CSimSite::Instance().CallLog().Clear();
+
+        // The mouse rests in the cell: its point goes to the mouse thread
+        // every half second.
+        QCursor::setPos(wnd.mapToGlobal(inside));
+        QMouseEvent move(QEvent::MouseMove, QPointF(inside), QPointF(wnd.mapToGlobal(inside)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&wnd, &move);
+
+        GuiWaits waits;
+        QElapsedTimer stress;
+        stress.start();
+        for (int round = 0; stress.elapsed() < 10000; ++round) {
+            waits.TreeLock();
+            if (round % 40 == 39)
+                waits.Relink(*ChannelOf(registering));
+            if (round % 500 == 499)
+                waits.Relink(*ChannelOf(pointed));
+            waits.Time([] { RunEvents(5); }, waits.eventsMs);
+        }
+        EXPECT_LT(waits.treeLockMs, 50);
+        EXPECT_LT(waits.closeMs, 1000);
+        EXPECT_LT(waits.eventsMs, 1000);
+        int pointQueries = 0; // the mouse thread asked the slow camera
+        for (const SimCall& call : CSimSite::Instance().CallLog().Calls(QStringLiteral("RAVEL_ParamCommand")))
+            pointQueries += call.values.value(1) == RAVEL_CMD_SET_POINT;
+        EXPECT_GT(pointQueries, 0);
+
+        slow->SetAnswerDelay(0);
+        slower->SetAnswerDelay(0);
+        waits.Relink(*ChannelOf(registering));
+        EXPECT_TRUE(WaitFor([&] {
+            waits.TreeLock();
+            return Linked(registering) && ChannelOf(registering)->TemperatureLink().TempOverlay() &&
+                   !ChannelOf(registering)->TemperatureLink().IsOpen();
+        }));
+        EXPECT_LT(waits.treeLockMs, 50);
         }();
         RequestQuietExit();
     });

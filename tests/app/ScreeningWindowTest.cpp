@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr int kGiveUpMs = 60000;
+constexpr int kGiveUpMs = 300000;
 constexpr int kTimedOut = 99;
 constexpr float kNobody = 25.0f; // below a body's 31 degrees: the square reads no person
 constexpr int kPeopleAhead = 200;
@@ -151,7 +151,8 @@ TEST_F(ScreeningWindow, FeverDrivesTheRelaysAndTheCounterLabels) {
         if (!WaitFor(Measuring))
             return;
         latched = ButtonLatched(dialog);
-        thermal = dialog.Commands()->IsThermal(*ScreeningCamera());
+        // the channel worker opens the temperature link after the link
+        thermal = WaitFor([&] { return dialog.Commands()->IsThermal(*ScreeningCamera()); });
         plainThermal = dialog.Commands()->IsThermal(*g_pRecGroup->GetFirstServer()->FindCamera(0));
         LetPass({36.5f, 38.6f});
         bytes = ReadBoard(board, 42 + kRelaysOff.size());

@@ -71,10 +71,11 @@ protected:
 TEST_F(WorkerThreadsTest, ChannelWorkerOpensTemperatureLinksUntilItsQuitMessage) {
     constexpr uint32_t kWmQuit = 0x0012;
     CChannelWorker worker([this](IVideoChannel& channel) {
-        const std::string name = NameOf(channel);
-        m_seen.Add(name);
-        if (name == "h")
-            throw std::runtime_error("the camera refused the link");
+        return [this, name = NameOf(channel)] {
+            m_seen.Add(name);
+            if (name == "h")
+                throw std::runtime_error("the camera refused the link");
+        };
     });
     FakeChannel outsider("x", nullptr);
     worker.Post(kWmQuit);

@@ -267,12 +267,19 @@ protected:
 TEST_F(SimServerRecordTest, ServerRecordingWritesFramedRecordingsIntoTheStore) {
     ASSERT_EQ(RAVEL_ClientStartServerRecord("Hall", "10.1.0.6", 3, "admin", "pw", 1, 5050), 1);
     EXPECT_EQ(Server("Hall")->RecordReasons(3), CSimServerRecorder::kCommandReason);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1700));
-    const std::vector<IndexEntry> open = ReadIndex(HallFolder() + QStringLiteral("/indexrec"));
+    const std::vector<IndexEntry> open = WaitForEntries(HallFolder() + QStringLiteral("/indexrec"), 1);
     ASSERT_EQ(open.size(), 1u);
-    bool whole = false; // an open recording holds the frames written so far
-    EXPECT_GE(ReadFrames(ReadAll(HallFolder() + QLatin1Char('/') + open[0].name), whole).size(), 2u);
-    EXPECT_TRUE(whole);
+    // an open recording holds the whole frames written so far
+    const auto wholeFrames = [&] {
+        bool whole = false;
+        const size_t frames = ReadFrames(ReadAll(HallFolder() + QLatin1Char('/') + open[0].name), whole).size();
+        return whole ? frames : 0;
+    };
+    QElapsedTimer writing;
+    writing.start();
+    while (wholeFrames() < 3 && writing.elapsed() < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GE(wholeFrames(), 3u);
     ASSERT_EQ(RAVEL_ClientStopServerRecord("Hall", "10.1.0.6", 3, "admin", "pw", 5050), 1);
     EXPECT_EQ(Server("Hall")->RecordReasons(3), 0);
 

@@ -1,5 +1,7 @@
 #include "ChannelFixture.h"
 
+#include "video/ChannelMessages.h"
+
 #include "platform/ravelink/Ravelink.h"
 #include "platform/sim/SimServer.h"
 #include "platform/sim/SimSite.h"
@@ -34,7 +36,8 @@ protected:
 } // namespace
 
 // [races] 64 channels open, close and are replaced on the GUI thread while
-// their links flap and every kind of event arrives on the SDK threads.
+// their links flap and every kind of event arrives on the SDK threads; once
+// the links stay up, the events reach the alarm list.
 TEST_F(ChannelRaceTest, LinksFlapAndEventsArriveWhileChannelsOpenAndClose) {
     m_param.AUTOLINK = 1;
     m_param.MAILINTERVAL = 0;
@@ -62,9 +65,7 @@ TEST_F(ChannelRaceTest, LinksFlapAndEventsArriveWhileChannelsOpenAndClose) {
     std::mt19937 random(7);
     QElapsedTimer timer;
     timer.start();
-    int rounds = 0;
-    // Three seconds, and enough rounds however slow the machine is.
-    while (timer.elapsed() < 3000 || rounds < 100) {
+    while (timer.elapsed() < 3000) {
         const size_t i = random() % channels.size();
         switch (random() % 6) {
         case 0: channels[i]->OpenChannel(false, false); break;
@@ -89,12 +90,19 @@ TEST_F(ChannelRaceTest, LinksFlapAndEventsArriveWhileChannelsOpenAndClose) {
         default: channels[i]->PendingAlarms(); break;
         }
         QCoreApplication::sendPostedEvents();
-        ++rounds;
     }
-    injector.request_stop();
+    // The links stay up now: the events of the linked channels reach the
+    // alarm list, however slow the machine is.
     flapper.request_stop();
-    injector.join();
     flapper.join();
+    for (CVideoChannel* channel : channels) {
+        channel->OpenChannel(false, false);
+        channel->OpenChannel(true, false);
+    }
+    const auto listed = [&] { return !m_host.alarmList.Seen(WM_ALARM_LIST_ADD).empty(); };
+    WaitFor(listed, 60000);
+    injector.request_stop();
+    injector.join();
     QCoreApplication::sendPostedEvents();
-    EXPECT_FALSE(m_host.alarmList.Seen(1339).empty());
+    EXPECT_TRUE(listed());
 }

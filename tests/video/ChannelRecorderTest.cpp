@@ -15,6 +15,7 @@
 #include "storage/RecordDisk.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <cstring>
@@ -546,5 +547,49 @@ TEST_F(ChannelRecorderTest, EndedJpegCaptureIsReopenedForTheNextPicture) {
     ASSERT_TRUE(m_recorder->SaveJpegToLocal());
     EXPECT_EQ(calls.Calls(QStringLiteral("RAVEL_ClientStopCapture")).size(), 1);
     EXPECT_EQ(calls.Calls(QStringLiteral("RAVEL_ClientStartCapture")).size(), 1);
+    EXPECT_EQ(Files(QStringLiteral("*.jpg")).size(), 1);
+}
+
+// [races] Capture starts from the GUI thread and an SDK thread at once,
+// each connecting for a few milliseconds: each start replaces the
+// connection before it, so one stays open and the recorder closes it when
+// it goes; a later link drop reaches no recorder.
+TEST_F(ChannelRecorderTest, RacingCaptureStartsLeaveOneConnection) {
+    constexpr int kStarts = 40;
+    const auto gate = CSimSite::Instance().Server(QStringLiteral("Gate"));
+    gate->SetAnswerDelay(3);
+    CSimCallLog& calls = CSimSite::Instance().CallLog();
+    calls.Clear();
+    const auto starts = [&] {
+        for (int i = 0; i < kStarts; ++i)
+            m_recorder->StartJpegCapture();
+    };
+    std::thread sdk(starts);
+    starts();
+    sdk.join();
+    gate->SetAnswerDelay(0);
+    const auto count = [&](const char* function) { return calls.Calls(QString::fromLatin1(function)).size(); };
+    EXPECT_EQ(count("RAVEL_ClientStartCapture"), 2 * kStarts);
+    EXPECT_EQ(count("RAVEL_ClientStopCapture"), 2 * kStarts - 1);
+    m_channel->SetRecorder(nullptr);
+    m_recorder.reset();
+    EXPECT_EQ(count("RAVEL_ClientStopCapture"), 2 * kStarts);
+    gate->DropLink();
+}
+
+// An alarm-box input on the GUI thread returns at once while the camera's
+// JPEG service answers slowly; its picture and mail follow on the channel's
+// own thread.
+TEST_F(ChannelRecorderTest, AlarmBoxPictureAndMailDoNotWaitOnTheGuiThread) {
+    m_camera->m_bBoxInputSnap[2] = 1;
+    m_camera->m_bBoxInputMail[2] = 1;
+    const auto gate = CSimSite::Instance().Server(QStringLiteral("Gate"));
+    gate->SetAnswerDelay(1500);
+    QElapsedTimer timer;
+    timer.start();
+    m_channel->OnAlarmBoxInput(2);
+    EXPECT_LT(timer.elapsed(), 500);
+    ASSERT_TRUE(WaitFor([&] { return m_host.Mails().size() == 1; }, 15000));
+    gate->SetAnswerDelay(0);
     EXPECT_EQ(Files(QStringLiteral("*.jpg")).size(), 1);
 }

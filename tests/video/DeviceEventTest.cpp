@@ -295,6 +295,7 @@ TEST_F(DeviceEventTest, AlarmBoxInputRecordsAndSnapsOnALinkedStream) {
     ASSERT_TRUE(OpenAndWait(m_channel));
     m_recorder.Clear();
     m_channel->OnAlarmBoxInput(2);
+    EXPECT_TRUE(WaitFor([&] { return m_recorder.Calls().size() == 2; }));
     EXPECT_EQ(m_recorder.Calls(), (std::vector<int>{8, 999}));
     EXPECT_EQ(m_recorder.IconCalls(), std::vector<int>{8});
     EXPECT_EQ(m_cell.alarmIcons, 1);

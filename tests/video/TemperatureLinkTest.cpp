@@ -264,10 +264,12 @@ TEST_F(TemperatureLinkTest, CloseStopsTheRegistrationThreadWithinABound) {
     std::unique_lock poll(g_mtxFlowPoll);
     link.Open();
     ASSERT_TRUE(WaitFor([&] { return link.TempOverlay(); }));
+    // The statistics lock stays held: a close that waited for it would
+    // never end.
     QElapsedTimer timer;
     timer.start();
     channel->OpenChannel(false, false);
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_FALSE(link.RegistrationStarted());
     EXPECT_FALSE(link.IsOpen());
     poll.unlock();

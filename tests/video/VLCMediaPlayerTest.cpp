@@ -22,6 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kWaitMs = 15000;
+constexpr int kCameraFrameRate = 15; // CSimUrlCamera's default
 
 // The codes a player reported, for the test thread to wait on.
 class CodeLog {
@@ -133,7 +134,8 @@ TEST_F(VLCMediaPlayerTest, PlaysRecordsAndSnapshotsALiveStream) {
     const QString recording = m_folder.File(QStringLiteral("record,1}.ts"));
     ASSERT_TRUE(s_player->StartRecord(player, recording.toStdString()));
     ASSERT_TRUE(s_player->StartRecord(player, recording.toStdString())) << "a second start replaces the first";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // two seconds of the camera's pictures, however slow the machine
+    ASSERT_TRUE(surface.WaitForFrames(surface.FrameCount() + 2 * kCameraFrameRate, kWaitMs));
     ASSERT_TRUE(s_player->StopRecord(player));
     EXPECT_FALSE(s_player->StopRecord(player));
     EXPECT_GT(QFileInfo(recording).size(), 1000);

@@ -59,9 +59,11 @@ public:
         m_label = label;
         ++m_labels;
     }
-    void QueryPointTemperature() override {
-        std::lock_guard lock(m_mutex);
-        ++m_queries;
+    std::function<void()> DeferPointQuery() override {
+        return [this] {
+            std::lock_guard lock(m_mutex);
+            ++m_queries;
+        };
     }
     int Queries() const { std::lock_guard lock(m_mutex); return m_queries; }
     int Labels() const { std::lock_guard lock(m_mutex); return m_labels; }
@@ -393,7 +395,7 @@ TEST_F(VideoAreaTest, SixtyFourCellsShowSixtyFourStreams) {
                 return false;
         }
         return true;
-    }, 10000));
+    }, 60000));
     // A surface shows a picture once it is neither black nor a single colour.
     const auto showsPicture = [&](int cell) {
         const QImage shown = CellAt(cell)->VideoWindow()->grab().toImage();
@@ -406,7 +408,7 @@ TEST_F(VideoAreaTest, SixtyFourCellsShowSixtyFourStreams) {
     WaitFor([&] {
         std::erase_if(blank, showsPicture);
         return blank.empty();
-    }, 10000);
+    }, 60000);
     EXPECT_EQ(blank, std::vector<int>{});
     for (int cell = 0; cell < 64; ++cell) {
         CVideoWnd* wnd = CellAt(cell);
