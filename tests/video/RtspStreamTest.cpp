@@ -3,13 +3,11 @@
 #include "video/RtspRelay.h"
 #include "video/VLCMediaPlayer.h"
 
+#include "support/RtspTestServer.h"
 #include "support/TempProgramFolder.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -23,50 +21,6 @@ using namespace TuvikVLCMediaPlayer;
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-// An RTSP server on loopback serving a moving H.264 picture (GStreamer's
-// RTSP server through the system's Python).
-class RtspTestServer {
-public:
-    explicit RtspTestServer(QString user = {}, QString password = {})
-        : m_user(std::move(user)), m_password(std::move(password)) {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        m_port = probe.serverPort();
-    }
-    ~RtspTestServer() { Stop(); }
-
-    bool Start() {
-        const QString script = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
-            QStringLiteral("../fixtures/rtsp_test_server.py"));
-        QStringList arguments{script, QString::number(m_port)};
-        if (!m_user.isEmpty())
-            arguments << m_user << m_password;
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
-        if (!m_process.waitForStarted(5000))
-            return false;
-        while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(10000))
-                return false;
-        return m_process.readLine().startsWith("ready");
-    }
-    void Stop() {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    std::string Url(const char* credentials = "") const {
-        return "rtsp://" + std::string(credentials) + "127.0.0.1:" + std::to_string(m_port) + "/live";
-    }
-
-private:
-    QString m_user;
-    QString m_password;
-    quint16 m_port = 0;
-    QProcess m_process;
-};
 
 // The codes a player reported, for the test thread to wait on.
 class CodeLog {
