@@ -3,6 +3,7 @@
 #include "video/RtspRelay.h"
 #include "video/VLCMediaPlayer.h"
 
+#include "PlayerCodeLog.h"
 #include "support/RtspTestServer.h"
 #include "support/TempProgramFolder.h"
 
@@ -21,33 +22,6 @@ using namespace TuvikVLCMediaPlayer;
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-// The codes a player reported, for the test thread to wait on.
-class CodeLog {
-public:
-    static void Callback(void*, STREAMPLAYCODE code, void* user) {
-        auto* log = static_cast<CodeLog*>(user);
-        {
-            std::lock_guard lock(log->m_mutex);
-            log->m_codes.push_back(code);
-        }
-        log->m_changed.notify_all();
-    }
-    bool WaitFor(STREAMPLAYCODE code, int timeoutMs) {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [&] { return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end(); });
-    }
-    void Clear() {
-        std::lock_guard lock(m_mutex);
-        m_codes.clear();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<STREAMPLAYCODE> m_codes;
-};
 
 class RtspStreamTest : public ::testing::Test {
 protected:
@@ -141,8 +115,9 @@ TEST_F(RtspStreamTest, ReconnectsAfterTheServerRestarts) {
     EXPECT_TRUE(s_player->ClosePlayer(player));
 }
 
-// A camera that asks for a login plays only with the right user and
-// password; a wrong one ends in stopped within the bound, never a hang.
+// A camera that asks for a login plays (and probes as reachable) only with
+// the right user and password; a wrong one ends in stopped within the
+// bound, never a hang.
 TEST_F(RtspStreamTest, CredentialsDecideWhetherTheCameraPlays) {
     RtspTestServer server(QStringLiteral("viewer"), QStringLiteral("s3cret"));
     ASSERT_TRUE(server.Start());
@@ -169,6 +144,7 @@ TEST_F(RtspStreamTest, CredentialsDecideWhetherTheCameraPlays) {
             EXPECT_EQ(surface.FrameCount(), 0);
         }
         s_player->ClosePlayer(player);
+        EXPECT_EQ(s_player->ProbeUrl(server.Url(c.credentials)), c.plays) << "the probe agrees";
     }
 }
 
