@@ -36,7 +36,8 @@ std::unique_ptr<CTermServer> UrlServerOf(const SimUrlCameraConfig& config, const
     server->m_nId = id;
     server->m_nKind = CTermServer::kUrlStream;
     server->m_strName = config.name;
-    server->m_strUrl = QStringLiteral("http://127.0.0.1:%1/live.mjpg").arg(config.port);
+    server->m_strUrl =
+        config.url.isEmpty() ? QStringLiteral("http://127.0.0.1:%1/live.mjpg").arg(config.port) : config.url;
     if (recorder) {
         server->m_strAddress = recorder->address;
         server->m_wPort = static_cast<uint16_t>(recorder->port);

@@ -6,70 +6,25 @@
 // The URL camera is a simulated one on loopback (MJPEG over HTTP, 640x480,
 // 15 pictures a second); a cell is 320x240 (a 4x4 layout of 1280x960).
 
+#include "StreamCells.h"
 #include "platform/sim/SimUrlCamera.h"
-#include "platform/surface/ImageVideoSurface.h"
 #include "video/MediaLibrary.h"
 #include "video/VLCMediaPlayer.h"
 
 #include <QGuiApplication>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int kCells = 16;
-constexpr int kWarmUpSeconds = 3;
-constexpr int kMeasureSeconds = 10;
 const QSize kCellSize(320, 240);
 
-double ProcessCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-struct Figure {
-    double cpuPercent = 0; // of one core
-    double framesPerSecond = 0;
-};
-
-// Measures the process over the measuring time after the warm-up; frames()
-// counts the pictures drawn so far.
-template <class Frames>
-Figure Measure(Frames frames) {
-    std::this_thread::sleep_for(std::chrono::seconds(kWarmUpSeconds));
-    const double cpu = ProcessCpuSeconds();
-    const long before = frames();
-    std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
-    return {(ProcessCpuSeconds() - cpu) * 100.0 / kMeasureSeconds, double(frames() - before) / kMeasureSeconds};
-}
-
-Figure UrlCells(const std::string& url) {
-    TuvikVLCMediaPlayer::VLCMediaPlayer player(kSystemMediaLibrary);
-    if (!player.IsEnabled())
-        return {};
-    std::vector<std::unique_ptr<CImageVideoSurface>> cells;
-    std::vector<void*> handles;
-    for (int i = 0; i < kCells; ++i) {
-        cells.push_back(std::make_unique<CImageVideoSurface>(kCellSize));
-        handles.push_back(player.OpenPlayer(cells.back().get(), url, 300));
-        player.Play(handles.back());
-    }
-    const Figure figure = Measure([&] {
-        long frames = 0;
-        for (const auto& cell : cells)
-            frames += cell->FrameCount();
-        return frames;
-    });
-    for (void* handle : handles)
-        player.ClosePlayer(handle);
-    return figure;
+CpuFigure UrlCells(const std::string& url) {
+    return PlayInCells(url, kCells, kCellSize, 300);
 }
 
 // One separate player: its own library instance, decoding and scaling the
@@ -87,7 +42,7 @@ struct SeparatePlayer {
     static void Display(void* opaque, void*) { ++static_cast<SeparatePlayer*>(opaque)->frames; }
 };
 
-Figure SeparatePlayers(const std::string& url) {
+CpuFigure SeparatePlayers(const std::string& url) {
     SetMediaLibraryPath(kSystemMediaLibrary);
     if (!LoadMediaLibrary())
         return {};
@@ -115,7 +70,7 @@ Figure SeparatePlayers(const std::string& url) {
         vlc.libvlc_media_player_play(one->player);
         players.push_back(std::move(one));
     }
-    const Figure figure = Measure([&] {
+    const CpuFigure figure = MeasureCpu(ProcessCpuSeconds, [&] {
         long frames = 0;
         for (const auto& one : players)
             frames += one->frames;
@@ -143,14 +98,12 @@ int main(int argc, char** argv) {
     const std::string url = camera.Url().toStdString();
     // Two rounds in turned order, averaged, so that neither side gains from
     // running first or last on a shared machine.
-    const Figure separate1 = SeparatePlayers(url);
-    const Figure cells1 = UrlCells(url);
-    const Figure cells2 = UrlCells(url);
-    const Figure separate2 = SeparatePlayers(url);
-    const Figure separate{(separate1.cpuPercent + separate2.cpuPercent) / 2,
-                          (separate1.framesPerSecond + separate2.framesPerSecond) / 2};
-    const Figure cells{(cells1.cpuPercent + cells2.cpuPercent) / 2,
-                       (cells1.framesPerSecond + cells2.framesPerSecond) / 2};
+    const CpuFigure separate1 = SeparatePlayers(url);
+    const CpuFigure cells1 = UrlCells(url);
+    const CpuFigure cells2 = UrlCells(url);
+    const CpuFigure separate2 = SeparatePlayers(url);
+    const CpuFigure separate = CpuFigure::Mean(separate1, separate2);
+    const CpuFigure cells = CpuFigure::Mean(cells1, cells2);
     std::printf("16 separate players: %6.1f %% CPU, %6.1f pictures/s\n", separate.cpuPercent,
                 separate.framesPerSecond);
     std::printf("16 URL cells:        %6.1f %% CPU, %6.1f pictures/s\n", cells.cpuPercent, cells.framesPerSecond);

@@ -3,6 +3,7 @@
 #include "common/ProgramFolder.h"
 #include "platform/surface/VideoSurface.h"
 #include "video/MediaLibrary.h"
+#include "video/RtspRelay.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -21,6 +22,8 @@ struct STREAM_PLAYER_ITEM {
     uint64_t id = 0;
     libvlc_media_player_t* player = nullptr;
     VideoSurface* surface = nullptr;
+    // The RTSP receiver the player reads from; null for other URLs.
+    std::unique_ptr<CRtspRelay> relay;
 
     // The first-event wait of the opener.
     std::mutex waitMutex;
@@ -166,14 +169,27 @@ void VLCMediaPlayer::Release() {
     }
 }
 
-libvlc_media_t* VLCMediaPlayer::MediaFor(const std::string& url) const {
+libvlc_media_t* VLCMediaPlayer::MediaFor(const std::string& url, std::unique_ptr<CRtspRelay>& relay) const {
+    const MediaLibraryEntryPoints& vlc = MediaLibrary();
+    if (CRtspRelay::IsRtspUrl(url)) {
+        // The media library has no RTSP client of its own here: it reads the
+        // relay's transport stream instead.
+        relay = std::make_unique<CRtspRelay>(url);
+        if (!relay->Start())
+            return nullptr;
+        libvlc_media_t* media = vlc.libvlc_media_new_location(m_pInstance, relay->LocalUrl().c_str());
+        if (media)
+            vlc.libvlc_media_add_option(media, ":demux=ts");
+        return media;
+    }
     const bool location = std::any_of(std::begin(kLocationPrefixes), std::end(kLocationPrefixes),
                                       [&](const char* prefix) { return Contains(url, prefix); });
-    return location ? MediaLibrary().libvlc_media_new_location(m_pInstance, url.c_str())
-                    : MediaLibrary().libvlc_media_new_path(m_pInstance, url.c_str());
+    return location ? vlc.libvlc_media_new_location(m_pInstance, url.c_str())
+                    : vlc.libvlc_media_new_path(m_pInstance, url.c_str());
 }
 
-VLCMediaPlayer::ItemPtr VLCMediaPlayer::AddItem(libvlc_media_t* media, VideoSurface* surface, bool waitArmed) {
+VLCMediaPlayer::ItemPtr VLCMediaPlayer::AddItem(libvlc_media_t* media, std::unique_ptr<CRtspRelay> relay,
+                                                VideoSurface* surface, bool waitArmed) {
     const MediaLibraryEntryPoints& vlc = MediaLibrary();
     libvlc_media_player_t* player = vlc.libvlc_media_player_new_from_media(media);
     vlc.libvlc_media_release(media);
@@ -183,6 +199,7 @@ VLCMediaPlayer::ItemPtr VLCMediaPlayer::AddItem(libvlc_media_t* media, VideoSurf
     item->owner = this;
     item->player = player;
     item->surface = surface;
+    item->relay = std::move(relay);
     item->waitArmed = waitArmed;
     if (surface) {
         vlc.libvlc_video_set_callbacks(player, LockFrame, nullptr, PresentFrame, item.get());
@@ -224,14 +241,15 @@ void* VLCMediaPlayer::OpenPlayer(VideoSurface* surface, const std::string& url, 
         if (ItemPtr old = TakeSurfacePlayer(surface))
             Dispose(old);
     }
-    libvlc_media_t* media = MediaFor(url);
+    std::unique_ptr<CRtspRelay> relay;
+    libvlc_media_t* media = MediaFor(url, relay);
     if (!media)
         return nullptr;
     const MediaLibraryEntryPoints& vlc = MediaLibrary();
     if (Contains(url, ".hevc"))
         vlc.libvlc_media_add_option(media, ":demux=hevc");
-    if (Contains(url, "rtsp"))
-        vlc.libvlc_media_add_option(media, ":rtsp-tcp");
+    if (relay)
+        networkCachingMs = std::max(networkCachingMs, CRtspRelay::kMinPlayerCachingMs);
     if (Contains(url, "://") && !Contains(url, "file:///"))
         vlc.libvlc_media_add_option(media, (":network-caching=" + std::to_string(networkCachingMs)).c_str());
     for (const char* option : {":avcodec-hw=any", ":no-mouse-events", ":reset-config"})
@@ -240,7 +258,7 @@ void* VLCMediaPlayer::OpenPlayer(VideoSurface* surface, const std::string& url, 
         vlc.libvlc_media_add_option(media, ":no-video");
         vlc.libvlc_media_add_option(media, ":no-audio");
     }
-    ItemPtr item = AddItem(media, surface, surface != nullptr);
+    ItemPtr item = AddItem(media, std::move(relay), surface, surface != nullptr);
     if (!item)
         return nullptr;
     if (surface) {
@@ -258,14 +276,11 @@ void* VLCMediaPlayer::OpenPlayer(VideoSurface* surface, const std::string& url, 
 bool VLCMediaPlayer::ProbeUrl(const std::string& url) {
     if (!m_pInstance || url.empty())
         return false;
-    libvlc_media_t* media = MediaFor(url);
+    std::unique_ptr<CRtspRelay> relay;
+    libvlc_media_t* media = MediaFor(url, relay);
     if (!media)
         return false;
-    if (Contains(url, "rtsp://")) {
-        MediaLibrary().libvlc_media_add_option(media, ":rtsp-user= ");
-        MediaLibrary().libvlc_media_add_option(media, ":rtsp-pwd= ");
-    }
-    ItemPtr item = AddItem(media, nullptr, true);
+    ItemPtr item = AddItem(media, std::move(relay), nullptr, true);
     if (!item)
         return false;
     AttachEvents(*item, false);
@@ -387,6 +402,7 @@ void VLCMediaPlayer::Dispose(const ItemPtr& item) {
     // its events and pictures; after the release none can arrive.
     MediaLibrary().libvlc_media_player_stop(item->player);
     MediaLibrary().libvlc_media_player_release(item->player);
+    item->relay.reset(); // its readers are gone with the player
 }
 
 bool VLCMediaPlayer::Play(void* player) {

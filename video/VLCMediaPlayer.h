@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+class CRtspRelay;
 class VideoSurface;
 
 namespace TuvikVLCMediaPlayer {
@@ -32,7 +33,8 @@ struct STREAM_PLAYER_ITEM;
 
 // Plays URL streams and files through the VLC media library bound at run
 // time (MediaLibrary.h), records them through a named broadcast of a second
-// library instance, takes snapshots. A player is known to callers by its
+// library instance, takes snapshots. RTSP URLs are read through a relay
+// (RtspRelay.h) that the player owns. A player is known to callers by its
 // handle (the library's media player). Without the library every operation
 // fails with its failure value.
 //
@@ -95,10 +97,12 @@ private:
 
     static void EventCallback(const libvlc_event_t* event, void* item);
     void OnEventMessage(CMessageEvent& message);
-    libvlc_media_t* MediaFor(const std::string& url) const;
-    // A player item for the media (taken), appended to the list; null when
-    // no player could be made.
-    ItemPtr AddItem(libvlc_media_t* media, VideoSurface* surface, bool waitArmed);
+    // The media of a URL; an RTSP URL gets the relay it is read through.
+    libvlc_media_t* MediaFor(const std::string& url, std::unique_ptr<CRtspRelay>& relay) const;
+    // A player item for the media (taken) and its relay, appended to the
+    // list; null when no player could be made.
+    ItemPtr AddItem(libvlc_media_t* media, std::unique_ptr<CRtspRelay> relay, VideoSurface* surface,
+                    bool waitArmed);
     void AttachEvents(STREAM_PLAYER_ITEM& item, bool buffering);
     // Plays the item until its first decisive event (bounded); its result.
     bool PlayToFirstEvent(STREAM_PLAYER_ITEM& item);

@@ -3,13 +3,17 @@
 #include "common/Clock.h"
 #include "common/GlobalHelpers.h"
 #include "common/Lang.h"
+#include "common/SysLogRecord.h"
+#include "common/SysLogWriter.h"
 #include "model/ScheduleMatch.h"
 #include "model/SysParam.h"
 #include "model/TermCamera.h"
 #include "model/TermServer.h"
+#include "platform/ravelink/Ravelink.h"
 #include "storage/DiskAdmin.h"
 #include "video/ICellView.h"
 #include "video/IStreamHost.h"
+#include "video/LinkStatusText.h"
 #include "video/StreamUrl.h"
 #include "video/VideoChannel.h"
 
@@ -223,6 +227,7 @@ void CVideoStream::OnPlayerEvent(STREAMPLAYCODE code) {
     if (!m_pCell)
         return;
     m_nOpeningSec = 0;
+    LogLinkState(code == STREAMPLAYCODE_PLAYING);
     if (code == STREAMPLAYCODE_STOPPED) {
         m_bSchedCheck = false;
         m_nSchedSec = 0;
@@ -241,6 +246,17 @@ void CVideoStream::OnPlayerEvent(STREAMPLAYCODE code) {
     LoginPtz();
     m_bSchedCheck = true;
     m_nSchedSec = 0;
+}
+
+void CVideoStream::LogLinkState(bool linked) {
+    if (int(linked) == m_nLoggedLink)
+        return;
+    m_nLoggedLink = int(linked);
+    if (!g_pSysParam || !g_pSysParam->LOGSAVE || !g_pSysLog)
+        return;
+    const int result = linked ? RAVEL_LINK_OK : RAVEL_LINK_FAILED;
+    g_pSysLog->WriteLog(SYSLOG_CONNECTION, m_pCamera->GetFullName(), uint8_t(m_pCamera->m_nChannel),
+                        LinkStatusText(result));
 }
 
 void CVideoStream::OnWindowPlayerEvent(STREAMPLAYCODE code) {

@@ -91,6 +91,9 @@ private:
     static void OnWindowPlayerCallback(void* player, TuvikVLCMediaPlayer::STREAMPLAYCODE code, void* user);
     void OnPlayerEvent(TuvikVLCMediaPlayer::STREAMPLAYCODE code);
     void OnWindowPlayerEvent(TuvikVLCMediaPlayer::STREAMPLAYCODE code);
+    // The system log gets the link's state each time it changes (a stream
+    // that keeps failing to open is logged once).
+    void LogLinkState(bool linked);
     void OpenCellPlayer();
     void ShowInCell();
     void HideCellChannel();
@@ -109,6 +112,7 @@ private:
     int m_nOpeningSec = 0;
     int m_nState = kIdle;
     bool m_bPlaying = false;
+    int m_nLoggedLink = -1; // the link state last logged: -1 none, 0 down, 1 up
     int m_nRecord = 0;
     bool m_bSchedCheck = false;
     int m_nSchedSec = 0;

@@ -63,6 +63,8 @@ void CSimSite::ReplaceSite(SimSiteSettings settings, bool loaded) {
     oldUrlCameras.clear();
     std::vector<std::pair<QString, std::shared_ptr<CSimUrlCamera>>> urlCameras;
     for (const SimUrlCameraConfig& config : settings.urlCameras) {
+        if (!config.url.isEmpty())
+            continue;
         const auto mode = config.silent ? CSimUrlCamera::Mode::Silent : CSimUrlCamera::Mode::Stream;
         urlCameras.emplace_back(config.name, std::make_shared<CSimUrlCamera>(mode, config.videoSize, config.frameRate,
                                                                              uint16_t(config.port)));

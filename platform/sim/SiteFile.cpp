@@ -82,6 +82,7 @@ SimUrlCameraConfig ReadUrlCamera(const CIniSnapshot& ini, const QString& section
     camera.videoSize = ReadSize(ini.GetString(section, QStringLiteral("VideoSize")), camera.videoSize);
     camera.frameRate = qBound(1, ini.GetInt(section, QStringLiteral("FrameRate"), defaultFrameRate), 60);
     camera.silent = ini.GetInt(section, QStringLiteral("Silent"), 0) != 0;
+    camera.url = ini.GetString(section, QStringLiteral("Url"));
     return camera;
 }
 

@@ -51,6 +51,7 @@ struct SimUrlCameraConfig {
     QSize videoSize{352, 288};
     int frameRate = 12;
     bool silent = false; // accepts connections and never answers
+    QString url;         // a stream served elsewhere (an RTSP camera): the site serves none for it
 };
 
 // An event the site raises on a schedule.
@@ -91,7 +92,7 @@ struct SimSiteSettings {
 //   [Decoder...] one section per hardware video decoder (SimDecoderConfig)
 //   [Recorder...] one section per network video recorder (SimRecorderConfig)
 //   [UrlCamera...] one section per URL camera (SimUrlCameraConfig: Name,
-//     Port, VideoSize, FrameRate, Silent)
+//     Port, VideoSize, FrameRate, Silent, Url)
 //   [InputDevice...] one section per control keyboard or joystick: Name
 //   [Events] any key = server, type, value, first second, period seconds
 //     [, hold seconds]; the type by number or name (motion, videoloss,

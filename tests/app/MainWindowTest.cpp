@@ -35,6 +35,7 @@
 #include "platform/sim/SimServer.h"
 #include "platform/sim/SimSite.h"
 #include "support/EventWait.h"
+#include "support/RtspTestServer.h"
 #include "support/TempProgramFolder.h"
 #include "tvwall/TvwallSerialClasses.h"
 #include "video/BackVideo.h"
@@ -838,6 +839,33 @@ TEST_F(MainWindow, ReloadsWhileSixtyFourStreamsRunAndAlarmsArrive) {
             EXPECT_EQ(area.Cell(0)->Channel(), area.CellCamera(0)->m_pChannel.get()) << round;
         }
         alarms.request_stop();
+        }();
+        RequestQuietExit();
+    });
+}
+
+// A URL camera with an RTSP address plays in the cell it is placed in, with
+// moving pictures, and shows online in the tree.
+TEST_F(MainWindow, AnRtspCameraPlaysInItsCell) {
+    RtspTestServer rtsp;
+    ASSERT_TRUE(rtsp.Start());
+    QFile demo(kResources + QStringLiteral("/demo-site.ini"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    folder.Write(QStringLiteral("site.ini"), demo.readAll() + "\r\n[UrlCamera9]\r\nName=RtspGate\r\nUrl=" +
+                                                 QByteArray::fromStdString(rtsp.Url()) + "\r\n");
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        QTreeWidgetItem* gate = ItemOf(*dialog.DeviceTree(), CDeviceTreeView::Kind::Camera, [](QTreeWidgetItem* it) {
+            return CDeviceTreeView::CameraOf(it)->m_pServer->m_strName == QStringLiteral("RtspGate");
+        });
+        ASSERT_NE(gate, nullptr);
+        emit dialog.DeviceTree()->itemDoubleClicked(gate, 0);
+        const auto* stream = static_cast<const CVideoStream*>(CDeviceTreeView::CameraOf(gate)->m_pStream.get());
+        ASSERT_TRUE(WaitFor([&] { return stream->IsPlaying() && stream->Cell(); }, 20000));
+        auto* cell = dynamic_cast<QWidget*>(stream->Cell());
+        ASSERT_NE(cell, nullptr);
+        const QImage first = cell->grab().toImage();
+        EXPECT_TRUE(WaitFor([&] { return cell->grab().toImage() != first; }, 10000)) << "the picture moves";
         }();
         RequestQuietExit();
     });

@@ -4,6 +4,7 @@
 #include "video/MediaLibrary.h"
 #include "video/VLCMediaPlayer.h"
 
+#include "PlayerCodeLog.h"
 #include "support/TempProgramFolder.h"
 
 #include <QFileInfo>
@@ -23,33 +24,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWaitMs = 15000;
 constexpr int kCameraFrameRate = 15; // CSimUrlCamera's default
-
-// The codes a player reported, for the test thread to wait on.
-class CodeLog {
-public:
-    static void Callback(void*, STREAMPLAYCODE code, void* user) {
-        auto* log = static_cast<CodeLog*>(user);
-        {
-            std::lock_guard lock(log->m_mutex);
-            log->m_codes.push_back(code);
-        }
-        log->m_changed.notify_all();
-    }
-    bool WaitFor(STREAMPLAYCODE code, int timeoutMs) {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [&] { return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end(); });
-    }
-    size_t Count() {
-        std::lock_guard lock(m_mutex);
-        return m_codes.size();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<STREAMPLAYCODE> m_codes;
-};
 
 int64_t MsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();

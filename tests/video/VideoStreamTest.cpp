@@ -2,7 +2,11 @@
 
 #include "common/Clock.h"
 #include "common/CurrentUser.h"
+#include "common/Lang.h"
 #include "common/RecordIndex.h"
+#include "common/SysLogTestSupport.h"
+#include "common/SysLogWriter.h"
+#include "common/TextCodec.h"
 #include "model/SysParam.h"
 #include "model/TermCamera.h"
 #include "model/TermServer.h"
@@ -242,6 +246,43 @@ TEST_F(VideoStreamTest, ALostStreamIsReopenedOnTheFourthSecond) {
     walk->OnSecond();
     EXPECT_FALSE(Stream().IsReconnecting()) << "reopened";
     EXPECT_TRUE(WaitFor([&] { return Stream().State() == CVideoStream::kPlaying; }));
+}
+
+// The system log gets the stream's link state once per change: a URL that
+// keeps failing to open is logged once, and once more when it plays.
+TEST_F(VideoStreamTest, TheLinkStateIsLoggedOncePerChange) {
+    TestSysLogContext context;
+    CSysLogWriter log(context);
+    log.SetLogFolder(m_folder.Path());
+    g_pSysLog = &log;
+    m_param.LOGSAVE = 1;
+    const auto linkTexts = [&] {
+        QStringList texts;
+        const QDir dir(log.LocalFolder());
+        for (const QString& name : dir.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
+            for (const SYSLOG_RECORD& record : ReadRecords(dir.filePath(name)))
+                if (record.type == SYSLOG_CONNECTION)
+                    texts << TextCodec::DecodeField(record.text, sizeof record.text);
+        return texts;
+    };
+    m_server.m_strUrl = QStringLiteral("http://127.0.0.1:%1/live.mjpg").arg(CSimUrlCamera::ClosedPort());
+    Stream().AttachWnd(&m_cell);
+    ISecondTicks* walk = static_cast<IVideoStream&>(Stream()).SecondTicks();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(WaitFor([&] { return Stream().IsReconnecting(); }));
+        for (int second = 0; second <= CVideoStream::kReopenAfterSec; ++second)
+            walk->OnSecond();
+    }
+    ASSERT_TRUE(WaitFor([&] { return Stream().IsReconnecting(); }));
+    EXPECT_EQ(linkTexts(), QStringList({GetLangString(268)}));
+
+    m_server.m_strUrl = QString::fromLatin1(m_stream.Url());
+    for (int second = 0; second <= CVideoStream::kReopenAfterSec; ++second)
+        walk->OnSecond();
+    ASSERT_TRUE(WaitFor([&] { return Stream().State() == CVideoStream::kPlaying; }));
+    EXPECT_EQ(linkTexts(), QStringList({GetLangString(268), GetLangString(267)}));
+    m_videoStream.reset();
+    g_pSysLog = nullptr;
 }
 
 // A URL that never answers counts as lost after the opening limit.
