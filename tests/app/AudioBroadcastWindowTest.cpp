@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "WindowQueries.h"
 
 #include "app/LocalSockets.h"
 #include "app/QuietExitListener.h"
@@ -32,20 +33,11 @@ constexpr int kTimedOut = 99;
 class AudioBroadcastWindow : public WindowFixture {
 protected:
     void SetUp() override {
-        QFile site(kResources + QStringLiteral("/demo-site.ini"));
-        ASSERT_TRUE(site.open(QIODevice::ReadOnly));
-        PrepareFolder(site.readAll());
+        PrepareDemoFolder();
     }
 
     int Run(const std::function<void(CZandrelDlg&)>& then) {
-        CZandrelDlg dialog(nullptr);
-        QObject::connect(&dialog, &CZandrelDlg::broughtToFront, &dialog, [&dialog, then] {
-            then(dialog);
-            QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
-        });
-        QTimer::singleShot(kGiveUpMs, &dialog, [&dialog] { dialog.done(kTimedOut); });
-        dialog.OnInitDialog();
-        return dialog.exec();
+        return RunMainWindow(then, kGiveUpMs, kTimedOut);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "WindowQueries.h"
 
 #include "app/LocalSockets.h"
 #include "app/QuietExitListener.h"
@@ -117,14 +118,7 @@ protected:
     }
 
     int Run(const std::function<void(CZandrelDlg&)>& then) {
-        CZandrelDlg dialog(nullptr);
-        QObject::connect(&dialog, &CZandrelDlg::broughtToFront, &dialog, [&dialog, then] {
-            then(dialog);
-            QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
-        });
-        QTimer::singleShot(kGiveUpMs, &dialog, [&dialog] { dialog.done(kTimedOut); });
-        dialog.OnInitDialog();
-        return dialog.exec();
+        return RunMainWindow(then, kGiveUpMs, kTimedOut);
     }
 
     // A key of the control keyboard, and the window's events until done

@@ -46,9 +46,7 @@ class DeviceManageWindow : public WindowFixture {
 protected:
     void SetUp() override
     {
-        QFile site(kResources + QStringLiteral("/demo-site.ini"));
-        ASSERT_TRUE(site.open(QIODevice::ReadOnly));
-        PrepareFolder(site.readAll());
+        PrepareDemoFolder();
         m_tvWall = g_bTvWall;
         g_bTvWall = true; // button 512 exists with the TV wall only
     }

@@ -73,9 +73,7 @@ constexpr int kTimedOut = 99;
 class MainWindow : public WindowFixture {
 protected:
     void SetUp() override {
-        QFile site(kResources + QStringLiteral("/demo-site.ini"));
-        ASSERT_TRUE(site.open(QIODevice::ReadOnly));
-        PrepareFolder(site.readAll());
+        PrepareDemoFolder();
         CSimSite::Instance().CallLog().Clear();
     }
 

@@ -48,9 +48,7 @@ class PtzPanelWindow : public WindowFixture {
 protected:
     void SetUp() override
     {
-        QFile site(kResources + QStringLiteral("/demo-site.ini"));
-        ASSERT_TRUE(site.open(QIODevice::ReadOnly));
-        PrepareFolder(site.readAll());
+        PrepareDemoFolder();
     }
 
     // Runs the window; then() runs with cell 1 selected and its channel linked.

@@ -44,21 +44,12 @@ QString NameOf(const CTermCamera* camera) {
 class ScreenWindow : public WindowFixture {
 protected:
     void SetUp() override {
-        QFile site(kResources + QStringLiteral("/demo-site.ini"));
-        ASSERT_TRUE(site.open(QIODevice::ReadOnly));
-        PrepareFolder(site.readAll());
+        PrepareDemoFolder();
     }
 
     // Runs the main window until then() has run once the window is up.
     int Run(const std::function<void(CZandrelDlg&)>& then) {
-        CZandrelDlg dialog(nullptr);
-        QObject::connect(&dialog, &CZandrelDlg::broughtToFront, &dialog, [&dialog, then] {
-            then(dialog);
-            QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
-        });
-        QTimer::singleShot(kGiveUpMs, &dialog, [&dialog] { dialog.done(kTimedOut); });
-        dialog.OnInitDialog();
-        return dialog.exec();
+        return RunMainWindow(then, kGiveUpMs, kTimedOut);
     }
 };
 

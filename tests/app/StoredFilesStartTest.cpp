@@ -22,9 +22,7 @@ constexpr int kGiveUpMs = 30000;
 class StoredFilesStart : public WindowFixture {
 protected:
     void SetUp() override {
-        QFile site(kResources + QStringLiteral("/demo-site.ini"));
-        ASSERT_TRUE(site.open(QIODevice::ReadOnly));
-        PrepareFolder(site.readAll());
+        PrepareDemoFolder();
         SafeFile::TakeProblems();
     }
 

@@ -36,9 +36,7 @@ void KeepShot(QWidget& window, const QString& name) {
 class SysSetupWindow : public WindowFixture {
 protected:
     void SetUp() override {
-        QFile site(kResources + QStringLiteral("/demo-site.ini"));
-        ASSERT_TRUE(site.open(QIODevice::ReadOnly));
-        PrepareFolder(site.readAll());
+        PrepareDemoFolder();
     }
 
     // Runs the main window; once it is up, runs command, then answers every

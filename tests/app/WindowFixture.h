@@ -42,6 +42,12 @@ protected:
         CIniFile(folder.File("DefaultParam.ini"))
             .WriteString(QStringLiteral("SOFTWARESETTING"), QStringLiteral("OPENALARMWND"), on ? "1" : "0");
     }
+    // The program folder with the demo site.
+    void PrepareDemoFolder() {
+        QFile site(kResources + QStringLiteral("/demo-site.ini"));
+        ASSERT_TRUE(site.open(QIODevice::ReadOnly));
+        PrepareFolder(site.readAll());
+    }
     void TearDown() override {
         CSimSite::Instance().Unload();
         qunsetenv("XDG_RUNTIME_DIR");

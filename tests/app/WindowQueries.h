@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/DeviceTreeView.h"
+#include "app/LocalSockets.h"
+#include "app/QuietExitListener.h"
+#include "app/ZandrelDlg.h"
 #include "model/TermCamera.h"
 #include "model/TermServer.h"
 #include "video/BackVideo.h"
@@ -65,4 +68,18 @@ inline void PressKey(QWidget& window, int key) {
     QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(window.windowHandle(), &down);
     QApplication::sendEvent(window.windowHandle(), &up);
+}
+
+// Runs the main window on the prepared program folder: then() runs once the
+// window is up, after which the program is asked to end quietly; a window
+// still running after giveUpMs ends with timedOut.
+inline int RunMainWindow(const std::function<void(CZandrelDlg&)>& then, int giveUpMs, int timedOut) {
+    CZandrelDlg dialog(nullptr);
+    QObject::connect(&dialog, &CZandrelDlg::broughtToFront, &dialog, [&dialog, then] {
+        then(dialog);
+        QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
+    });
+    QTimer::singleShot(giveUpMs, &dialog, [&dialog, timedOut] { dialog.done(timedOut); });
+    dialog.OnInitDialog();
+    return dialog.exec();
 }
