@@ -1,7 +1,5 @@
 #include "support/RtspTestServer.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "support/SourceTree.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -34,8 +32,7 @@ RtspTestServer::~RtspTestServer() {
 }
 
 bool RtspTestServer::Start() {
-    const QString script = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
-        QStringLiteral("../fixtures/rtsp_test_server.py"));
+    const QString script = SourceTree::Path(QStringLiteral("tests/fixtures/rtsp_test_server.py"));
     QStringList arguments{script, QString::number(m_port)};
     if (!m_user.isEmpty())
         arguments << m_user << m_password;
