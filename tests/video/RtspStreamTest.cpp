@@ -3,7 +3,7 @@
 #include "video/RtspRelay.h"
 #include "video/VLCMediaPlayer.h"
 
-#include "PlayerCodeLog.h"
+#include "StreamPlayerTest.h"
 #include "support/RtspTestServer.h"
 #include "support/TempProgramFolder.h"
 
@@ -23,15 +23,8 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-class RtspStreamTest : public ::testing::Test {
+class RtspStreamTest : public StreamPlayerTest {
 protected:
-    static void SetUpTestSuite() { s_player = new VLCMediaPlayer(kSystemMediaLibrary); }
-    static void TearDownTestSuite() {
-        delete s_player;
-        s_player = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(s_player->IsEnabled()) << "the system's libvlc must be installed"; }
-
     // Plays the URL into the surface; the player, or null.
     void* Play(const std::string& url, CImageVideoSurface& surface, CodeLog& codes) {
         void* player = s_player->OpenPlayer(&surface, url, 200);
@@ -53,11 +46,7 @@ protected:
         return false;
     }
 
-    static VLCMediaPlayer* s_player;
-    TempProgramFolder m_folder;
 };
-
-VLCMediaPlayer* RtspStreamTest::s_player = nullptr;
 
 // An RTSP camera plays in a cell with moving pictures, gives a snapshot at
 // the video's own size and records a file that plays back.

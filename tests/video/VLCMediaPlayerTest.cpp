@@ -4,7 +4,7 @@
 #include "video/MediaLibrary.h"
 #include "video/VLCMediaPlayer.h"
 
-#include "PlayerCodeLog.h"
+#include "StreamPlayerTest.h"
 #include "support/TempProgramFolder.h"
 
 #include <QFileInfo>
@@ -41,20 +41,7 @@ bool ShowsTestPicture(const QImage& frame) {
     return yellow && blue;
 }
 
-class VLCMediaPlayerTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { s_player = new VLCMediaPlayer(kSystemMediaLibrary); }
-    static void TearDownTestSuite() {
-        delete s_player;
-        s_player = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(s_player->IsEnabled()) << "the system's libvlc must be installed"; }
-
-    static VLCMediaPlayer* s_player;
-    TempProgramFolder m_folder;
-};
-
-VLCMediaPlayer* VLCMediaPlayerTest::s_player = nullptr;
+using VLCMediaPlayerTest = StreamPlayerTest;
 
 // A probe counts a URL as reachable only when it reaches playing; a closed
 // port fails at once and a server that never answers within the bound.

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "video/MediaLibrary.h"
 #include "video/VLCMediaPlayer.h"
+
+#include "support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,4 +38,19 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<TuvikVLCMediaPlayer::STREAMPLAYCODE> m_codes;
+};
+
+// Tests of the stream player: one player on the system's media library for
+// the whole suite, and a program folder for each test.
+class StreamPlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_player = new TuvikVLCMediaPlayer::VLCMediaPlayer(kSystemMediaLibrary); }
+    static void TearDownTestSuite() {
+        delete s_player;
+        s_player = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_player->IsEnabled()) << "the system's libvlc must be installed"; }
+
+    static inline TuvikVLCMediaPlayer::VLCMediaPlayer* s_player = nullptr;
+    TempProgramFolder m_folder;
 };
