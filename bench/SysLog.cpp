@@ -71,38 +71,35 @@ void BM_WriteLog(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteLog)->Threads(1)->Threads(8)->UseRealTime();
 
-// Baseline: the same 410 bytes appended to a file of the log folder kept
-// open, as the writer keeps the day's file.
-void BM_RawAppend(benchmark::State& state) {
+// 410 bytes appended to a file of the log folder, kept open or opened and
+// closed for each record.
+void MeasureAppend(benchmark::State& state, bool reopen) {
     Fixture& f = Shared();
     QDir().mkpath(f.writer.LocalFolder());
     const QByteArray path = QFile::encodeName(f.writer.LocalFolder() + QStringLiteral("/raw.log"));
     SYSLOG_RECORD record;
     std::memset(&record, 0, sizeof record);
-    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    for (auto _ : state)
+    const auto open = [&] { return ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666); };
+    int fd = reopen ? -1 : open();
+    for (auto _ : state) {
+        if (reopen)
+            fd = open();
         benchmark::DoNotOptimize(::write(fd, &record, sizeof record));
-    ::close(fd);
+        if (reopen)
+            ::close(fd);
+    }
+    if (!reopen)
+        ::close(fd);
     state.SetItemsProcessed(state.iterations());
     QFile::remove(QFile::decodeName(path));
 }
+
+// Baseline: the file kept open, as the writer keeps the day's file.
+void BM_RawAppend(benchmark::State& state) { MeasureAppend(state, false); }
 BENCHMARK(BM_RawAppend)->UseRealTime();
 
 // The former baseline: the file opened and closed for each record.
-void BM_RawAppendReopened(benchmark::State& state) {
-    Fixture& f = Shared();
-    QDir().mkpath(f.writer.LocalFolder());
-    const QByteArray path = QFile::encodeName(f.writer.LocalFolder() + QStringLiteral("/raw.log"));
-    SYSLOG_RECORD record;
-    std::memset(&record, 0, sizeof record);
-    for (auto _ : state) {
-        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-        benchmark::DoNotOptimize(::write(fd, &record, sizeof record));
-        ::close(fd);
-    }
-    state.SetItemsProcessed(state.iterations());
-    QFile::remove(QFile::decodeName(path));
-}
+void BM_RawAppendReopened(benchmark::State& state) { MeasureAppend(state, true); }
 BENCHMARK(BM_RawAppendReopened)->UseRealTime();
 
 // Baseline: one pass over the day file, a record at a time.
@@ -113,30 +110,23 @@ void BM_RawSequentialRead(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSequentialRead)->Unit(benchmark::kMillisecond);
 
-// Index the day and sort it by time, as the viewer does.
-void BM_BuildIndex(benchmark::State& state) {
+void MeasureIndex(benchmark::State& state, void (*build)(CLogListIndex&, const CSysLogFile&)) {
     Fixture& f = Shared();
     CSysLogFile file;
     file.Open(f.dayFile);
     CLogListIndex index(f.dir.path());
     index.SetPageSize(kPageSize);
     for (auto _ : state)
-        BuildIndex(index, file);
+        build(index, file);
     state.counters["records"] = index.Count();
 }
+
+// Index the day and sort it by time, as the viewer does.
+void BM_BuildIndex(benchmark::State& state) { MeasureIndex(state, BuildIndex); }
 BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond);
 
 // The former index: the day extracted into an index file, read back and sorted.
-void BM_BuildIndexByCopy(benchmark::State& state) {
-    Fixture& f = Shared();
-    CSysLogFile file;
-    file.Open(f.dayFile);
-    CLogListIndex index(f.dir.path());
-    index.SetPageSize(kPageSize);
-    for (auto _ : state)
-        BuildIndexByCopy(index, file);
-    state.counters["records"] = index.Count();
-}
+void BM_BuildIndexByCopy(benchmark::State& state) { MeasureIndex(state, BuildIndexByCopy); }
 BENCHMARK(BM_BuildIndexByCopy)->Unit(benchmark::kMillisecond);
 
 // Any page of the built index: seek and read a page of records.
