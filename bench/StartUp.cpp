@@ -36,6 +36,9 @@ namespace {
 
 constexpr int kRuns = 7;
 constexpr int kChildWaitMs = 60000;
+// Start to 16 linked cells on a loaded machine while every cell read its own
+// copy of each skin picture.
+constexpr double kPreviousMs[] = {1000, 1900};
 
 void ReportShown() {
     std::printf("shown\n");
@@ -162,5 +165,6 @@ int main(int argc, char** argv) {
     std::printf("process start to window shown, median of %d starts:\n", kRuns);
     std::printf("  empty Qt application            %8.1f ms\n", empty);
     std::printf("  zandrel, 16 cells linked        %8.1f ms (%.1fx)\n", zandrel, zandrel / empty);
+    std::printf("  previous figure, skin pictures read per cell: %.0f-%.0f ms\n", kPreviousMs[0], kPreviousMs[1]);
     return 0;
 }

@@ -1,7 +1,9 @@
 // System log: the cost of a record written, beside a raw append of the same
-// 410 bytes, and building the viewer's index of a 200,000-record day and
-// fetching a page of it, beside a raw sequential read of the same file. The
-// two ratios are printed at the end.
+// 410 bytes to a file kept open, and building the viewer's index of a
+// 200,000-record day and fetching a page of it, beside a raw sequential read
+// of the same file. The two ratios are printed at the end, and the former
+// ways beside them: an append that opens the file per record, an index
+// built from a copy of the day.
 #include "RatioReporter.h"
 #include "SysLogDay.h"
 #include "common/LogListIndex.h"
@@ -46,7 +48,13 @@ Fixture& Shared() {
     return fixture;
 }
 
+// The viewer's index: over the day file itself, sorted by time.
 void BuildIndex(CLogListIndex& index, const CSysLogFile& file) {
+    index.OpenOver(file.Path(), [](uint8_t) { return true; });
+    index.SortRecords(0, true);
+}
+
+void BuildIndexByCopy(CLogListIndex& index, const CSysLogFile& file) {
     index.CreateIndexFile();
     index.SetCount(file.ExtractRecords(index.Path(), 0));
     index.OpenForRead();
@@ -63,23 +71,36 @@ void BM_WriteLog(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteLog)->Threads(1)->Threads(8)->UseRealTime();
 
-// Baseline: the same 410 bytes appended to a file of the log folder, opened
-// and closed for each record as the writer does.
-void BM_RawAppend(benchmark::State& state) {
+// 410 bytes appended to a file of the log folder, kept open or opened and
+// closed for each record.
+void MeasureAppend(benchmark::State& state, bool reopen) {
     Fixture& f = Shared();
     QDir().mkpath(f.writer.LocalFolder());
     const QByteArray path = QFile::encodeName(f.writer.LocalFolder() + QStringLiteral("/raw.log"));
     SYSLOG_RECORD record;
     std::memset(&record, 0, sizeof record);
+    const auto open = [&] { return ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666); };
+    int fd = reopen ? -1 : open();
     for (auto _ : state) {
-        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        if (reopen)
+            fd = open();
         benchmark::DoNotOptimize(::write(fd, &record, sizeof record));
-        ::close(fd);
+        if (reopen)
+            ::close(fd);
     }
+    if (!reopen)
+        ::close(fd);
     state.SetItemsProcessed(state.iterations());
     QFile::remove(QFile::decodeName(path));
 }
+
+// Baseline: the file kept open, as the writer keeps the day's file.
+void BM_RawAppend(benchmark::State& state) { MeasureAppend(state, false); }
 BENCHMARK(BM_RawAppend)->UseRealTime();
+
+// The former baseline: the file opened and closed for each record.
+void BM_RawAppendReopened(benchmark::State& state) { MeasureAppend(state, true); }
+BENCHMARK(BM_RawAppendReopened)->UseRealTime();
 
 // Baseline: one pass over the day file, a record at a time.
 void BM_RawSequentialRead(benchmark::State& state) {
@@ -89,18 +110,24 @@ void BM_RawSequentialRead(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSequentialRead)->Unit(benchmark::kMillisecond);
 
-// Extract the day into the index file and sort it by time, as the viewer does.
-void BM_BuildIndex(benchmark::State& state) {
+void MeasureIndex(benchmark::State& state, void (*build)(CLogListIndex&, const CSysLogFile&)) {
     Fixture& f = Shared();
     CSysLogFile file;
     file.Open(f.dayFile);
     CLogListIndex index(f.dir.path());
     index.SetPageSize(kPageSize);
     for (auto _ : state)
-        BuildIndex(index, file);
+        build(index, file);
     state.counters["records"] = index.Count();
 }
+
+// Index the day and sort it by time, as the viewer does.
+void BM_BuildIndex(benchmark::State& state) { MeasureIndex(state, BuildIndex); }
 BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond);
+
+// The former index: the day extracted into an index file, read back and sorted.
+void BM_BuildIndexByCopy(benchmark::State& state) { MeasureIndex(state, BuildIndexByCopy); }
+BENCHMARK(BM_BuildIndexByCopy)->Unit(benchmark::kMillisecond);
 
 // Any page of the built index: seek and read a page of records.
 void BM_FetchPage(benchmark::State& state) {
@@ -128,7 +155,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     reporter.PrintRatio("record written / raw append", "BM_WriteLog/real_time/threads:1", "BM_RawAppend/real_time",
-                        benchmark::kMicrosecond, 5);
-    reporter.PrintRatio("index built / raw read", "BM_BuildIndex", "BM_RawSequentialRead", benchmark::kMillisecond, 5);
+                        benchmark::kMicrosecond, 2);
+    reporter.PrintRatio("record written / raw append reopened (former baseline)", "BM_WriteLog/real_time/threads:1",
+                        "BM_RawAppendReopened/real_time", benchmark::kMicrosecond, 2);
+    reporter.PrintRatio("index built / raw read", "BM_BuildIndex", "BM_RawSequentialRead", benchmark::kMillisecond, 2.5);
+    reporter.PrintRatio("index built by copy (former) / raw read", "BM_BuildIndexByCopy", "BM_RawSequentialRead",
+                        benchmark::kMillisecond, 2.5);
     return 0;
 }

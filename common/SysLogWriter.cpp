@@ -71,6 +71,14 @@ CSysLogWriter::CSysLogWriter(const ISysLogContext& context, const IClock& clock)
     SetFolder(kDefaultFolder);
 }
 
+CSysLogWriter::~CSysLogWriter() { CloseFile(); }
+
+void CSysLogWriter::CloseFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
 const IClock& CSysLogWriter::Clock() const { return m_clock ? *m_clock : DefaultClock(); }
 
 void CSysLogWriter::SetLogFolder(const QString& dir) {
@@ -79,6 +87,7 @@ void CSysLogWriter::SetLogFolder(const QString& dir) {
 }
 
 void CSysLogWriter::SetFolder(const QString& storedFolder) {
+    CloseFile();
     m_strFolder = storedFolder;
     QString local = CPathMapper::ToLocal(storedFolder);
     if (local.isEmpty()) {
@@ -118,6 +127,24 @@ int CSysLogWriter::OpenFileOfDay(const QDate& date, int sequence, quint64 fullSi
     return fd;
 }
 
+// The kept file serves while it is of the day, still has its name and has
+// room; a disk record searches from the first file of the day.
+int CSysLogWriter::FileForRecord(const QDate& date, bool fromFirst, quint64 fullSize, struct stat& info) {
+    if (m_fd >= 0 && !fromFirst && m_fdDate == date && ::fstat(m_fd, &info) == 0 && info.st_nlink > 0 &&
+        quint64(info.st_size) < fullSize)
+        return m_fd;
+    CloseFile();
+    const int fd = OpenFileOfDay(date, m_nSeq >= 1 && !fromFirst ? m_nSeq : 0, fullSize);
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    m_fd = fd;
+    m_fdDate = date;
+    return m_fd;
+}
+
 void CSysLogWriter::WriteLog(uint8_t type, const QString& name, uint8_t channel, const QString& text,
                              const QString& time) {
     const QDateTime now = Clock().LocalNow();
@@ -125,19 +152,16 @@ void CSysLogWriter::WriteLog(uint8_t type, const QString& name, uint8_t channel,
     const quint64 fullSize = quint64(static_cast<uint32_t>(m_context.LogSizeMb())) * kLogSizeUnit;
 
     std::lock_guard lock(m_mutex);
-    const int fd = OpenFileOfDay(now.date(), m_nSeq >= 1 && type != SYSLOG_DISK ? m_nSeq : 0, fullSize);
+    struct stat info {};
+    const int fd = FileForRecord(now.date(), type == SYSLOG_DISK, fullSize, info);
     if (fd < 0)
         return;
     // Only whole records: a part left by a failed write is cut off before,
     // and a write that fails now is cut back.
-    struct stat info {};
-    if (::fstat(fd, &info) == 0) {
-        const off_t whole = info.st_size - info.st_size % off_t(sizeof record);
-        if ((whole == info.st_size || ::ftruncate(fd, whole) == 0) &&
-            !WriteAll(fd, reinterpret_cast<const char*>(&record), sizeof record))
-            [[maybe_unused]] const int cut = ::ftruncate(fd, whole);
-    }
-    ::close(fd);
+    const off_t whole = info.st_size - info.st_size % off_t(sizeof record);
+    if ((whole == info.st_size || ::ftruncate(fd, whole) == 0) &&
+        !WriteAll(fd, reinterpret_cast<const char*>(&record), sizeof record))
+        [[maybe_unused]] const int cut = ::ftruncate(fd, whole);
 }
 
 std::vector<QByteArray> CSysLogWriter::ListNames() const {

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+struct stat;
+
 class IClock;
 class ISysLogContext;
 
@@ -19,13 +21,16 @@ class ISysLogContext;
 // next number (at most 9998). One writer exists in the process; its mutex
 // serialises every file operation, and WriteLog may be called from any thread.
 // The mutex is recursive: the log viewer may hold it and still call the
-// writer's operations on the same thread.
+// writer's operations on the same thread. The file of the day stays open
+// between records; it is opened again when the day changes, when it is full
+// and when it no longer exists under its name.
 class CSysLogWriter {
 public:
     // Takes the time from the process's default clock at each write.
     explicit CSysLogWriter(const ISysLogContext& context);
     // Takes the time from clock, which must outlive the writer.
     CSysLogWriter(const ISysLogContext& context, const IClock& clock);
+    ~CSysLogWriter();
     CSysLogWriter(const CSysLogWriter&) = delete;
     CSysLogWriter& operator=(const CSysLogWriter&) = delete;
 
@@ -79,6 +84,10 @@ private:
     // Opens the file that takes the next record of date for appending,
     // searching from sequence on; -1 when it cannot be opened.
     int OpenFileOfDay(const QDate& date, int sequence, quint64 fullSize);
+    // The open file that takes the next record, its size in info; -1 when
+    // none can be opened.
+    int FileForRecord(const QDate& date, bool fromFirst, quint64 fullSize, struct stat& info);
+    void CloseFile();
 
     const ISysLogContext& m_context;
     const IClock* m_clock; // null: the default clock of the moment
@@ -87,6 +96,8 @@ private:
     QString m_localFolder;
     QByteArray m_localFolderName; // m_localFolder as a file-system name
     int m_nSeq = -1;
+    int m_fd = -1;  // the file of m_fdDate numbered m_nSeq, kept open
+    QDate m_fdDate;
 };
 
 // The writer of the process, created by the main window at start-up.

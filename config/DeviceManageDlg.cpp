@@ -5,7 +5,9 @@
 #include "config/DlgServerDesc.h"
 #include "controls/DialogControls.h"
 #include "controls/LocalMessagebox.h"
+#include "model/RecGroup.h"
 #include "model/TermServer.h"
+#include "model/TreeReadLimits.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,6 +29,14 @@ QString DamagedMessage(const QString& copy)
 {
     return copy.isEmpty() ? QStringLiteral("设备列表文件已损坏,无法读取。")
                           : QStringLiteral("设备列表文件已损坏,已另存为 %1;设备列表从空开始。").arg(copy);
+}
+
+QString LimitMessage()
+{
+    return QStringLiteral("设备数量超过上限(最多 %1 台设备、%2 个通道,每台设备最多 %3 个通道),设备列表没有保存。")
+        .arg(CTreeReadLimits::kMaxServers)
+        .arg(CTreeReadLimits::kMaxCameras)
+        .arg(CTreeReadLimits::kMaxCamerasPerServer);
 }
 } // namespace
 
@@ -244,7 +254,8 @@ void CDeviceManageDlg::done(int result)
         const CDeviceManageForm::CloseResult closed = m_form.Close();
         m_bChanged = closed == CDeviceManageForm::CloseResult::Saved;
         if (closed == CDeviceManageForm::CloseResult::SaveFailed)
-            m_showMessage(QStringLiteral("设备列表保存失败,原文件未改变,修改没有生效。"));
+            m_showMessage(m_form.Tree().LimitRefusal() ? LimitMessage()
+                                                       : QStringLiteral("设备列表保存失败,原文件未改变,修改没有生效。"));
     }
     CBkDialog::done(result);
 }

@@ -179,6 +179,8 @@ std::unique_ptr<CTermServer> CDeviceManageForm::NewVideoServer(const QString& na
 
 bool CDeviceManageForm::Place(std::unique_ptr<CTermServer> server, bool answered)
 {
+    if (m_tree->LimitRefusal(1, static_cast<uint32_t>(server->m_listCameras.size())))
+        return false;
     CTermData* group = TargetGroup();
     if (!group)
         return false;

@@ -63,7 +63,8 @@ public:
     // row; into the first group when the list is empty, and into a new
     // "默认分组" only when the copy has no group; an unnamed project is named
     // "默认项目". Each camera of a video server is asked for its stream.
-    // False when nothing was added.
+    // False when nothing was added, as when the tree would pass the limits
+    // its loader sets.
     bool AddFromSearch(const SEARCH_RESULT& result);
     bool AddManual(const ServerDescForm& desc);
     bool AddStream(const STREAM_RESULT& result);

@@ -1,12 +1,14 @@
 #include "model/RecGroup.h"
 
 #include "common/ArchiveException.h"
+#include "common/DebugLog.h"
 #include "common/GlobalHelpers.h"
 #include "common/ProgramFolder.h"
 #include "common/SafeFile.h"
 #include "model/TreeArchiveFormat.h"
 #include "model/TreeDefaults.h"
 #include "model/TreeNodeIndex.h"
+#include "model/TermServer.h"
 #include "model/TreeReadLimits.h"
 
 #include <QIODevice>
@@ -76,8 +78,26 @@ QString CRecGroup::FileName(const QString& path)
     return path.isEmpty() ? CProgramFolder::File(TreeFile::kDefaultName) : path;
 }
 
+const char* CRecGroup::LimitRefusal(uint32_t addedServers, uint32_t addedCameras) const
+{
+    uint64_t servers = addedServers;
+    uint64_t cameras = addedCameras;
+    uint64_t most = addedCameras;
+    WalkServers(CTermData::WalkOrder::ServersFirst, [&](CTermServer& server) {
+        ++servers;
+        cameras += server.m_listCameras.size();
+        most = std::max<uint64_t>(most, server.m_listCameras.size());
+        return false;
+    });
+    return CTreeReadLimits::Refusal(servers, cameras, most);
+}
+
 bool CRecGroup::Save(const QString& path, bool reduced)
 {
+    if (const char* refusal = LimitRefusal()) {
+        WriteDebugLog("device tree not saved: %s", refusal);
+        return false;
+    }
     g_bTreeReduced = reduced;
     return SafeFile::Save(FileName(path), [this](QIODevice& file) {
         try {

@@ -49,8 +49,13 @@ public:
     // Writes the tree to path, or to servertree282.cfg in the program folder
     // for an empty path, atomically and readable by the owner only (it holds
     // the servers' logins); full or reduced form. False when the file could
-    // not be written (the old file then stays whole).
+    // not be written (the old file then stays whole) or when the loader
+    // would refuse the tree (LimitRefusal; nothing is written).
     bool Save(const QString& path = QString(), bool reduced = false);
+    // Why the loader would refuse this tree with one more server of
+    // addedCameras cameras (none when addedServers is 0); null when it would
+    // take it.
+    const char* LimitRefusal(uint32_t addedServers = 0, uint32_t addedCameras = 0) const;
     // Reads the tree from path (the default file for an empty path). A
     // missing, short, foreign or damaged file (bytes left over after the
     // tree included) gives an empty tree; a damaged default file is kept as

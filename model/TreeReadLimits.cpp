@@ -16,22 +16,31 @@ CTreeReadLimits::~CTreeReadLimits()
     t_pLimits = m_pOuter;
 }
 
+const char* CTreeReadLimits::Refusal(uint64_t servers, uint64_t cameras, uint64_t mostCamerasOfAServer)
+{
+    if (mostCamerasOfAServer > kMaxCamerasPerServer)
+        return "more cameras than a server may hold";
+    if (servers > kMaxServers)
+        return "more servers than a tree may hold";
+    if (cameras > kMaxCameras)
+        return "more cameras than a tree may hold";
+    return nullptr;
+}
+
 void CTreeReadLimits::AdmitServers(uint32_t count)
 {
     if (!t_pLimits)
         return;
     t_pLimits->m_nServers += count;
-    if (t_pLimits->m_nServers > kMaxServers)
-        throw CArchiveException("more servers than a tree may hold");
+    if (const char* refusal = Refusal(t_pLimits->m_nServers, 0, 0))
+        throw CArchiveException(refusal);
 }
 
 void CTreeReadLimits::AdmitCameras(uint32_t count)
 {
-    if (count > kMaxCamerasPerServer)
-        throw CArchiveException("more cameras than a server may hold");
-    if (!t_pLimits)
-        return;
-    t_pLimits->m_nCameras += count;
-    if (t_pLimits->m_nCameras > kMaxCameras)
-        throw CArchiveException("more cameras than a tree may hold");
+    const uint64_t cameras = t_pLimits ? t_pLimits->m_nCameras + count : 0;
+    if (const char* refusal = Refusal(0, cameras, count))
+        throw CArchiveException(refusal);
+    if (t_pLimits)
+        t_pLimits->m_nCameras = cameras;
 }

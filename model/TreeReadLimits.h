@@ -7,6 +7,9 @@
 // before any of its elements is read, so that a small file cannot make the
 // reader build millions of objects.
 //
+// The saver and device management apply the same limits to a tree before
+// it is written (Refusal), so that no tree is saved that the loader refuses.
+//
 // The servers and cameras of a whole tree are counted while a
 // CTreeReadLimits lives on the reading thread (CRecGroup reads every tree
 // inside one); outside one only the limit per server applies.
@@ -20,6 +23,10 @@ public:
     ~CTreeReadLimits();
     CTreeReadLimits(const CTreeReadLimits&) = delete;
     CTreeReadLimits& operator=(const CTreeReadLimits&) = delete;
+
+    // Why a tree of that many servers and cameras, with at most
+    // mostCamerasOfAServer on one server, is refused; null when it is taken.
+    static const char* Refusal(uint64_t servers, uint64_t cameras, uint64_t mostCamerasOfAServer);
 
     // Count a server list or the camera list of one server; throw
     // CArchiveException when it passes a limit.

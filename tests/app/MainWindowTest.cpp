@@ -19,6 +19,7 @@
 #include "controls/MyFourButton.h"
 #include "controls/MyTreeCtrl.h"
 #include "controls/Skin.h"
+#include "controls/SkinBitmap.h"
 #include "controls/StaticVideoWnd.h"
 #include "controls/SkinLayout.h"
 #include "emap_ptz/EMapSerialClasses.h"
@@ -271,6 +272,7 @@ bool NoDanglingCell(const CBackVideo& area) {
 // the first start's page shows the first 16 cameras of the tree, linked,
 // in a 4 x 4 grid over the video area.
 TEST_F(MainWindow, ShowsTheSiteTreeAndSixteenLinkedCells) {
+    const int readsBefore = CSkinBitmap::FileReads();
     Run([&](CZandrelDlg& dialog) {
         [&] {
         CBackVideo& area = *dialog.VideoArea();
@@ -302,6 +304,9 @@ TEST_F(MainWindow, ShowsTheSiteTreeAndSixteenLinkedCells) {
         }
         EXPECT_EQ(columns.size(), 4u);
         EXPECT_EQ(rows.size(), 4u);
+        // Every cell shares the skin's pictures: no file is read twice.
+        const int skinFiles = static_cast<int>(QDir(kResources + "/skin/_Default").entryList(QDir::Files).size());
+        EXPECT_LE(CSkinBitmap::FileReads() - readsBefore, skinFiles);
         }();
         RequestQuietExit();
     });

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <functional>
 #include <future>
 #include <set>
 #include <thread>
@@ -226,6 +228,44 @@ TEST_F(SysLogWriterTest, DiskRecordsSearchFromTheFirstFileAndMoveTheRememberedNu
     writer.WriteLog(SYSLOG_DISK, QString(), 0, QStringLiteral("disk to 1"));
     writer.WriteLog(SYSLOG_ALARM, QString(), 0, QStringLiteral("now 1"));
     EXPECT_EQ(QFileInfo(LogFile(QStringLiteral("2020_03_25_0001.log"))).size(), 820);
+}
+
+// The writer keeps the day's file open between records: whatever happens to
+// the file or the date meanwhile, the next record lands in the file that
+// bears the day's name.
+TEST_F(SysLogWriterTest, TheNextRecordFollowsTheFileOfTheDay) {
+    const QString day = QStringLiteral("2020_03_25_0000.log");
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path, CManualClock& clock)> change;
+        const char* expectedFile;
+        qint64 expectedSize;
+    };
+    const Case cases[] = {
+        {"deleted", [](const QString& path, CManualClock&) { QFile::remove(path); },
+         "2020_03_25_0000.log", 410},
+        {"replaced by a copy",
+         [](const QString& path, CManualClock&) {
+             QFile::copy(path, path + QStringLiteral(".new"));
+             ::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(), QFile::encodeName(path).constData());
+         },
+         "2020_03_25_0000.log", 820},
+        {"next day", [](const QString&, CManualClock& clock) { clock.SetLocalTime(QDateTime(QDate(2020, 3, 26), QTime(0, 0, 1))); },
+         "2020_03_26_0000.log", 410},
+    };
+    for (const Case& c : cases) {
+        writer.DeleteAllLogs();
+        clock.SetLocalTime(QDateTime(QDate(2020, 3, 25), QTime(14, 30, 5)));
+        writer.WriteLog(SYSLOG_ALARM, QString(), 0, QStringLiteral("first"));
+        ASSERT_EQ(QFileInfo(LogFile(day)).size(), 410) << c.what;
+        c.change(LogFile(day), clock);
+        writer.WriteLog(SYSLOG_ALARM, QString(), 0, QStringLiteral("second"));
+        EXPECT_EQ(QFileInfo(LogFile(QString::fromLatin1(c.expectedFile))).size(), c.expectedSize) << c.what;
+        const auto records = ReadRecords(LogFile(QString::fromLatin1(c.expectedFile)));
+        ASSERT_FALSE(records.empty()) << c.what;
+        EXPECT_EQ(TextCodec::DecodeField(records.back().text, sizeof records.back().text), QStringLiteral("second"))
+            << c.what;
+    }
 }
 
 TEST_F(SysLogWriterTest, RecordsFromManyThreadsAreNeverTorn) {

@@ -5,6 +5,7 @@
 #include "model/TermCamera.h"
 #include "model/TermData.h"
 #include "model/TermServer.h"
+#include "model/TreeReadLimits.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -225,6 +226,27 @@ TEST_F(DeviceManageFormTest, StreamRowsAndNames)
     ASSERT_EQ(saved->m_listCameras.size(), 1u);
     EXPECT_EQ(saved->m_listCameras[0]->m_strName, "摄像机1");
     EXPECT_EQ(saved->m_listCameras[0]->IMAGESMOOTH, 1000);
+}
+
+// Adding stops at the most servers a tree file may hold: the tree stays one
+// the program can read back.
+TEST_F(DeviceManageFormTest, AddingPastTheTreeLimitIsRefused)
+{
+    {
+        CRecGroup tree;
+        tree.m_strName = QStringLiteral("P");
+        CTermData* group = tree.AddGroup(nullptr, QStringLiteral("G"));
+        for (uint32_t i = 1; i < CTreeReadLimits::kMaxServers; ++i)
+            group->m_listServers.push_back(std::make_unique<CTermServer>());
+        ASSERT_TRUE(tree.Save());
+    }
+    Form form;
+    form.Open();
+    const STREAM_RESULT stream{QStringLiteral("rtsp://10.1.0.40/s"), "u", "p", QStringLiteral("串流"), "10.1.0.40"};
+    EXPECT_TRUE(form.AddStream(stream));
+    EXPECT_FALSE(form.AddStream(stream));
+    EXPECT_EQ(form.Rows().size(), size_t(CTreeReadLimits::kMaxServers));
+    EXPECT_EQ(form.Close(), Form::CloseResult::Saved);
 }
 
 // Deleting rows by index: the rest renumbered, the file read back without

@@ -1,6 +1,7 @@
 #include "ControlsFixtures.h"
 #include "controls/Skin.h"
 #include "controls/SkinBitmap.h"
+#include "controls/SkinBitmapSet.h"
 
 #include <gtest/gtest.h>
 
@@ -52,4 +53,29 @@ TEST_F(SkinTest, LoadsPicturesAtTheirOwnOrTheGivenSize) {
     EXPECT_TRUE(CSkinBitmap::Load(QString()).isNull());
     folder.Write("skin/_Default/broken.bmp", "BM not a picture");
     EXPECT_TRUE(CSkinBitmap::Load(CSkin::File("broken.bmp")).isNull());
+}
+
+// Sixteen cells asking for the same pictures in the forms the windows use
+// read each file once; a skin change makes the next load read it again.
+TEST_F(SkinTest, EachPictureIsReadOncePerSkin) {
+    WriteSolidBmp(folder, "skin/_Default/camerasel.bmp", {8, 8}, Qt::red);
+    WriteSolidBmp(folder, "skin/_Default/Record_Off.BMP", {6, 6}, Qt::blue);
+    folder.Write("skin/Night/facepic_pana.ini", "");
+    const int readsBefore = CSkinBitmap::FileReads();
+    for (int cell = 0; cell < 16; ++cell) {
+        CSkinBitmapSet camera;
+        ASSERT_TRUE(camera.Load({"Skin//_Default//camerasel.bmp", "SKIN\\_default\\CAMERASEL.BMP"}, 2, 10, 10));
+        EXPECT_EQ(camera.Size(), QSize(10, 10));
+        EXPECT_EQ(CSkinBitmap::Load(CSkin::File("record_off.bmp"), 10, 10).size(), QSize(10, 10));
+        EXPECT_EQ(CSkinBitmap::Load(CSkin::File("record_off.bmp")).size(), QSize(6, 6));
+        EXPECT_TRUE(CSkinBitmap::Load(CSkin::File("missing.bmp")).isNull());
+    }
+    EXPECT_EQ(CSkinBitmap::FileReads() - readsBefore, 3);
+
+    WriteSolidBmp(folder, "skin/_Default/camerasel.bmp", {8, 8}, Qt::green);
+    EXPECT_EQ(CSkinBitmap::Load(CSkin::File("camerasel.bmp")).pixelColor(1, 1), QColor(Qt::red));
+    CSkin::SetName("Night");
+    CSkin::SetName(CSkin::kDefaultName);
+    EXPECT_EQ(CSkinBitmap::Load(CSkin::File("camerasel.bmp")).pixelColor(1, 1), QColor(Qt::green));
+    EXPECT_EQ(CSkinBitmap::FileReads() - readsBefore, 4);
 }

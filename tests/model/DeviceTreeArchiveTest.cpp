@@ -4,6 +4,8 @@
 #include "model/ModelSerialClasses.h"
 #include "model/RecGroup.h"
 #include "model/TreeArchiveFormat.h"
+#include "model/TermServer.h"
+#include "model/TermCamera.h"
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
@@ -540,6 +542,53 @@ TEST_F(DeviceTreeArchive, ListsBeyondTheirRecordsOrLimitsMakeTheFileDamaged)
         CRecGroup tree;
         EXPECT_EQ(tree.LoadTree(path), c.loads);
         EXPECT_EQ(tree.m_listGroups.empty(), !c.loads);
+    }
+}
+
+// The saver applies the loader's limits: a tree at a limit saves and loads
+// back, one past it is refused before anything is written.
+TEST_F(DeviceTreeArchive, TheSaverRefusesWhatTheLoaderWouldRefuse)
+{
+    struct Case {
+        const char* what;
+        int servers;
+        int camerasPerServer;
+        int camerasOfOneMore; // -1: no further server
+        bool saves;
+    };
+    const Case cases[] = {
+        {"256 cameras on a server", 1, 256, -1, true},
+        {"257 cameras on a server", 1, 257, -1, false},
+        {"16,384 servers", 16384, 0, -1, true},
+        {"16,385 servers", 16384, 0, 0, false},
+    };
+    const QString path = m_folder.File("export.lst");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        CRecGroup tree;
+        CTermData* group = tree.AddGroup(nullptr, QStringLiteral("G"));
+        auto addServer = [&](int cameras) {
+            auto& server = group->m_listServers.emplace_back(std::make_unique<CTermServer>());
+            for (int i = 0; i < cameras; ++i)
+                server->m_listCameras.push_back(std::make_unique<CTermCamera>());
+        };
+        for (int i = 0; i < c.servers; ++i)
+            addServer(c.camerasPerServer);
+        if (c.camerasOfOneMore >= 0)
+            addServer(c.camerasOfOneMore);
+
+        EXPECT_EQ(tree.LimitRefusal() == nullptr, c.saves);
+        EXPECT_EQ(tree.Save(path, true), c.saves);
+        EXPECT_EQ(QFile::exists(path), c.saves);
+        if (!c.saves)
+            continue;
+        CRecGroup loaded;
+        ASSERT_TRUE(loaded.LoadTree(path));
+        ASSERT_EQ(loaded.m_listGroups.size(), 1u);
+        const auto& servers = loaded.m_listGroups[0]->m_listServers;
+        ASSERT_EQ(servers.size(), size_t(c.servers));
+        EXPECT_EQ(servers.back()->m_listCameras.size(), size_t(c.camerasPerServer));
     }
 }
 
