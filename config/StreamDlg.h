@@ -1,12 +1,12 @@
 #pragma once
 
+#include "config/EditHitoryDlg.h"
 #include "config/StreamForm.h"
 
 #include <QDialog>
 #include <QPointer>
 
 class CDeviceManageForm;
-class CEditHitoryDlg;
 class QLineEdit;
 class QPushButton;
 
