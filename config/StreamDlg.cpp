@@ -6,6 +6,7 @@
 #include "config/DeviceManageForm.h"
 #include "config/EditHitoryDlg.h"
 #include "config/RTSPAuthenDlg.h"
+#include "config/SearchRTSPDlg.h"
 #include "controls/DialogControls.h"
 #include "controls/LocalMessagebox.h"
 
@@ -26,6 +27,12 @@ CStreamDlg::CStreamDlg(const CDeviceManageForm& owner, StreamAddForm::Probe prob
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return StreamAddForm::CREDENTIALS{dialog.User(), dialog.Password()};
+    };
+    m_runSearch = [this]() -> std::optional<STREAM_RESULT> {
+        CSearchRTSPDlg dialog(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.Result();
     };
     (new QLabel(QStringLiteral("设备名:"), this))->setGeometry(10, 12, 60, 22);
     m_name = Add<QLineEdit>(this, kName, QRect(70, 10, 300, 24));
@@ -56,7 +63,6 @@ CStreamDlg::~CStreamDlg()
 void CStreamDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    m_search->setEnabled(bool(m_runSearch));
     PlaceHistory();
 }
 
@@ -107,8 +113,6 @@ void CStreamDlg::SetUrlFromHistory(const QString& url)
 
 void CStreamDlg::OnSearch()
 {
-    if (!m_runSearch)
-        return;
     m_search->setEnabled(false);
     const std::optional<STREAM_RESULT> found = m_runSearch();
     m_search->setEnabled(true);

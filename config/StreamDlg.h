@@ -28,8 +28,7 @@ public:
 
     std::function<void(const QString&)> m_showMessage;
     std::function<std::optional<StreamAddForm::CREDENTIALS>()> m_runAuthen;
-    // Runs stream discovery: the found device, or nullopt. None: the search
-    // button stays disabled.
+    // Runs stream discovery: the found device, or nullopt.
     std::function<std::optional<STREAM_RESULT>()> m_runSearch;
 
     void OnAdd();
