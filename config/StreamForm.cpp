@@ -5,6 +5,7 @@
 #include "config/DeviceManageForm.h"
 #include "model/RecGroup.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -92,6 +93,22 @@ bool IsUrlRefused(const QString& url)
     for (const char* scheme : kSchemes)
         rest.remove(QLatin1String(scheme));
     return rest.isEmpty();
+}
+
+std::optional<int> ParseNetworkCache(const QString& text)
+{
+    constexpr int kDefaultCacheMs = 1000;
+    if (text.isEmpty())
+        return kDefaultCacheMs;
+    static const QRegularExpression leading(QStringLiteral("^\\s*(-?\\d+)"));
+    const QRegularExpressionMatch match = leading.match(text);
+    if (!match.hasMatch())
+        return 0;
+    bool ok = false;
+    const int value = match.captured(1).toInt(&ok);
+    if (!ok || value < 0)
+        return std::nullopt;
+    return value;
 }
 
 void CStreamHistory::Load(const QString& iniPath)

@@ -38,6 +38,10 @@ QString ExtractDeviceAddress(const QString& url);
 // Empty, or nothing left once the five known scheme prefixes are removed.
 bool IsUrlRefused(const QString& url);
 
+// The network cache typed in milliseconds: empty gives 1000, otherwise the
+// leading decimal number (no digits give 0); below 0 is refused (nullopt).
+std::optional<int> ParseNetworkCache(const QString& text);
+
 // The history of accepted URLs (inphis.ini), newest first, at most five.
 class CStreamHistory {
 public:

@@ -1,12 +1,15 @@
 #include "ConfigSite.h"
 #include "common/Lang.h"
 #include "config/DeviceManageForm.h"
+#include "config/RTSPConfigDlg.h"
 #include "config/StreamForm.h"
+#include "controls/DialogControls.h"
 #include "model/TermCamera.h"
 #include "model/TermData.h"
 #include "model/TermServer.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 // The stream dialog's rules without its window: names, URLs with
@@ -127,6 +130,31 @@ TEST(StreamUrls, AddressAndRefusal)
     for (const char* refused : {"", "rtsp://", "rtsp://udp://file://", "tcp://rtmp://"})
         EXPECT_TRUE(IsUrlRefused(refused)) << refused;
     EXPECT_FALSE(IsUrlRefused("rtsp://x"));
+}
+
+// The cache edit: empty gives 1000, the leading number counts, below 0 or
+// beyond int is refused.
+TEST(StreamCache, ParsedAndNegativeRefused)
+{
+    const struct {
+        const char* text;
+        std::optional<int> cacheMs;
+    } cases[] = {{"", 1000}, {"300", 300}, {"250ms", 250}, {"abc", 0}, {"0", 0},
+                 {"-1", std::nullopt}, {"99999999999", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseNetworkCache(c.text), c.cacheMs) << c.text;
+    // The dialog shows the opener's value and stays open on a refused one.
+    CRTSPConfigDlg dialog(500);
+    auto* edit = DialogControls::Find<QLineEdit>(&dialog, CRTSPConfigDlg::kCache);
+    EXPECT_EQ(edit->text(), "500");
+    edit->setText("-3");
+    dialog.OnConfirm();
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(dialog.CacheMs(), 500);
+    edit->clear();
+    dialog.OnConfirm();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.CacheMs(), 1000);
 }
 
 // Newest first at five entries, case-insensitive duplicates dropped, a match
