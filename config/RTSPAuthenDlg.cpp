@@ -22,6 +22,14 @@ CRTSPAuthenDlg::CRTSPAuthenDlg(QWidget* parent) : QDialog(parent)
     resize(260, 114);
 }
 
+std::optional<StreamAddForm::CREDENTIALS> CRTSPAuthenDlg::Ask(QWidget* parent)
+{
+    CRTSPAuthenDlg dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return StreamAddForm::CREDENTIALS{dialog.User(), dialog.Password()};
+}
+
 void CRTSPAuthenDlg::OnConfirm()
 {
     if (m_user->text().isEmpty() || m_password->text().isEmpty())

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "config/StreamForm.h"
+
 #include <QDialog>
+#include <optional>
 
 class QLineEdit;
 
@@ -13,6 +16,8 @@ public:
     enum : int { kUser = 1087, kPassword = 1088, kConfirm = 1607 };
 
     explicit CRTSPAuthenDlg(QWidget* parent = nullptr);
+    // Runs the dialog: the credentials on OK, else nullopt.
+    static std::optional<StreamAddForm::CREDENTIALS> Ask(QWidget* parent);
 
     const QString& User() const { return m_strUser; }
     const QString& Password() const { return m_strPassword; }

@@ -20,12 +20,7 @@ CSearchRTSPDlg::CSearchRTSPDlg(QWidget* parent) : QDialog(parent)
 {
     using DialogControls::Add;
     setWindowTitle(QStringLiteral("检索"));
-    m_runAuthen = [this]() -> std::optional<StreamAddForm::CREDENTIALS> {
-        CRTSPAuthenDlg dialog(this);
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return StreamAddForm::CREDENTIALS{dialog.User(), dialog.Password()};
-    };
+    m_runAuthen = [this] { return CRTSPAuthenDlg::Ask(this); };
     (new QLabel(QStringLiteral("指定一个本机IP:"), this))->setGeometry(10, 12, 110, 22);
     m_address = Add<QComboBox>(this, kLocalAddress, QRect(120, 10, 180, 24));
     m_search = Add<QPushButton>(this, kSearch, QRect(310, 8, 80, 28), QStringLiteral("检索"));

@@ -22,12 +22,7 @@ CStreamDlg::CStreamDlg(const CDeviceManageForm& owner, StreamAddForm::Probe prob
     using DialogControls::Add;
     setWindowTitle(QStringLiteral("添加串流"));
     m_showMessage = [this](const QString& text) { LocalMessageBox(text, QString(), MB_ICONHAND, this); };
-    m_runAuthen = [this]() -> std::optional<StreamAddForm::CREDENTIALS> {
-        CRTSPAuthenDlg dialog(this);
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return StreamAddForm::CREDENTIALS{dialog.User(), dialog.Password()};
-    };
+    m_runAuthen = [this] { return CRTSPAuthenDlg::Ask(this); };
     m_runSearch = [this]() -> std::optional<STREAM_RESULT> {
         CSearchRTSPDlg dialog(this);
         if (dialog.exec() != QDialog::Accepted)

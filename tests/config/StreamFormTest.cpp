@@ -18,26 +18,10 @@
 
 namespace {
 
-// A tree whose one group holds servers of the given names.
+// Servers of the given names in one group.
 class StreamFormTest : public ConfigSite {
 protected:
-    void WriteTree(const QStringList& names) const
-    {
-        CRecGroup tree;
-        tree.m_strName = QStringLiteral("P");
-        CTermData* group = tree.AddGroup(nullptr, QStringLiteral("G"));
-        for (const QString& name : names) {
-            auto server = std::make_unique<CTermServer>();
-            server->m_nId = tree.m_nNextServerId++;
-            server->m_strName = name;
-            server->m_strAddress = QStringLiteral("10.2.0.1");
-            server->m_wPort = 3000;
-            server->m_nChannels = 1;
-            server->m_listCameras.push_back(std::make_unique<CTermCamera>());
-            group->m_listServers.push_back(std::move(server));
-        }
-        ASSERT_TRUE(tree.Save());
-    }
+    void WriteServers(const QStringList& names) const { WriteTree(QStringLiteral("P"), {"G=" + names.join(',')}); }
 };
 
 // A taken name gets the first free "_N"; the count goes on past 3000
@@ -47,7 +31,7 @@ TEST_F(StreamFormTest, UniqueNamesCountPastTheTakenOnes)
     QStringList names{"Cam", "Cam_1", "Door"};
     for (int n = 1; n <= 3001; ++n)
         names << QStringLiteral("Door_%1").arg(n);
-    WriteTree(names);
+    WriteServers(names);
     CDeviceManageForm form;
     form.Open();
     const struct {
@@ -183,7 +167,7 @@ TEST_F(StreamFormTest, HistoryKeepsFiveAndReadsBack)
 // the results and the history hold.
 TEST_F(StreamFormTest, AddProbesThenAsksForCredentials)
 {
-    WriteTree({QStringLiteral("Gate")});
+    WriteServers({QStringLiteral("Gate")});
     CDeviceManageForm owner;
     owner.Open();
     const StreamAddForm::CREDENTIALS typed{QStringLiteral("ad@min"), QStringLiteral("p:w")};
