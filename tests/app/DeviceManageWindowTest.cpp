@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <functional>
 #include <gtest/gtest.h>
@@ -251,7 +252,8 @@ TEST_F(DeviceManageWindow, EmptyTreeAfterLoginOpensDeviceManage)
         WhileModal(
             [&](QWidget* modal) {
                 if (auto* search = qobject_cast<CSearchAutoDlg*>(modal)) {
-                    searched = true;
+                    searched = WaitFor([search] { return search->List()->topLevelItemCount() > 0; }, 5000);
+                    SaveShot(*search, QStringLiteral("auto-search.png"));
                     search->reject();
                 } else if (auto* manage = qobject_cast<CDeviceManageDlg*>(modal)) {
                     opened = manage->Form().Rows().empty();
@@ -264,7 +266,7 @@ TEST_F(DeviceManageWindow, EmptyTreeAfterLoginOpensDeviceManage)
             },
             [&] { EXPECT_EQ(Run([](CZandrelDlg&) {}), QDialog::Rejected); });
         EXPECT_TRUE(opened);
-        EXPECT_TRUE(searched) << "the LAN search opens with it";
+        EXPECT_TRUE(searched) << "the LAN search opens with it and lists the site's devices";
         EXPECT_EQ(folder.Read(QStringLiteral("servertree282.cfg")), before) << "a cancel leaves the file as it was";
         if (c.treeFile.isEmpty()) {
             EXPECT_FALSE(before.isEmpty()) << "a missing tree is written with its defaults";
