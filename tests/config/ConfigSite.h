@@ -54,9 +54,9 @@ protected:
     {
         CRecGroup tree;
         tree.m_strName = project;
-        for (const QString& spec : groups) {
-            CTermData* group = tree.AddGroup(nullptr, spec.section(QLatin1Char('='), 0, 0));
-            const QString servers = spec.section(QLatin1Char('='), 1);
+        for (const QString& entry : groups) {
+            CTermData* group = tree.AddGroup(nullptr, entry.section(QLatin1Char('='), 0, 0));
+            const QString servers = entry.section(QLatin1Char('='), 1);
             for (const QString& name : servers.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 auto server = std::make_unique<CTermServer>();
                 server->m_nId = tree.m_nNextServerId++;
