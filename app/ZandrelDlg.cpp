@@ -5,6 +5,7 @@
 #include "alarms/SerialDeviceMap.h"
 #include "alarms/SmspduUser.h"
 #include "app/AlarmSenders.h"
+#include "config/DeviceAddDialogs.h"
 #include "config/DeviceManageDlg.h"
 #include "config/DlgLinkInfo.h"
 #include "app/AlarmState.h"
@@ -16,6 +17,7 @@
 #include "app/ISoundOut.h"
 #include "app/FlowStatisticsPoll.h"
 #include "app/LiveObjects.h"
+#include "video/VLCMediaPlayer.h"
 #include "app/MainScreen.h"
 #include "app/MainWindowMessages.h"
 #include "app/MainWindowServices.h"
@@ -700,8 +702,12 @@ void CZandrelDlg::OnAfterLogin() {
 }
 
 bool CZandrelDlg::RunDeviceManage(bool autoSearch) {
+    CDeviceAddDialogs sources([this](const QString& url) {
+        TuvikVLCMediaPlayer::VLCMediaPlayer* player = m_live->StreamPlayer();
+        return player && player->ProbeUrl(url.toStdString());
+    });
     CDeviceManageDlg dialog([this](const QString& name) { return m_treeView->IsServerOnline(g_pRecGroup, name); },
-                            nullptr, this);
+                            &sources, this);
     dialog.m_remoteSetup = [this](CTermServer& server) {
         m_messages->OnServerRemoteSetup(reinterpret_cast<intptr_t>(&server));
     };

@@ -147,6 +147,11 @@ std::shared_ptr<CSimUrlCamera> CSimSite::UrlCamera(const QString& name) const {
     return nullptr;
 }
 
+std::vector<std::pair<QString, std::shared_ptr<CSimUrlCamera>>> CSimSite::UrlCameras() const {
+    std::lock_guard lock(m_mutex);
+    return m_urlCameras;
+}
+
 void CSimSite::FailStreamStarts(bool fail) {
     std::lock_guard lock(m_mutex);
     m_streamStartsFail = fail;

@@ -60,6 +60,8 @@ public:
     std::shared_ptr<CSimRecorder> FindRecorder(const QString& address, int port) const;
     // The URL camera of that name, serving while the site is loaded; null when none.
     std::shared_ptr<CSimUrlCamera> UrlCamera(const QString& name) const;
+    // The URL cameras serving now, in site order: (name, camera).
+    std::vector<std::pair<QString, std::shared_ptr<CSimUrlCamera>>> UrlCameras() const;
 
     // The reachable server at the address; when none answers, waits the
     // connect time and returns null.

@@ -8,6 +8,8 @@
 #include "config/DeviceManageDlg.h"
 #include "config/DlgLinkInfo.h"
 #include "config/DlgServerDesc.h"
+#include "config/SearchAutoDlg.h"
+#include "config/StreamDlg.h"
 #include "controls/MyFourButton.h"
 #include "controls/MyTreeCtrl.h"
 #include "controls/DialogControls.h"
@@ -16,8 +18,10 @@
 #include "model/TermData.h"
 #include "model/TermServer.h"
 #include "platform/sim/SimServer.h"
+#include "platform/sim/SimUrlCamera.h"
 #include "support/EventWait.h"
 #include "video/BackVideo.h"
+#include "video/VideoStream.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -25,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <functional>
 #include <gtest/gtest.h>
@@ -240,10 +245,15 @@ TEST_F(DeviceManageWindow, EmptyTreeAfterLoginOpensDeviceManage)
         if (!c.treeFile.isEmpty())
             folder.Write(QStringLiteral("servertree282.cfg"), c.treeFile);
         bool opened = false;
+        bool searched = false;
         QByteArray before;
         WhileModal(
             [&](QWidget* modal) {
-                if (auto* manage = qobject_cast<CDeviceManageDlg*>(modal)) {
+                if (auto* search = qobject_cast<CSearchAutoDlg*>(modal)) {
+                    searched = WaitFor([search] { return search->List()->topLevelItemCount() > 0; }, 5000);
+                    SaveShot(*search, QStringLiteral("auto-search.png"));
+                    search->reject();
+                } else if (auto* manage = qobject_cast<CDeviceManageDlg*>(modal)) {
                     opened = manage->Form().Rows().empty();
                     before = folder.Read(QStringLiteral("servertree282.cfg"));
                     manage->reject();
@@ -254,6 +264,7 @@ TEST_F(DeviceManageWindow, EmptyTreeAfterLoginOpensDeviceManage)
             },
             [&] { EXPECT_EQ(Run([](CZandrelDlg&) {}), QDialog::Rejected); });
         EXPECT_TRUE(opened);
+        EXPECT_TRUE(searched) << "the LAN search opens with it and lists the site's devices";
         EXPECT_EQ(folder.Read(QStringLiteral("servertree282.cfg")), before) << "a cancel leaves the file as it was";
         if (c.treeFile.isEmpty()) {
             EXPECT_FALSE(before.isEmpty()) << "a missing tree is written with its defaults";
@@ -262,6 +273,69 @@ TEST_F(DeviceManageWindow, EmptyTreeAfterLoginOpensDeviceManage)
             EXPECT_EQ(folder.Read(QStringLiteral("servertree282.cfg.bad")), c.treeFile);
         }
     }
+}
+
+// A stream typed with credentials: the dialog probes it through the
+// program's player and adds it; the main window plays it in a cell; the
+// history keeps the URL without the credentials.
+TEST_F(DeviceManageWindow, StreamAddedThroughTheDialogPlaysInACell)
+{
+    CSimUrlCamera camera;
+    ASSERT_TRUE(camera.IsListening());
+    const QString bare = QString::fromLatin1(camera.Url());
+    const QString typed = QString(bare).insert(7, QStringLiteral("guard:s%40fe@"));
+    const QString name = QStringLiteral("门口串流");
+    QStringList messages;
+    const int result = Run([&](CZandrelDlg& dialog) {
+        [&] {
+            int step = 0;
+            WhileModal(
+                [&](QWidget* modal) {
+                    if (auto* stream = qobject_cast<CStreamDlg*>(modal)) {
+                        stream->m_showMessage = [&](const QString& text) { messages << text; };
+                        Find<QLineEdit>(stream, CStreamDlg::kName)->setText(name);
+                        Find<QLineEdit>(stream, CStreamDlg::kUrl)->setText(typed);
+                        SaveShot(*stream, QStringLiteral("stream-add.png"));
+                        Find<QPushButton>(stream, CStreamDlg::kAdd)->click();
+                        return;
+                    }
+                    auto* manage = qobject_cast<CDeviceManageDlg*>(modal);
+                    if (!manage)
+                        return;
+                    if (step++ == 0)
+                        Find<QPushButton>(manage, CDeviceManageDlg::kStreamAdd)->click();
+                    else
+                        manage->accept();
+                },
+                [&] { ClickButton(*dialog.ToolButton(ToolButton::kDeviceManage)); });
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+            const CTermServer* server = g_pRecGroup->FindServerByName(name, nullptr);
+            ASSERT_TRUE(server);
+            EXPECT_EQ(server->m_strUrl, bare);
+            EXPECT_EQ(server->m_strUser, "guard");
+            EXPECT_EQ(server->m_strPassword, "s@fe");
+            const CTermCamera* added = server->m_listCameras.front().get();
+            QTreeWidgetItem* item = nullptr;
+            for (QTreeWidgetItemIterator it(dialog.DeviceTree()); *it && !item; ++it) {
+                if (CDeviceTreeView::KindOf(*it) == CDeviceTreeView::Kind::Camera && CDeviceTreeView::CameraOf(*it) == added)
+                    item = *it;
+            }
+            ASSERT_TRUE(item && added->m_pStream);
+            emit dialog.DeviceTree()->itemDoubleClicked(item, 0);
+            const auto* playing = static_cast<const CVideoStream*>(added->m_pStream.get());
+            EXPECT_TRUE(WaitFor([&] { return playing->IsPlaying() && playing->Cell(); }));
+            if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR")) {
+                WaitFor([] { return false; }, 1500);
+                SaveShot(dialog, QStringLiteral("stream-playing.png"));
+            }
+        }();
+        RequestQuietExit();
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    const QByteArray history = folder.Read(QStringLiteral("inphis.ini"));
+    EXPECT_TRUE(history.contains(bare.toLatin1())) << history.toStdString();
+    EXPECT_FALSE(history.contains("guard")) << history.toStdString();
+    EXPECT_FALSE(history.contains("s%40fe")) << history.toStdString();
 }
 
 // The channels' connection messages reach the hidden connection-info

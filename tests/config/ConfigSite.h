@@ -4,9 +4,13 @@
 #include "common/StaticInit.h"
 #include "model/ModelSerialClasses.h"
 #include "model/RecGroup.h"
+#include "model/TermCamera.h"
+#include "model/TermData.h"
+#include "model/TermServer.h"
 #include "platform/sim/SimSite.h"
 #include "support/TempProgramFolder.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -43,6 +47,28 @@ protected:
         auto tree = std::make_unique<CRecGroup>();
         tree->LoadTree(folder.File(QStringLiteral("servertree282.cfg")));
         return tree;
+    }
+
+    // servertree282.cfg of the project with groups "Group=Server1,Server2".
+    void WriteTree(const QString& project, const QStringList& groups) const
+    {
+        CRecGroup tree;
+        tree.m_strName = project;
+        for (const QString& entry : groups) {
+            CTermData* group = tree.AddGroup(nullptr, entry.section(QLatin1Char('='), 0, 0));
+            const QString servers = entry.section(QLatin1Char('='), 1);
+            for (const QString& name : servers.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                auto server = std::make_unique<CTermServer>();
+                server->m_nId = tree.m_nNextServerId++;
+                server->m_strName = name;
+                server->m_strAddress = QStringLiteral("10.2.0.1");
+                server->m_wPort = 3000;
+                server->m_nChannels = 1;
+                server->m_listCameras.push_back(std::make_unique<CTermCamera>());
+                group->m_listServers.push_back(std::move(server));
+            }
+        }
+        ASSERT_TRUE(tree.Save());
     }
 
     TempProgramFolder folder;

@@ -61,27 +61,6 @@ class DeviceManageFormTest : public ConfigSite {
 protected:
     // A tree file with the project name and groups given; each group "name"
     // or "name=server,server".
-    void WriteTree(const QString& project, const QStringList& groups) const
-    {
-        CRecGroup tree;
-        tree.m_strName = project;
-        for (const QString& spec : groups) {
-            CTermData* group = tree.AddGroup(nullptr, spec.section(QLatin1Char('='), 0, 0));
-            const QString servers = spec.section(QLatin1Char('='), 1);
-            for (const QString& name : servers.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                auto server = std::make_unique<CTermServer>();
-                server->m_nId = tree.m_nNextServerId++;
-                server->m_strName = name;
-                server->m_strAddress = QStringLiteral("10.2.0.1");
-                server->m_wPort = 3000;
-                server->m_nChannels = 1;
-                server->m_listCameras.push_back(std::make_unique<CTermCamera>());
-                group->m_listServers.push_back(std::move(server));
-            }
-        }
-        ASSERT_TRUE(tree.Save());
-    }
-
     QByteArray TreeBytes() const { return folder.Read(QStringLiteral("servertree282.cfg")); }
 };
 
