@@ -405,6 +405,7 @@ void CZandrelDlg::ShowTextsLater(const QStringList& texts) {
         return;
     auto* box = new QMessageBox(QMessageBox::Information, windowTitle(), texts.join(QLatin1Char('\n')),
                                 QMessageBox::Ok, this);
+    CentreOnOwnerWhenShown(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
