@@ -331,6 +331,8 @@ void CZandrelDlg::OnDisplayChange() {
         setGeometry(QRect(QPoint(0, 0), screen));
     CreateFonts(screen.width(), kDisplayChangeFontUnits);
     ApplyFonts();
+    m_time->setFont(m_fontMain);
+    m_date->setFont(m_fontMain);
     LayoutSkin();
     m_screening->ReapplyAfterLayout();
 }
@@ -600,8 +602,10 @@ void CZandrelDlg::LayoutToolButtons() {
 void CZandrelDlg::LayoutVideoArea() {
     const QRect place = SkinRect("videownd", "VIDEO_WND");
     m_videoArea->SetNormalRect(place);
-    if (!m_videoArea->IsFullScreen())
+    if (!m_videoArea->IsFullScreen()) {
         m_videoArea->setGeometry(place);
+        m_videoArea->RefreshLayout();
+    }
     m_videoArea->show();
 }
 
