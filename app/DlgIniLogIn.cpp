@@ -7,6 +7,7 @@
 #include "common/LangNumbers.h"
 #include "controls/MyFourButton.h"
 #include "controls/Skin.h"
+#include "controls/SkinBitmap.h"
 #include "controls/SkinLayout.h"
 #include "model/UserGroup.h"
 
@@ -32,6 +33,25 @@ const QColor kTransparent(255, 0, 255);
 
 QString SkinFile(const char* name) {
     return CSkin::File(QString::fromLatin1(name));
+}
+
+// Cuts the skin's transparent colour out of the widget's shape; the picture
+// is read at its own size, its shape is scaled to the widget's.
+void CutOutTransparent(QWidget& widget, const QImage& picture) {
+    if (picture.isNull())
+        return;
+    const QImage shape = picture.createMaskFromColor(kTransparent.rgb(), Qt::MaskInColor);
+    widget.setMask(QBitmap::fromImage(shape.scaled(widget.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+}
+
+// Text drawn over that part of the background picture: light on a dark
+// part, dark on a light one.
+QColor TextColourOver(const QImage& picture, const QRect& area) {
+    const QImage part = picture.copy(area);
+    if (part.isNull())
+        return QColor(Qt::black);
+    const QImage average = part.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return qGray(average.pixel(0, 0)) < 128 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 } // namespace
@@ -82,6 +102,7 @@ void CDlgIniLogIn::OnInitDialog() {
                   &width))
         setFixedSize(width, height);
     PlaceControls();
+    ColourTexts();
     LoadButtonBitmaps();
     ShapeWindow();
     if (m_nMode == kModeLogin && g_pUserGroup && g_pUserGroup->GetLoadState() == CUserGroup::LoadState::Damaged)
@@ -124,6 +145,16 @@ void CDlgIniLogIn::PlaceControls() {
     m_btnCancel->setGeometry(cancel);
 }
 
+// The static texts are drawn on the background, in a colour that stands
+// out from it.
+void CDlgIniLogIn::ColourTexts() {
+    for (QWidget* text : std::initializer_list<QWidget*>{m_staticUser, m_staticPassword, m_checkAuto}) {
+        QPalette palette = text->palette();
+        palette.setColor(QPalette::WindowText, TextColourOver(Bitmap(), text->geometry()));
+        text->setPalette(palette);
+    }
+}
+
 void CDlgIniLogIn::LoadButtonBitmaps() {
     const QString prefix = QString::fromLatin1(m_nMode == kModeLogin ? "login" : "logout");
     const auto load = [&prefix](CMyFourButton* button, const QString& part) {
@@ -132,6 +163,7 @@ void CDlgIniLogIn::LoadButtonBitmaps() {
         const QRect place = button->geometry();
         button->LoadBitmaps(out, in, in, QString(), place.width(), place.height());
         button->MoveTo(place.x(), place.y());
+        CutOutTransparent(*button, CSkinBitmap::Load(out, 0, 0));
     };
     load(m_btnOk, QStringLiteral("ok"));
     load(m_btnCancel, QStringLiteral("cancel"));
@@ -143,7 +175,7 @@ void CDlgIniLogIn::LoadButtonBitmaps() {
 void CDlgIniLogIn::ShapeWindow() {
     if (Bitmap().isNull())
         return;
-    setMask(QBitmap::fromImage(Bitmap().createMaskFromColor(kTransparent.rgb(), Qt::MaskOutColor)));
+    CutOutTransparent(*this, Bitmap());
 }
 
 void CDlgIniLogIn::ShowDamagedNote() {

@@ -37,6 +37,7 @@ private:
     void OnInitDialog();
     void CreateControls();
     void PlaceControls();
+    void ColourTexts();
     void LoadButtonBitmaps();
     void ShapeWindow();
     void ShowDamagedNote();

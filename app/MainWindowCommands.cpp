@@ -9,6 +9,7 @@
 #include "app/ToolButtonIds.h"
 #include "app/ZandrelApp.h"
 #include "common/Lang.h"
+#include "common/LangMessageBox.h"
 #include "common/SysLogWriter.h"
 #include "config/DlgSysLog.h"
 #include "config/DlgSysSetup.h"
@@ -124,6 +125,7 @@ void CMainWindowCommands::ShowMessage(const QString& text)
 {
     auto* box = new QMessageBox(QMessageBox::Information, m_parts.window.windowTitle(), text, QMessageBox::Ok,
                                 &m_parts.window);
+    CentreOnOwnerWhenShown(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

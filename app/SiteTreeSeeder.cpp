@@ -8,12 +8,14 @@
 
 namespace {
 
-std::unique_ptr<CTermServer> ServerOf(const SimServerConfig& config, int id) {
+// A server registered at the domain server is reached through the site's
+// name server, which resolves its name to its own address.
+std::unique_ptr<CTermServer> ServerOf(const SimServerConfig& config, const SimSiteSettings& site, int id) {
     auto server = std::make_unique<CTermServer>();
     server->m_nId = id;
     server->m_strName = config.name;
-    server->m_strAddress = config.address;
-    server->m_wPort = static_cast<uint16_t>(config.port);
+    server->m_strAddress = config.domain ? site.ddnsAddress : config.address;
+    server->m_wPort = static_cast<uint16_t>(config.domain ? site.ddnsPort : config.port);
     server->m_strUser = config.user;
     server->m_strPassword = config.password;
     server->m_nChannels = config.channels;
@@ -64,7 +66,7 @@ bool Seed(CRecGroup& tree, const SimSiteSettings& site) {
         tree.m_strName = name;
     CTermData* group = tree.AddGroup(nullptr, name);
     for (const SimServerConfig& config : site.servers)
-        group->m_listServers.push_back(ServerOf(config, tree.m_nNextServerId++));
+        group->m_listServers.push_back(ServerOf(config, site, tree.m_nNextServerId++));
     for (qsizetype i = 0; i < site.urlCameras.size(); ++i) {
         const SimRecorderConfig* recorder = i < site.recorders.size() ? &site.recorders[i] : nullptr;
         group->m_listServers.push_back(UrlServerOf(site.urlCameras[i], recorder, tree.m_nNextServerId++));

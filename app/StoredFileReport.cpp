@@ -1,5 +1,7 @@
 #include "app/StoredFileReport.h"
 
+#include "common/LangMessageBox.h"
+
 #include <QDir>
 #include <QMessageBox>
 #include <QWidget>
@@ -52,6 +54,7 @@ void ShowPending(QWidget& parent) {
         return;
     auto* box = new QMessageBox(QMessageBox::Warning, parent.windowTitle(), text, QMessageBox::Ok, &parent);
     box->setObjectName(QStringLiteral("storedFileReport"));
+    CentreOnOwnerWhenShown(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

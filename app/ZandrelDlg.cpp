@@ -333,6 +333,8 @@ void CZandrelDlg::OnDisplayChange() {
         setGeometry(QRect(QPoint(0, 0), screen));
     CreateFonts(screen.width(), kDisplayChangeFontUnits);
     ApplyFonts();
+    m_time->setFont(m_fontMain);
+    m_date->setFont(m_fontMain);
     LayoutSkin();
     m_screening->ReapplyAfterLayout();
 }
@@ -407,6 +409,7 @@ void CZandrelDlg::ShowTextsLater(const QStringList& texts) {
         return;
     auto* box = new QMessageBox(QMessageBox::Information, windowTitle(), texts.join(QLatin1Char('\n')),
                                 QMessageBox::Ok, this);
+    CentreOnOwnerWhenShown(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
@@ -601,8 +604,10 @@ void CZandrelDlg::LayoutToolButtons() {
 void CZandrelDlg::LayoutVideoArea() {
     const QRect place = SkinRect("videownd", "VIDEO_WND");
     m_videoArea->SetNormalRect(place);
-    if (!m_videoArea->IsFullScreen())
+    if (!m_videoArea->IsFullScreen()) {
         m_videoArea->setGeometry(place);
+        m_videoArea->RefreshLayout();
+    }
     m_videoArea->show();
 }
 

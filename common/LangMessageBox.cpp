@@ -3,7 +3,10 @@
 #include "common/Lang.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <utility>
 #include <vector>
 
@@ -41,10 +44,64 @@ QMessageBox::Icon IconOf(unsigned type) {
         return QMessageBox::NoIcon;
     }
 }
+// Moves a box to the centre of its parent's window when that window is
+// shown, else to the centre of the screen, each time the box is shown. A box
+// may settle its size while it is shown (a message box does): that size is
+// centred again.
+class CCentreOnShow : public QObject {
+public:
+    explicit CCentreOnShow(QWidget& box) : QObject(&box), m_box(box) { box.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &m_box)
+            return false;
+        if (event->type() == QEvent::Show) {
+            m_settling = true;
+            QTimer::singleShot(0, this, [this] { m_settling = false; });
+            Centre();
+        } else if (event->type() == QEvent::Resize && m_settling) {
+            Centre();
+        }
+        return false;
+    }
+
+private:
+    void Centre() {
+        const QWidget* owner = m_box.parentWidget() ? m_box.parentWidget()->window() : nullptr;
+        QRect area;
+        if (owner && owner->isVisible())
+            area = QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+        else if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+            area = screen->availableGeometry();
+        // move() places the frame.
+        if (area.isValid())
+            m_box.move(area.center() - QRect(QPoint(0, 0), m_box.frameGeometry().size()).center());
+    }
+
+    QWidget& m_box;
+    bool m_settling = false;
+};
+
+// The window a box without a given parent belongs to: the modal dialog or
+// the active window, else the program's shown main window.
+QWidget* OwnerWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowType() == Qt::Window)
+            return widget;
+    }
+    return nullptr;
+}
 } // namespace
+
+void CentreOnOwnerWhenShown(QWidget& box) { new CCentreOnShow(box); }
 
 std::unique_ptr<QMessageBox> CreateLangMessageBox(unsigned id, unsigned type, QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
+    CentreOnOwnerWhenShown(*box);
     box->setWindowTitle(QApplication::applicationDisplayName());
     box->setText(GetLangString(id));
     box->setIcon(IconOf(type));
@@ -77,7 +134,7 @@ int MessageBoxResult(const QMessageBox& box) {
 }
 
 int LangMessageBox(unsigned id, unsigned type, unsigned /*helpId*/) {
-    const auto box = CreateLangMessageBox(id, type, QApplication::activeWindow());
+    const auto box = CreateLangMessageBox(id, type, OwnerWindow());
     box->exec();
     return MessageBoxResult(*box);
 }

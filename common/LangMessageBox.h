@@ -26,11 +26,16 @@ enum : unsigned {
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 // Shows the translated text of that number in the application's message box
-// (captioned with the application's title) and returns the button pressed.
+// (captioned with the application's title), over the modal dialog or the
+// active window, else over the shown main window, and returns the button
+// pressed.
 // The help id is accepted for the callers' sake; there is no help system.
 int LangMessageBox(unsigned id, unsigned type = MB_OK, unsigned helpId = 0);
 
-// The box LangMessageBox shows, not yet shown.
+// The box LangMessageBox shows, not yet shown; centred as below.
 std::unique_ptr<QMessageBox> CreateLangMessageBox(unsigned id, unsigned type, QWidget* parent = nullptr);
+// Centres the box (each time it is shown) on its parent's window while that
+// window is shown, else on the screen.
+void CentreOnOwnerWhenShown(QWidget& box);
 // The result of a box's button (IDCANCEL for a box closed otherwise).
 int MessageBoxResult(const QMessageBox& box);

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <functional>
 
 const char* CRecordIndex::Magic() {
     return "PLENVAROSTEAD\0\0";
@@ -90,17 +91,33 @@ int64_t CRecordIndex::Append(const QString& indexPath, const RECORD_INDEX_ENTRY&
     return WriteWhole(index, offset, &entry, kEntrySize) ? offset : -1;
 }
 
-bool CRecordIndex::UpdateTimes(const QString& indexPath, int64_t offset, int64_t start, int64_t end) {
-    if (indexPath.isEmpty() || offset < kHeaderSize)
+namespace {
+
+// Reads the entry at offset, changes it and writes it back in place.
+bool RewriteEntry(const QString& indexPath, int64_t offset, const std::function<void(RECORD_INDEX_ENTRY&)>& change) {
+    if (indexPath.isEmpty() || offset < CRecordIndex::kHeaderSize)
         return false;
     QFile index(indexPath);
     RECORD_INDEX_ENTRY entry;
     if (!index.open(QIODevice::ReadWrite) || !index.seek(offset) ||
-        index.read(reinterpret_cast<char*>(&entry), kEntrySize) != kEntrySize)
+        index.read(reinterpret_cast<char*>(&entry), CRecordIndex::kEntrySize) != CRecordIndex::kEntrySize)
         return false;
-    if (start != 0)
-        entry.startTime = static_cast<int32_t>(start);
-    if (end != 0)
-        entry.endTime = static_cast<int32_t>(end);
-    return index.seek(offset) && index.write(reinterpret_cast<const char*>(&entry), kEntrySize) == kEntrySize;
+    change(entry);
+    return index.seek(offset) &&
+           index.write(reinterpret_cast<const char*>(&entry), CRecordIndex::kEntrySize) == CRecordIndex::kEntrySize;
+}
+
+} // namespace
+
+bool CRecordIndex::UpdateTimes(const QString& indexPath, int64_t offset, int64_t start, int64_t end) {
+    return RewriteEntry(indexPath, offset, [&](RECORD_INDEX_ENTRY& entry) {
+        if (start != 0)
+            entry.startTime = static_cast<int32_t>(start);
+        if (end != 0)
+            entry.endTime = static_cast<int32_t>(end);
+    });
+}
+
+bool CRecordIndex::MarkDeleted(const QString& indexPath, int64_t offset) {
+    return RewriteEntry(indexPath, offset, [](RECORD_INDEX_ENTRY& entry) { entry.flags |= kDeleted; });
 }

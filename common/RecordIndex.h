@@ -62,4 +62,6 @@ public:
     // end is not 0) of the entry at offset; false for an offset inside the
     // header, a file that cannot be opened or an entry that cannot be read.
     static bool UpdateTimes(const QString& indexPath, int64_t offset, int64_t start, int64_t end);
+    // Sets kDeleted on the entry at offset; false as for UpdateTimes.
+    static bool MarkDeleted(const QString& indexPath, int64_t offset);
 };

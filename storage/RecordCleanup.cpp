@@ -218,16 +218,7 @@ bool CRecordCleanup::DeleteCandidate(const Candidate& candidate, bool logFailure
         QFile::remove(candidate.frameIndexPath);
     if (!removed && logFailures && m_log)
         m_log(kLogType, candidate.path, FormatLangString(511, errno));
-    if (candidate.offset >= CRecordIndex::kHeaderSize) {
-        QFile index(candidate.indexPath);
-        RECORD_INDEX_ENTRY entry;
-        if (index.open(QIODevice::ReadWrite) && index.seek(candidate.offset) &&
-            index.read(reinterpret_cast<char*>(&entry), sizeof(entry)) == sizeof(entry)) {
-            entry.flags |= CRecordIndex::kDeleted;
-            index.seek(candidate.offset);
-            index.write(reinterpret_cast<const char*>(&entry), sizeof(entry));
-        }
-    }
+    CRecordIndex::MarkDeleted(candidate.indexPath, candidate.offset);
     return removed;
 }
 

@@ -5,14 +5,35 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 
-CSimRecordStore::CSimRecordStore(QString root, QString serverName, QString deviceText)
+
+namespace {
+
+int64_t FolderBytes(const QString& folder) {
+    int64_t bytes = 0;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        bytes += files.nextFileInfo().size();
+    return bytes;
+}
+
+int64_t RemoveFile(const QString& path) {
+    const int64_t bytes = QFileInfo(path).size();
+    return QFile::remove(path) ? bytes : 0;
+}
+
+} // namespace
+
+CSimRecordStore::CSimRecordStore(QString root, QString serverName, QString deviceText, int64_t limitBytes)
     : m_root(std::move(root)),
       m_serverName(std::move(serverName)),
-      m_serverFolder(CRecordNames::ServerFolder(deviceText, m_serverName)) {}
+      m_serverFolder(CRecordNames::ServerFolder(deviceText, m_serverName)),
+      m_limitBytes(limitBytes) {}
 
 QString CSimRecordStore::Folder(const QDateTime& time) const {
     if (m_root.isEmpty())
@@ -25,6 +46,7 @@ bool CSimRecordStore::CreateRecording(int channel, int reasons, const QDateTime&
     const QString folder = Folder(time);
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return false;
+    MakeRoom();
     const QString name = CRecordNames::UniqueFileName(folder, m_serverName, channel, time, QStringLiteral(".mp4"));
     if (name.isEmpty())
         return false;
@@ -62,4 +84,46 @@ QString CSimRecordStore::StoreJpeg(int channel, const QByteArray& jpeg, const QD
                              CRecordIndex::NewEntry(name, QString(), m_serverName, channel, 0, seconds, seconds)) < 0)
         return QString();
     return file.fileName();
+}
+
+// Day folders are named yyyyMMdd, so their name order is their age.
+void CSimRecordStore::MakeRoom() {
+    if (m_limitBytes <= 0)
+        return;
+    int64_t bytes = FolderBytes(m_root);
+    const QStringList days = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& day : days) {
+        const QString indexPath = m_root + QLatin1Char('/') + day + QLatin1Char('/') + m_serverFolder +
+                                  QStringLiteral("/indexrec");
+        while (bytes > m_limitBytes) {
+            const int64_t freed = DeleteOldestRecording(indexPath);
+            if (freed == 0)
+                break;
+            bytes -= freed;
+        }
+    }
+}
+
+int64_t CSimRecordStore::DeleteOldestRecording(const QString& indexPath) {
+    QFile index(indexPath);
+    if (!index.open(QIODevice::ReadOnly) || !index.seek(CRecordIndex::kHeaderSize))
+        return 0;
+    const QString folder = QFileInfo(indexPath).path();
+    RECORD_INDEX_ENTRY entry;
+    for (int64_t offset = CRecordIndex::kHeaderSize;
+         index.read(reinterpret_cast<char*>(&entry), CRecordIndex::kEntrySize) == CRecordIndex::kEntrySize;
+         offset += CRecordIndex::kEntrySize) {
+        const QString name = CRecordIndex::FileName(entry);
+        const QString frameIndexName = CRecordIndex::FrameIndexName(entry);
+        if ((entry.flags & CRecordIndex::kDeleted) || entry.endTime == 0 || !CRecordNames::IsPlainName(name) ||
+            !CRecordNames::IsPlainName(frameIndexName))
+            continue;
+        int64_t freed = RemoveFile(folder + QLatin1Char('/') + name);
+        if (!frameIndexName.isEmpty())
+            freed += RemoveFile(folder + QLatin1Char('/') + frameIndexName);
+        index.close();
+        CRecordIndex::MarkDeleted(indexPath, offset);
+        return std::max<int64_t>(freed, 1);
+    }
+    return 0;
 }

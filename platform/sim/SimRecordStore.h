@@ -18,7 +18,10 @@
 //
 // Index files as CRecordIndex writes them, names as CRecordNames gives them
 // (all with .mp4 here); folder names are cleaned of path characters.
-// Times are the server's clock. Thread-safe.
+// Times are the server's clock. Like a recorder's disk the store is bounded:
+// before a new recording, the oldest closed recordings go (file and frame
+// index; their index entries are marked deleted) until the files of the
+// store take no more than the limit. Thread-safe.
 class CSimRecordStore {
 public:
     struct NewRecording {
@@ -28,7 +31,8 @@ public:
         int64_t entryOffset = 0;
     };
 
-    CSimRecordStore(QString root, QString serverName, QString deviceText);
+    // A limit of 0 or less: unbounded.
+    CSimRecordStore(QString root, QString serverName, QString deviceText, int64_t limitBytes);
 
     const QString& Root() const { return m_root; }
     // Names a recording and registers it (end time 0); the recording file
@@ -41,9 +45,14 @@ public:
 
 private:
     QString Folder(const QDateTime& time) const;
+    void MakeRoom();
+    // Deletes the oldest closed recording of the index; its bytes, 0 when
+    // the index holds none.
+    int64_t DeleteOldestRecording(const QString& indexPath);
 
     const QString m_root;
     const QString m_serverName;
     const QString m_serverFolder;
+    const int64_t m_limitBytes;
     std::mutex m_mutex;
 };

@@ -35,7 +35,8 @@ CSimServer::CSimServer(const SimServerConfig& config, int64_t siteStartMs)
     : m_config(config),
       m_siteStartMs(siteStartMs),
       m_videoFaults(config.channels),
-      m_recordStore(std::make_unique<CSimRecordStore>(config.recordFolder, config.name, config.deviceText)) {
+      m_recordStore(std::make_unique<CSimRecordStore>(config.recordFolder, config.name, config.deviceText,
+                                                        config.storeBytes)) {
     const int channels = m_config.channels;
     for (int channel : m_config.thermalChannels) {
         CThermalScene::Settings settings;

@@ -8,6 +8,10 @@
 #include "platform/sim/SimUrlCamera.h"
 #include "platform/sim/SimServer.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
 #include <chrono>
 
 namespace {
@@ -40,7 +44,12 @@ void CSimSite::EnsureLoaded() {
         if (m_loaded)
             return;
     }
-    Load(DefaultSiteFile());
+    const QString path = DefaultSiteFile();
+    if (!QFileInfo::exists(path))
+        qWarning().noquote() << QStringLiteral("No site file at %1: the simulated site is empty. Set QV_SITE_FILE to "
+                                               "a site file (demo-site.ini of the program folder is an example).")
+                                    .arg(QDir::toNativeSeparators(path));
+    Load(path);
 }
 
 void CSimSite::Load(const QString& path) {

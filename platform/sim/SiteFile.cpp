@@ -41,6 +41,7 @@ SimServerConfig ReadServer(const CIniSnapshot& ini, const QString& section, int 
     server.port = ini.GetInt(section, QStringLiteral("Port"), server.port);
     server.user = ini.GetString(section, QStringLiteral("User"), server.user);
     server.password = ini.GetString(section, QStringLiteral("Password"));
+    server.storeBytes = int64_t(qMax(1, ini.GetInt(section, QStringLiteral("StoreMB"), 200))) * 1024 * 1024;
     server.channels = qBound(1, ini.GetInt(section, QStringLiteral("Channels"), 1), 64);
     server.alarmInputs = qBound(0, ini.GetInt(section, QStringLiteral("AlarmInputs"), 0), 64);
     server.deviceText = ini.GetString(section, QStringLiteral("DeviceText"));

@@ -42,6 +42,7 @@ struct SimServerConfig {
     QRect measureArea;           // where fevers are measured (video pixels); empty: the whole view
     int ptzDelay = 300;          // "delay" of the channels' PTZ text
     QString recordFolder;        // the server's store (recordings, pictures); empty: none
+    int64_t storeBytes = 200 * 1024 * 1024; // the store's limit, deleting its oldest recordings
 };
 
 // A URL camera of the site: an MJPEG stream over HTTP on a loopback port.

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -166,6 +167,32 @@ TEST_F(LoginDialog, DamagedListSaysHowToRecover) {
     dialog.UserEdit()->setText(QStringLiteral("admin"));
     dialog.OnOK();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// Both modes as shown: the skin's transparent magenta is drawn nowhere (the
+// buttons' corners showed it) and the labels stand out from the background
+// under them (they were dark on dark).
+TEST_F(LoginDialog, ShowsNoTransparentColourAndReadableLabels) {
+    for (int mode : {CDlgIniLogIn::kModeLogin, CDlgIniLogIn::kModeConfirm}) {
+        CDlgIniLogIn dialog(mode);
+        dialog.show();
+        QCoreApplication::processEvents();
+        const QImage shown = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int magenta = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                magenta += shown.pixel(x, y) == qRgb(255, 0, 255);
+        EXPECT_EQ(magenta, 0) << "mode " << mode;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const QImage under = shown.copy(label->geometry()).scaled(1, 1, Qt::IgnoreAspectRatio,
+                                                                       Qt::SmoothTransformation);
+            const int contrast = std::abs(qGray(label->palette().color(QPalette::WindowText).rgb()) -
+                                          qGray(under.pixel(0, 0)));
+            EXPECT_GE(contrast, 100) << label->text().toStdString();
+        }
+    }
 }
 
 } // namespace

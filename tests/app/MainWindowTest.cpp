@@ -53,6 +53,7 @@
 #include <QEventLoop>
 #include <QTreeWidgetItemIterator>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -181,6 +182,43 @@ TEST_F(MainWindow, LaidOutFromTheDefaultSkin) {
         EXPECT_EQ(dialog.ToolButton(513), nullptr);
         RequestQuietExit();
     });
+}
+
+// After a display change the cells fill the video area again and the clock
+// texts fit their places, however they were laid out before for another
+// screen (the cells kept their old size, cutting off a row and a column, and
+// the date kept its old font and was clipped).
+TEST_F(MainWindow, DisplayChangeLaysTheCellsOutAgain) {
+    QRect area, cells;
+    QStringList clipped;
+    Run([&](CZandrelDlg& dialog) {
+        CBackVideo* video = dialog.VideoArea();
+        video->setGeometry(QRect(video->pos(), video->size() * 2));
+        video->RefreshLayout();
+        const QList<CColorStatic*> texts = dialog.findChildren<CColorStatic*>(Qt::FindDirectChildrenOnly);
+        for (CColorStatic* text : texts) {
+            QFont large = text->font();
+            large.setPixelSize(text->height() * 2);
+            text->setFont(large);
+        }
+        dialog.OnDisplayChange();
+        for (const CColorStatic* text : texts) {
+            const QFontMetrics metrics(text->font());
+            if (text->isVisible() && (metrics.horizontalAdvance(text->text()) > text->width() ||
+                                      metrics.tightBoundingRect(text->text()).height() > text->height()))
+                clipped << text->text();
+        }
+        area = video->rect();
+        for (int i = 0; i < video->CellCount(); ++i)
+            if (video->Cell(i)->isVisible())
+                cells |= video->Cell(i)->geometry();
+        RequestQuietExit();
+    });
+    EXPECT_FALSE(area.isEmpty());
+    EXPECT_TRUE(area.contains(cells)) << cells.width() << "x" << cells.height();
+    EXPECT_GE(cells.width() * 10, area.width() * 9);
+    EXPECT_GE(cells.height() * 10, area.height() * 9);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char(' ')).toStdString();
 }
 
 // A run that ended without marking its end is logged once at the next

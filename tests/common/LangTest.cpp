@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -241,6 +242,51 @@ TEST_F(LangTest, ToolTipsAndMessageBoxesShowTranslatedTexts) {
             shown->button(c.press)->click();
         });
         EXPECT_EQ(LangMessageBox(319, c.type), c.result);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A message box stands over the middle of its window while that window is
+// shown, else over the middle of the screen; a box without a parent stands
+// over the shown main window (it used to appear at the screen's corner when
+// its window was not shown yet or no window was active).
+TEST(LangMessageBoxPlacementTest, CentredOnTheShownWindowElseOnTheScreen) {
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    const QRect windowArea(20, 30, 300, 200);
+    struct Case {
+        const char* name;
+        bool withParent;
+        bool windowShown;
+        QPoint centre;
+    };
+    const Case cases[] = {
+        {"parent shown", true, true, windowArea.center()},
+        {"parent not shown yet", true, false, screenCentre},
+        {"no parent, main window shown", false, true, windowArea.center()},
+        {"no parent, no window", false, false, screenCentre},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        window.setGeometry(windowArea);
+        if (c.windowShown)
+            window.show();
+        QPoint shownCentre;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            shownCentre = box->frameGeometry().center();
+            box->close();
+        });
+        if (c.withParent) {
+            const auto box = CreateLangMessageBox(319, MB_OK, &window);
+            box->exec();
+        } else {
+            LangMessageBox(319);
+        }
+        EXPECT_LE((shownCentre - c.centre).manhattanLength(), 2) << c.name;
     }
 }
 

@@ -156,7 +156,7 @@ TEST(RavelinkFrameTest, DamagedHeadersAreNotFrames) {
 TEST(SimRecordStoreTest, NamesAreUniqueAndIndexed) {
     TempProgramFolder folder;
     CSimRecordStore store(folder.Path() + QStringLiteral("/Hall"), QStringLiteral("Hall/1"),
-                          QStringLiteral("VS:1600"));
+                          QStringLiteral("VS:1600"), 0);
     const QDateTime time(QDate(2024, 2, 29), QTime(23, 59, 58, 998));
     std::vector<QString> names;
     for (int i = 0; i < 3; ++i) {
@@ -189,10 +189,48 @@ TEST(SimRecordStoreTest, NamesAreUniqueAndIndexed) {
     EXPECT_EQ(pictures[0].start, pictures[0].end);
     EXPECT_TRUE(pictures[0].frameIndexName.isEmpty());
 
-    CSimRecordStore none(QString(), QStringLiteral("Hall"), QString());
+    CSimRecordStore none(QString(), QStringLiteral("Hall"), QString(), 0);
     CSimRecordStore::NewRecording recording;
     EXPECT_FALSE(none.CreateRecording(0, 64, time, recording));
     EXPECT_TRUE(none.StoreJpeg(0, QByteArray("x"), time).isEmpty());
+}
+
+// The store is bounded like a recorder's disk: a new recording first makes
+// room by deleting the oldest closed recordings (the oldest day first), their
+// entries marked deleted; an open recording is never deleted.
+TEST(SimRecordStoreTest, NewRecordingsDeleteTheOldestBeyondTheLimit) {
+    TempProgramFolder folder;
+    const QString root = folder.Path() + QStringLiteral("/Hall");
+    CSimRecordStore store(root, QStringLiteral("Hall"), QStringLiteral("VS1600"), 250000);
+    const QByteArray recorded(100000, 'v');
+    const auto record = [&](const QDateTime& time, bool close) {
+        CSimRecordStore::NewRecording recording;
+        EXPECT_TRUE(store.CreateRecording(0, 64, time, recording));
+        QFile file(recording.path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(recorded) == recorded.size());
+        if (close) {
+            EXPECT_TRUE(store.SetEndTime(recording.indexPath, recording.entryOffset, time.toSecsSinceEpoch() + 60));
+        }
+        return recording;
+    };
+    const QDateTime dayOne(QDate(2024, 3, 1), QTime(23, 58));
+    const QDateTime dayTwo(QDate(2024, 3, 2), QTime(0, 1));
+    const auto open = record(dayOne, false);
+    const auto oldest = record(dayOne.addSecs(60), true);
+    const auto older = record(dayTwo, true);
+    const auto newer = record(dayTwo.addSecs(60), true); // made room: the oldest closed one went
+    EXPECT_TRUE(QFileInfo::exists(open.path));
+    EXPECT_FALSE(QFileInfo::exists(oldest.path));
+    EXPECT_TRUE(QFileInfo::exists(older.path));
+    EXPECT_TRUE(QFileInfo::exists(newer.path));
+    const std::vector<IndexEntry> firstDay = ReadIndex(oldest.indexPath);
+    ASSERT_EQ(firstDay.size(), 2u);
+    EXPECT_EQ(firstDay[0].flags & CRecordIndex::kDeleted, 0);
+    EXPECT_NE(firstDay[1].flags & CRecordIndex::kDeleted, 0);
+    record(dayTwo.addSecs(120), true); // the first day keeps only its open recording
+    EXPECT_TRUE(QFileInfo::exists(open.path));
+    EXPECT_FALSE(QFileInfo::exists(older.path));
+    EXPECT_NE(ReadIndex(older.indexPath)[0].flags & CRecordIndex::kDeleted, 0);
 }
 
 // A channel records while commanded and for the hold time after an alarm
@@ -226,7 +264,7 @@ TEST(SimServerRecorderTest, ReasonsFollowCommandsAndAlarms) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
-        CSimRecordStore store(QString(), QStringLiteral("S"), QString());
+        CSimRecordStore store(QString(), QStringLiteral("S"), QString(), 0);
         CSimServerRecorder recorder(store, std::vector<CSimServerRecorder::Channel>(3, {QSize(64, 48), nullptr}),
                                     false);
         for (const Stimulus& stimulus : c.stimuli) {
