@@ -110,9 +110,7 @@ CTermCamera* CameraOnNoPage(const CBackVideo& area) {
 class ControlKeyboardWindow : public WindowFixture {
 protected:
     void SetUp() override {
-        QFile site(kResources + QStringLiteral("/demo-site.ini"));
-        ASSERT_TRUE(site.open(QIODevice::ReadOnly));
-        PrepareFolder(site.readAll() + "\r\n[InputDeviceTest]\r\nName=Keyboard1\r\n");
+        PrepareFolder(DemoSite() + "\r\n[InputDeviceTest]\r\nName=Keyboard1\r\n");
         folder.Write(kKeyboard + QStringLiteral("_KeyboardParam.dat"), MapFile());
         comKeyboard.MapAs(CSysParam().KEYBOARDCOMPORT + 1);
     }

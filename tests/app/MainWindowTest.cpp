@@ -890,9 +890,7 @@ TEST_F(MainWindow, ReloadsWhileSixtyFourStreamsRunAndAlarmsArrive) {
 TEST_F(MainWindow, AnRtspCameraPlaysInItsCell) {
     RtspTestServer rtsp;
     ASSERT_TRUE(rtsp.Start());
-    QFile demo(kResources + QStringLiteral("/demo-site.ini"));
-    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-    folder.Write(QStringLiteral("site.ini"), demo.readAll() + "\r\n[UrlCamera9]\r\nName=RtspGate\r\nUrl=" +
+    folder.Write(QStringLiteral("site.ini"), DemoSite() + "\r\n[UrlCamera9]\r\nName=RtspGate\r\nUrl=" +
                                                  QByteArray::fromStdString(rtsp.Url()) + "\r\n");
     Run([&](CZandrelDlg& dialog) {
         [&] {

@@ -202,9 +202,7 @@ class MainWindowNotice : public WindowFixture {};
 // notice then rises over the main window's screen while the main window
 // keeps the focus.
 TEST_F(MainWindowNotice, RisesOverTheRunningMainWindowWithoutTheFocus) {
-    QFile site(kResources + QStringLiteral("/demo-site.ini"));
-    ASSERT_TRUE(site.open(QIODevice::ReadOnly));
-    PrepareFolder(site.readAll());
+    PrepareDemoFolder();
     CZandrelDlg dialog(nullptr);
     QObject::connect(&dialog, &CZandrelDlg::broughtToFront, &dialog, [&dialog] {
         [&] {

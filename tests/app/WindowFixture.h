@@ -8,6 +8,7 @@
 #include "platform/sim/SimSite.h"
 #include "support/TempProgramFolder.h"
 #include "tvwall/TvwallSerialClasses.h"
+#include "support/FreePort.h"
 #include "support/SourceTree.h"
 
 #include <QDir>
@@ -42,11 +43,20 @@ protected:
         CIniFile(folder.File("DefaultParam.ini"))
             .WriteString(QStringLiteral("SOFTWARESETTING"), QStringLiteral("OPENALARMWND"), on ? "1" : "0");
     }
+    // The demo site with its URL camera on a free port of its own, so that
+    // tests running side by side do not meet on the demo's fixed port.
+    static QByteArray DemoSite() {
+        QFile site(kResources + QStringLiteral("/demo-site.ini"));
+        if (!site.open(QIODevice::ReadOnly))
+            return {};
+        return site.readAll().replace("\r\nPort=18554\r\n",
+                                      "\r\nPort=" + QByteArray::number(FreeLoopbackPort()) + "\r\n");
+    }
     // The program folder with the demo site.
     void PrepareDemoFolder() {
-        QFile site(kResources + QStringLiteral("/demo-site.ini"));
-        ASSERT_TRUE(site.open(QIODevice::ReadOnly));
-        PrepareFolder(site.readAll());
+        const QByteArray site = DemoSite();
+        ASSERT_FALSE(site.isEmpty());
+        PrepareFolder(site);
     }
     void TearDown() override {
         CSimSite::Instance().Unload();

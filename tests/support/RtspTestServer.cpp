@@ -1,31 +1,11 @@
 #include "support/RtspTestServer.h"
+#include "support/FreePort.h"
 #include "support/SourceTree.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-namespace {
-
-// A port that nothing listens on now.
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
-} // namespace
 
 RtspTestServer::RtspTestServer(QString user, QString password)
-    : m_user(std::move(user)), m_password(std::move(password)), m_port(FreePort()) {}
+    : m_user(std::move(user)), m_password(std::move(password)), m_port(FreeLoopbackPort()) {}
 
 RtspTestServer::~RtspTestServer() {
     Stop();
