@@ -23,12 +23,14 @@ public:
     void SetAlarmStartTick(uint32_t tick) override;
     void PressAlarmButton() override;
 
+    // Filled by the e-map run-time view and its camera pop-up.
     bool EMapViewShown() override { return false; }
     bool EMapPopupsBlocked() override { return true; }
     void OpenEMapView() override {}
     void PopupEMapDevice(CVexoEMapDev*) override {}
 
     IAlarmScreen* MainScreen() override { return &m_mainScreen; }
+    // Filled by the assistant screens.
     std::vector<IAlarmScreen*> AssistScreens() override { return {}; }
 
     void RefreshLocalRelayLamps() override;
@@ -36,6 +38,7 @@ public:
     // The key follows the shown camera's cruise, whichever channel changed.
     void ShowCruiseButton(bool) override;
 
+    // Filled by the TV-wall panel and its alarm linkage.
     QObject* TvWallWindow() override { return nullptr; }
     std::vector<TVWALL_LINK_RULE> TvWallRules() override { return {}; }
 

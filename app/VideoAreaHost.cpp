@@ -4,11 +4,13 @@
 #include "app/HeadCounters.h"
 #include "app/PointTemperature.h"
 #include "app/SidePanels.h"
+#include "config/RTSPConfigDlg.h"
 #include "controls/MySliderButton.h"
 #include "emap_ptz/DlgMTXCtrl.h"
 #include "emap_ptz/DlgPTZCtrl.h"
 #include "video/BackVideo.h"
 #include "video/IChannelHost.h"
+#include "model/TermCamera.h"
 #include "video/VideoChannel.h"
 
 #include <QWidget>
@@ -69,4 +71,14 @@ bool CVideoAreaHost::ReadSpeedBar(PtzSpeedBar& bar) const {
 void CVideoAreaHost::SetRepeatCommand(int code, int param) {
     if (m_panels)
         m_panels->Ptz().SetRepeatCommand(code, param);
+}
+
+bool CVideoAreaHost::ShowStreamSetup(CTermCamera* camera) {
+    if (!camera)
+        return false;
+    CRTSPConfigDlg dialog(camera->IMAGESMOOTH, &m_window);
+    if (dialog.exec() != QDialog::Accepted || dialog.CacheMs() < 0)
+        return false;
+    camera->IMAGESMOOTH = dialog.CacheMs();
+    return true;
 }

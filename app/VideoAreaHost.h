@@ -60,8 +60,8 @@ public:
     void ClearScreenTalking() override {}
 
     void ShowLangMessage(unsigned textId) override;
-    // The program has no settings dialog for URL cameras.
-    bool ShowStreamSetup(CTermCamera*) override { return false; }
+    // The network-cache dialog of a URL camera; the value is its IMAGESMOOTH.
+    bool ShowStreamSetup(CTermCamera* camera) override;
     void PlaySound(const QString& path) override { m_sound.PlayOnce(path); }
 
     IPointTemperature* PointTemperatureOf(CVideoChannel* channel) override;

@@ -123,8 +123,9 @@ public:
     // channel; a change the camera takes has its server's streams reopened.
     void SetCameraTemperatureUnit(CTermCamera& camera, int unit);
 
-    // ---- IModelReloadHost (no e-map views here) ----
+    // ---- IModelReloadHost ----
     void CloseAudioBroadcast() override;
+    // Filled by the e-map view and its tree panels.
     void ClearEMapViews() override {}
     void ReloadEMapTrees() override {}
 

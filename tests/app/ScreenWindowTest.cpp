@@ -1,4 +1,6 @@
 #include "WindowFixture.h"
+#include "config/RTSPConfigDlg.h"
+#include "video/CellMenu.h"
 #include "WindowQueries.h"
 
 #include "alarms/DlgActualTimeAlarm.h"
@@ -26,6 +28,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
+#include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -243,6 +246,25 @@ TEST_F(ScreenWindow, ClickOnAUrlCameraCellSelectsItsTreeItem) {
         auto& cell = dynamic_cast<CVideoWnd&>(*stream->Cell());
         Click(cell, Qt::LeftButton);
         EXPECT_EQ(CDeviceTreeView::CameraOf(tree.currentItem()), stream->Camera());
+    });
+}
+
+// Rule: the camera command of a URL camera's cell opens its network-cache
+// dialog; a confirmed value is stored in the camera and the stream reopened.
+TEST_F(ScreenWindow, UrlCameraSetupStoresTheNetworkCache) {
+    Run([&](CZandrelDlg& dialog) {
+        const CVideoStream* stream = PlayUrlCamera(dialog);
+        ASSERT_NE(stream, nullptr);
+        auto& cell = dynamic_cast<CVideoWnd&>(*stream->Cell());
+        QTimer::singleShot(0, [] {
+            auto* setup = qobject_cast<CRTSPConfigDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(setup, nullptr);
+            setup->findChild<QLineEdit*>()->setText(QStringLiteral("750"));
+            setup->OnConfirm();
+        });
+        cell.OnCommand(CCellMenu::kCameraSetup);
+        EXPECT_EQ(stream->Camera()->IMAGESMOOTH, 750);
+        EXPECT_TRUE(WaitFor([&] { return stream->IsPlaying() && stream->Cell() == &cell; }));
     });
 }
 
