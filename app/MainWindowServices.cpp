@@ -7,7 +7,9 @@
 #include "app/LinkedChannel.h"
 #include "app/ScreeningHost.h"
 #include "common/LangMessageBox.h"
+#include "common/TextCodec.h"
 #include "controls/ColorStatic.h"
+#include "controls/TzSerParamX.h"
 #include "model/RecGroup.h"
 #include "model/TermCamera.h"
 #include "video/BackVideo.h"
@@ -99,4 +101,12 @@ void CMainWindowServices::StartScreeningLoop() {
 
 void CMainWindowServices::SetHeadTotal(int total) {
     m_parts.heads.SetTotal(total);
+}
+
+void CMainWindowServices::ShowRemoteSetup(const QByteArray& name, const QByteArray& address, uint16_t port,
+                                          const QByteArray& user, const QByteArray&) {
+    auto* setup = new CTzSerParamX(&m_parts.window);
+    setup->setAttribute(Qt::WA_DeleteOnClose);
+    setup->SetServerInfo(TextCodec::Decode(name), TextCodec::Decode(address), short(port), TextCodec::Decode(user),
+                         QString());
 }

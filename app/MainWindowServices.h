@@ -61,8 +61,10 @@ public:
     int HeadCountOf(const CVideoChannel* channel) const override;
     void SetHeadTotal(int total) override;
 
-    void ShowRemoteSetup(const QByteArray&, const QByteArray&, uint16_t, const QByteArray&,
-                         const QByteArray&) override {}
+    // The remote-setup window, the control's stand-in, shows the server; the
+    // password is not handed on.
+    void ShowRemoteSetup(const QByteArray& name, const QByteArray& address, uint16_t port, const QByteArray& user,
+                         const QByteArray& password) override;
 
     // People screening at the delayed start-up (null: none).
     void SetScreening(CScreeningHost* screening) { m_screening = screening; }

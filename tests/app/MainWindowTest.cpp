@@ -7,10 +7,12 @@
 #include "app/DlgIniLogIn.h"
 #include "app/LocalSockets.h"
 #include "app/MainWindowCommands.h"
+#include "app/ZandrelMessages.h"
 #include "app/QuietExitListener.h"
 #include "app/ZandrelDlg.h"
 #include "common/CurrentUser.h"
 #include "common/IniFile.h"
+#include "common/MessageEvent.h"
 #include "common/LangNumbers.h"
 #include "common/StaticInit.h"
 #include "common/SysLogRecord.h"
@@ -21,6 +23,7 @@
 #include "controls/Skin.h"
 #include "controls/SkinBitmap.h"
 #include "controls/StaticVideoWnd.h"
+#include "controls/TzSerParamX.h"
 #include "controls/SkinLayout.h"
 #include "emap_ptz/EMapSerialClasses.h"
 #include "model/ModelSerialClasses.h"
@@ -905,6 +908,23 @@ TEST_F(MainWindow, AnRtspCameraPlaysInItsCell) {
         ASSERT_NE(cell, nullptr);
         const QImage first = cell->grab().toImage();
         EXPECT_TRUE(WaitFor([&] { return cell->grab().toImage() != first; }, 10000)) << "the picture moves";
+        }();
+        RequestQuietExit();
+    });
+}
+
+// A server's remote setup, after its login on the worker, shows the server's
+// data in the window that stands in for the setup control.
+TEST_F(MainWindow, RemoteSetupShowsTheServer) {
+    Run([&](CZandrelDlg& dialog) {
+        [&] {
+        const CTermServer* server = g_pRecGroup->GetFirstServer();
+        ASSERT_NE(server, nullptr);
+        PostMessage(&dialog, WM_SERVER_REMOTE_SETUP, reinterpret_cast<intptr_t>(server), 0);
+        CTzSerParamX* setup = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (setup = dialog.findChild<CTzSerParamX*>()) != nullptr; }));
+        EXPECT_TRUE(setup->isVisible());
+        EXPECT_EQ(setup->windowTitle(), server->m_strName);
         }();
         RequestQuietExit();
     });
