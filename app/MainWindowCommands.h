@@ -74,7 +74,9 @@ public:
     // ---- IToolCommandTarget / IWindowCommandTarget ----
     void ShowLangMessage(unsigned textId) override;
     void OnToolButton(int id, int event, int arg) override;
+    // Filled by the record search dialog.
     void RunRecordSearch() override {}
+    // Filled by the calibration wizard and the threshold dialog.
     void RunCalibrationWizard(CTermCamera&) override {}
     bool ToggleScreening(int arg) override;
     void OpenThresholdDialog() override {}
@@ -91,6 +93,7 @@ public:
     void PagePrev() override;
     void PageNext() override;
     void MarkMainScreenActive() override;
+    // Filled by the assistant screens.
     std::vector<IAssistantScreen*> AssistScreens() override { return {}; }
     bool AlarmSoundOn() const override;
     void SetAlarmSoundOn(bool on) override;
@@ -110,10 +113,12 @@ public:
     // The main screen's patrol pages over the device tree.
     void RunLoopSetup() override;
     void RunSysLog() override;
+    // Filled by the e-map editor.
     void RunEMapEditor() override {}
     bool RunDeviceManage(bool autoSearch) override { return m_parts.runDeviceManage(autoSearch); }
     void ReloadDeviceModel() override { m_parts.reloadDeviceModel(); }
     void InvertScreeningSwitch() override;
+    // Filled by the e-map view.
     bool EMapShown() const override { return false; }
     void SetEMapEditing(bool) override {}
     void ClearEMapViews() override {}
@@ -126,6 +131,7 @@ public:
     void StopMainPatrol() override;
     void EnablePatrolDisabledControls() override {}
     void EnableDeviceTree() override;
+    // Filled by the assistant screens.
     int AssistScreenSetting() const override { return 0; }
     void FocusMainWindow() override;
 

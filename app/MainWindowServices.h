@@ -52,6 +52,7 @@ public:
 
     bool PassToAlarmPopup(std::unique_ptr<ALARM_POPUP_MSG>& record) override;
     CVideoChannel* SelectedCellChannel() const override;
+    // Filled by the snapshot thumbnail panel.
     bool ThumbnailsVisible() const override { return false; }
     void RefreshThumbnails() override {}
 

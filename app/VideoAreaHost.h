@@ -35,8 +35,10 @@ public:
     void SetFullScreen(bool full, int layout) override;
     void FocusMainWindow() override;
     void SelectTreeItemOf(const CTermCamera* camera) override;
+    // Filled by the snapshot thumbnail panel.
     void RefreshThumbnails() override {}
     void ResetHeadCount() override;
+    // Filled by the assistant screens.
     void ClearAssistantSelections() override {}
     void SetMainAudioOn(bool on) override { m_bAudioOn = on; }
     void PreTranslateKey(QKeyEvent*) override {}
@@ -47,8 +49,10 @@ public:
     bool ReadSpeedBar(PtzSpeedBar& bar) const override;
     void SetRepeatCommand(int code, int param) override;
 
+    // Filled by the assistant screens.
     bool DropOnAssistantScreen(CVideoWnd*, QPoint) override { return false; }
 
+    // Filled by talk and the assistant screens.
     void ToggleTalk() override {}
     void ToggleAudio() override {}
     std::vector<CVexoPageGroup*> AssistantPageGroups() const override { return {}; }
