@@ -1,4 +1,4 @@
-#include "app/ZandrelApp.h"
+#include "app/startup/ZandrelApp.h"
 #include "common/StaticInit.h"
 #include "emap_ptz/EMapSerialClasses.h"
 #include "model/ModelSerialClasses.h"

@@ -9,7 +9,7 @@
 
 #include "ChannelBenchSite.h"
 
-#include "app/DeviceWalk.h"
+#include "app/tree/DeviceWalk.h"
 #include "common/MessageReceiver.h"
 #include "common/ProgramFolder.h"
 #include "model/ISecondTicks.h"

@@ -4,9 +4,9 @@
 // and p99 beside the loop's pause (the floor of the wait for the next
 // reading) and the goal of a prompt alarm (p99 < 1000 ms).
 
-#include "app/IScreeningChannel.h"
-#include "app/IScreeningHost.h"
-#include "app/PeopleScreening.h"
+#include "screening/IScreeningChannel.h"
+#include "screening/IScreeningHost.h"
+#include "screening/PeopleScreening.h"
 
 #include "common/IniFile.h"
 #include "common/ManualClock.h"

@@ -4,11 +4,11 @@
 // empty Qt application to its window shown. Each is the median of several
 // starts of this program in the matching child mode; the parent measures
 // from the start of the process to the child's "shown" line.
-#include "app/LocalSockets.h"
-#include "app/QuietExitListener.h"
-#include "app/ZandrelApp.h"
-#include "app/ZandrelDlg.h"
-#include "app/ZandrelDlgMessages.h"
+#include "app/services/LocalSockets.h"
+#include "app/startup/QuietExitListener.h"
+#include "app/startup/ZandrelApp.h"
+#include "app/mainwindow/ZandrelDlg.h"
+#include "app/mainwindow/ZandrelDlgMessages.h"
 #include "common/ProgramFolder.h"
 #include "common/StaticInit.h"
 #include "emap_ptz/EMapSerialClasses.h"

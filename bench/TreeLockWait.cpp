@@ -7,7 +7,7 @@
 
 #include "ChannelBenchSite.h"
 
-#include "app/ChannelWorker.h"
+#include "app/tree/ChannelWorker.h"
 #include "common/ProgramFolder.h"
 #include "model/SysParam.h"
 #include "platform/sim/SimServer.h"

@@ -1,7 +1,7 @@
 #include "app/input/ControlKeyboards.h"
 
 #include "alarms/SerialDeviceMap.h"
-#include "app/ZandrelMessages.h"
+#include "app/mainwindow/ZandrelMessages.h"
 #include "model/SysParam.h"
 #include "platform/tindrel/Tindrel.h"
 

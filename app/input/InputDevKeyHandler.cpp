@@ -1,6 +1,6 @@
 #include "app/input/InputDevKeyHandler.h"
 
-#include "app/ToolButtonIds.h"
+#include "app/commands/ToolButtonIds.h"
 #include "app/input/IInputDevTarget.h"
 #include "app/input/InputModal.h"
 

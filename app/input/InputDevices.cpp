@@ -1,6 +1,6 @@
 #include "app/input/InputDevices.h"
 
-#include "app/ZandrelMessages.h"
+#include "app/mainwindow/ZandrelMessages.h"
 #include "app/input/InputDevKey.h"
 #include "app/input/KeyboardMapFile.h"
 #include "common/TextCodec.h"

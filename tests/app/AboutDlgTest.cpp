@@ -1,4 +1,4 @@
-#include "app/AboutDlg.h"
+#include "app/mainwindow/AboutDlg.h"
 #include "common/LangNumbers.h"
 
 #include <QLabel>

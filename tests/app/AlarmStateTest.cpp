@@ -1,6 +1,6 @@
 #include "AppFakes.h"
 
-#include "app/AlarmState.h"
+#include "app/services/AlarmState.h"
 
 #include <gtest/gtest.h>
 

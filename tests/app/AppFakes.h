@@ -4,11 +4,11 @@
 // factory that makes them, the main window's services, and a screen that
 // keeps just enough state to answer the placement and the reload.
 
-#include "app/ILiveObjectFactory.h"
-#include "app/IMainWindowServices.h"
-#include "app/IModelReloadHost.h"
-#include "app/IPreviewScreen.h"
-#include "app/ISoundOut.h"
+#include "app/mainwindow/ILiveObjectFactory.h"
+#include "app/mainwindow/IMainWindowServices.h"
+#include "app/tree/IModelReloadHost.h"
+#include "app/mainwindow/IPreviewScreen.h"
+#include "app/services/ISoundOut.h"
 #include "model/IPageView.h"
 #include "model/ISecondTicks.h"
 #include "model/IServerControl.h"

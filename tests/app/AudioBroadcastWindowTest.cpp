@@ -1,9 +1,9 @@
 #include "WindowFixture.h"
 #include "WindowQueries.h"
 
-#include "app/LocalSockets.h"
-#include "app/QuietExitListener.h"
-#include "app/ZandrelDlg.h"
+#include "app/services/LocalSockets.h"
+#include "app/startup/QuietExitListener.h"
+#include "app/mainwindow/ZandrelDlg.h"
 #include "common/Lang.h"
 #include "model/RecGroup.h"
 #include "model/TermServer.h"

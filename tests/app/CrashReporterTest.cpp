@@ -1,5 +1,5 @@
-#include "app/CrashReporter.h"
-#include "app/WatchdogRecord.h"
+#include "app/startup/CrashReporter.h"
+#include "app/startup/WatchdogRecord.h"
 
 #include <QDir>
 #include <QLocalServer>

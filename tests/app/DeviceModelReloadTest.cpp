@@ -1,7 +1,7 @@
 #include "AppFakes.h"
 
-#include "app/DeviceModelReload.h"
-#include "app/DeviceTreeView.h"
+#include "app/tree/DeviceModelReload.h"
+#include "app/tree/DeviceTreeView.h"
 #include "common/CurrentUser.h"
 #include "common/StaticInit.h"
 #include "model/ModelSerialClasses.h"

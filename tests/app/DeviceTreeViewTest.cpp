@@ -1,7 +1,7 @@
 #include "AppFakes.h"
 
-#include "app/DeviceTreeIcons.h"
-#include "app/DeviceTreeView.h"
+#include "app/tree/DeviceTreeIcons.h"
+#include "app/tree/DeviceTreeView.h"
 #include "model/TermCamera.h"
 #include "model/TermData.h"
 #include "model/TermServer.h"

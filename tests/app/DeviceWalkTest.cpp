@@ -1,6 +1,6 @@
 #include "AppFakes.h"
 
-#include "app/DeviceWalk.h"
+#include "app/tree/DeviceWalk.h"
 #include "common/ManualClock.h"
 #include "model/SysParam.h"
 #include "platform/ravelink/Ravelink.h"

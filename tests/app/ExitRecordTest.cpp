@@ -1,5 +1,5 @@
-#include "app/ExitRecord.h"
-#include "app/TempVideo.h"
+#include "app/startup/ExitRecord.h"
+#include "app/mainwindow/TempVideo.h"
 #include "common/IniFile.h"
 #include "support/TempProgramFolder.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/CalibrationCamera.h"
-#include "app/IActiveCell.h"
-#include "app/IAssistantScreen.h"
-#include "app/IPreviewLayoutTarget.h"
-#include "app/IShortcutTarget.h"
-#include "app/IToolCommandTarget.h"
-#include "app/IViewModeTarget.h"
-#include "app/IWindowCommandTarget.h"
+#include "screening/CalibrationCamera.h"
+#include "app/mainwindow/IActiveCell.h"
+#include "app/mainwindow/IAssistantScreen.h"
+#include "app/mainwindow/IPreviewLayoutTarget.h"
+#include "app/commands/IShortcutTarget.h"
+#include "app/commands/IToolCommandTarget.h"
+#include "app/mainwindow/IViewModeTarget.h"
+#include "app/commands/IWindowCommandTarget.h"
 
 #include <QRect>
 #include <QString>

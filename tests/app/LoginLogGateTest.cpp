@@ -1,4 +1,4 @@
-#include "app/LoginLogGate.h"
+#include "app/startup/LoginLogGate.h"
 #include "common/ManualClock.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "app/DlgIniLogIn.h"
-#include "app/LoginCheck.h"
+#include "app/startup/DlgIniLogIn.h"
+#include "app/startup/LoginCheck.h"
 #include "common/CurrentUser.h"
 #include "common/ProgramFolder.h"
 #include "common/StaticInit.h"

@@ -1,8 +1,8 @@
 #include "AppFakes.h"
 
-#include "app/DeviceWalk.h"
-#include "app/FlowStatisticsPoll.h"
-#include "app/MainWindowTimers.h"
+#include "app/tree/DeviceWalk.h"
+#include "app/services/FlowStatisticsPoll.h"
+#include "app/mainwindow/MainWindowTimers.h"
 #include "common/ManualClock.h"
 #include "model/SysParam.h"
 

@@ -1,7 +1,7 @@
 #include "AppFakes.h"
 
-#include "app/DeviceTreeView.h"
-#include "app/PreviewPlacement.h"
+#include "app/tree/DeviceTreeView.h"
+#include "app/mainwindow/PreviewPlacement.h"
 #include "common/CurrentUser.h"
 #include "model/SysParam.h"
 #include "model/TermCamera.h"

@@ -1,4 +1,4 @@
-#include "app/PtzPanelHost.h"
+#include "app/commands/PtzPanelHost.h"
 #include "emap_ptz/DlgPTZCtrl.h"
 #include "controls/MyTwoButton.h"
 #include "emap_ptz/PtzPanelRules.h"

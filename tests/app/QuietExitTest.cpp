@@ -1,5 +1,5 @@
-#include "app/QuietExitListener.h"
-#include "app/ZandrelDlgMessages.h"
+#include "app/startup/QuietExitListener.h"
+#include "app/mainwindow/ZandrelDlgMessages.h"
 #include "common/MessageReceiver.h"
 
 #include <QCoreApplication>

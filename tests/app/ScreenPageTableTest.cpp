@@ -1,6 +1,6 @@
 #include "AppFakes.h"
 
-#include "app/ScreenPageTable.h"
+#include "app/mainwindow/ScreenPageTable.h"
 #include "model/SysParam.h"
 #include "model/TermCamera.h"
 #include "model/VexoPage.h"

@@ -1,4 +1,4 @@
-#include "ScreeningFixture.h"
+#include "screening/ScreeningFixture.h"
 
 #include <gtest/gtest.h>
 

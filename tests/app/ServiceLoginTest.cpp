@@ -1,4 +1,4 @@
-#include "app/ServiceLogin.h"
+#include "app/services/ServiceLogin.h"
 
 #include <gtest/gtest.h>
 

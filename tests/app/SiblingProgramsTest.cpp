@@ -1,4 +1,4 @@
-#include "app/SiblingPrograms.h"
+#include "app/startup/SiblingPrograms.h"
 #include "common/IniFile.h"
 #include "support/TempProgramFolder.h"
 

@@ -1,4 +1,4 @@
-#include "app/SiteTreeSeeder.h"
+#include "app/startup/SiteTreeSeeder.h"
 #include "common/TextCodec.h"
 #include "model/RecGroup.h"
 #include "model/TermData.h"

@@ -1,8 +1,8 @@
 #include "WindowFixture.h"
 
-#include "app/LocalSockets.h"
-#include "app/QuietExitListener.h"
-#include "app/ZandrelDlg.h"
+#include "app/services/LocalSockets.h"
+#include "app/startup/QuietExitListener.h"
+#include "app/mainwindow/ZandrelDlg.h"
 #include "app/notice/DlgMsgTimer.h"
 #include "app/notice/SlideNotice.h"
 #include "common/ManualClock.h"

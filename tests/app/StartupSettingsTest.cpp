@@ -1,5 +1,5 @@
-#include "app/LanguageTable.h"
-#include "app/StartupSettings.h"
+#include "app/startup/LanguageTable.h"
+#include "app/startup/StartupSettings.h"
 #include "common/ProgramFolder.h"
 #include "common/TextCodec.h"
 #include "controls/Skin.h"

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
-#include "app/ButtonVisibility.h"
-#include "app/ToolButtonIds.h"
-#include "app/WebLink.h"
+#include "app/mainwindow/ButtonVisibility.h"
+#include "app/commands/ToolButtonIds.h"
+#include "app/commands/WebLink.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
-#include "app/CounterLayout.h"
-#include "app/ToolbarButtons.h"
+#include "app/mainwindow/CounterLayout.h"
+#include "app/mainwindow/ToolbarButtons.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/VendorLayers.h"
+#include "app/startup/VendorLayers.h"
 #include "platform/hcnetsdk/HCNetSDK.h"
 #include "platform/sim/SimSite.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/DeviceTreeView.h"
-#include "app/LocalSockets.h"
-#include "app/QuietExitListener.h"
-#include "app/ZandrelDlg.h"
+#include "app/tree/DeviceTreeView.h"
+#include "app/services/LocalSockets.h"
+#include "app/startup/QuietExitListener.h"
+#include "app/mainwindow/ZandrelDlg.h"
 #include "model/TermCamera.h"
 #include "model/TermServer.h"
 #include "video/BackVideo.h"
