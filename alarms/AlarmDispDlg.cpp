@@ -1,6 +1,6 @@
 #include "alarms/AlarmDispDlg.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/ProgramFolder.h"
 
 namespace {

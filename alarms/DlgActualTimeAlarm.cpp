@@ -1,7 +1,7 @@
 #include "alarms/DlgActualTimeAlarm.h"
 
 #include "common/Clock.h"
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangNumbers.h"
 #include "controls/Skin.h"
 #include "controls/SkinLayout.h"

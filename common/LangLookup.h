@@ -2,8 +2,7 @@
 
 #include <QString>
 
-class QMenu;
-class QWidget;
+class CIniSnapshot;
 
 // The lookups in an explicitly named language file. A key that the file
 // lacks, or a file that does not exist, reads as an empty text.
@@ -12,8 +11,6 @@ namespace LangLookup {
 // Values are read into a 520-byte buffer (519 bytes), the title into 100.
 inline constexpr int kTextBuffer = 520;
 inline constexpr int kTitleBuffer = 100;
-// Pop-ups nest at most this deep.
-inline constexpr int kMaxMenuDepth = 20;
 
 // The application's title in this language.
 QString ReadLangName(const QString& file);
@@ -21,17 +18,7 @@ QString ReadLangString(int id, const QString& file);
 // control 0 reads the dialog's caption.
 QString ReadLangDlgText(int dialog, int control, const QString& file);
 QString ReadLangMenuText(int menu, int command, const QString& file);
-
-// Sets the dialog's caption (also when empty) and the text of every control
-// with a number above 0 that the file names with a non-empty text. Controls
-// inside child widgets are reached too, but not those of embedded child
-// dialogs (widgets with a dialog number of their own) nor of other windows.
-// Returns the window, or null when it is null.
-QWidget* TranslateDlgWindow(int dialog, QWidget* window, const QString& file);
-// Sets the text of every item of one menu level (also when empty), commands
-// by their command number, pop-ups by their position path, and recurses
-// into the pop-ups. positions holds kMaxMenuDepth entries.
-QMenu* TranslateMenuItems(int menu, QMenu* hmenu, int* positions, int depth, const QString& file);
-QMenu* TranslateMenuHandle(int menu, QMenu* hmenu, const QString& file);
+// The value of a key of the language section of an already loaded file.
+QString ReadValue(const CIniSnapshot& table, const QString& key, int bufferSize);
 
 } // namespace LangLookup

@@ -1,6 +1,6 @@
 #include "config/DeviceManageDlg.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "config/DeviceAddSources.h"
 #include "config/DlgServerDesc.h"
 #include "controls/DialogControls.h"

@@ -1,6 +1,6 @@
 #include "config/DlgLinkInfo.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "controls/DialogControls.h"
 
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 #include "config/DlgSelServer.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "controls/DialogControls.h"
 #include "controls/LocalMessagebox.h"
 #include "model/RecGroup.h"

@@ -1,6 +1,6 @@
 #include "config/DlgSelectServerName.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "config/DlgServerInfo.h"
 #include "controls/DialogControls.h"
 #include "controls/LocalMessagebox.h"

@@ -1,6 +1,6 @@
 #include "config/DlgServerInfo.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "controls/DialogControls.h"
 #include "controls/LocalMessagebox.h"
 

@@ -1,7 +1,7 @@
 #include "config/DlgSysLog.h"
 
 #include "common/CurrentUser.h"
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangMessageBox.h"
 #include "common/LangNumbers.h"
 #include "controls/DialogControls.h"

@@ -2,7 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/CurrentUser.h"
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangMessageBox.h"
 #include "config/DlgSysEmail.h"
 #include "config/DlgSysFileServer.h"

@@ -1,6 +1,6 @@
 #include "config/SearchAutoDlg.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangMessageBox.h"
 #include "common/MessageEvent.h"
 #include "common/TextCodec.h"

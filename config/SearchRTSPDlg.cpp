@@ -1,6 +1,6 @@
 #include "config/SearchRTSPDlg.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "config/RTSPAuthenDlg.h"
 #include "controls/DialogControls.h"
 

@@ -1,6 +1,6 @@
 #include "config/StreamDlg.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangMessageBox.h"
 #include "common/ProgramFolder.h"
 #include "config/DeviceManageForm.h"

@@ -1,6 +1,6 @@
 #include "config/SysSetupPage.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangNumbers.h"
 
 CSysSetupPage::CSysSetupPage(int dialog, QWidget* parent) : QWidget(parent), m_dialog(dialog)

@@ -1,6 +1,6 @@
 #include "controls/LoadingDlg.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangNumbers.h"
 #include "controls/Skin.h"
 

@@ -1,6 +1,6 @@
 #include "controls/LocalMessagebox.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangMessageBox.h"
 #include "common/LangNumbers.h"
 #include "controls/AutoCloseCountdown.h"

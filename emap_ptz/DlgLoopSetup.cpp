@@ -1,7 +1,7 @@
 #include "emap_ptz/DlgLoopSetup.h"
 
 #include "common/IniFile.h"
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangMessageBox.h"
 #include "common/ProgramFolder.h"
 #include "controls/LocalMessagebox.h"

@@ -1,7 +1,7 @@
 #include "emap_ptz/DlgMTXCtrl.h"
 
 #include "common/GlobalHelpers.h"
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangMenuResources.h"
 #include "common/LangNumbers.h"
 #include "controls/MyFourButton.h"

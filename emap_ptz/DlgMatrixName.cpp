@@ -1,6 +1,6 @@
 #include "emap_ptz/DlgMatrixName.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "controls/LocalMessagebox.h"
 #include "controls/DialogControls.h"
 #include "model/RecGroup.h"

@@ -2,7 +2,7 @@
 
 #include "common/GlobalHelpers.h"
 #include "common/IniFile.h"
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangMenuResources.h"
 #include "common/LangNumbers.h"
 #include "controls/ColorStatic.h"

@@ -1,6 +1,6 @@
 #include "emap_ptz/DlgPTZCycle.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "controls/LocalMessagebox.h"
 #include "controls/ReportCtrl.h"
 #include "controls/DialogControls.h"

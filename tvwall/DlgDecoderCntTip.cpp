@@ -1,6 +1,6 @@
 #include "tvwall/DlgDecoderCntTip.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangMessageBox.h"
 #include "common/LangNumbers.h"
 #include "common/TextCodec.h"

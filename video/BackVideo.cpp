@@ -6,7 +6,7 @@
 #include "video/VideoStream.h"
 #include "video/VideoWnd.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "model/RecGroup.h"
 #include "model/TermCamera.h"
 #include "model/VexoLoopGroup.h"

@@ -1,6 +1,6 @@
 #include "video/CellMenu.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangMenuResources.h"
 #include "common/LangNumbers.h"
 

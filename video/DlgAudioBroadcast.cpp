@@ -1,6 +1,6 @@
 #include "video/DlgAudioBroadcast.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangNumbers.h"
 #include "controls/LocalMessagebox.h"
 #include "model/RecGroup.h"

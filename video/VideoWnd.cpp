@@ -11,7 +11,7 @@
 #include "video/VideoStream.h"
 
 #include "common/GlobalHelpers.h"
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangMessageBox.h"
 #include "common/LangNumbers.h"
 #include "common/ProgramFolder.h"

@@ -11,7 +11,7 @@
 #include "app/commands/WebLink.h"
 #include "app/commands/WindowCommands.h"
 #include "common/CurrentUser.h"
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "controls/MyFourButton.h"
 #include "model/TermCamera.h"
 

@@ -1,6 +1,6 @@
 #include "app/mainwindow/AboutDlg.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangNumbers.h"
 
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 #include "app/mainwindow/MainMenuResources.h"
 #include "app/mainwindow/PreviewLayout.h"
 #include "app/commands/ToolButtonIds.h"
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangNumbers.h"
 #include "controls/PVMenu.h"
 #include "model/SysParam.h"

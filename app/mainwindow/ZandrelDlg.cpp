@@ -52,7 +52,7 @@
 #include "video/DlgAudioBroadcast.h"
 #include "common/CurrentUser.h"
 #include "common/IniFile.h"
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangMessageBox.h"
 #include "common/LangNumbers.h"
 #include "common/ProgramFolder.h"

@@ -3,7 +3,7 @@
 #include "app/startup/LoginCheck.h"
 #include "common/CurrentUser.h"
 #include "common/IniFile.h"
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangNumbers.h"
 #include "controls/MyFourButton.h"
 #include "controls/Skin.h"

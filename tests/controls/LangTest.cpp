@@ -1,6 +1,6 @@
 #include "support/TempProgramFolder.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "common/LangBuiltinStrings.h"
 #include "common/LangMenuResources.h"
 #include "common/LangMessageBox.h"
