@@ -2,7 +2,7 @@
 
 #include "common/Clock.h"
 #include "controls/LangWidgets.h"
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 #include "controls/Skin.h"
 #include "controls/SkinLayout.h"
 #include "model/SysParam.h"

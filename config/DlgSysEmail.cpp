@@ -1,6 +1,6 @@
 #include "config/DlgSysEmail.h"
 
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 #include "controls/CheckableGroupBox.h"
 #include "controls/DialogControls.h"
 #include "controls/LocalMessagebox.h"

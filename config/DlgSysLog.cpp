@@ -2,8 +2,8 @@
 
 #include "common/CurrentUser.h"
 #include "controls/LangWidgets.h"
-#include "common/LangMessageBox.h"
-#include "common/LangNumbers.h"
+#include "controls/LangMessageBox.h"
+#include "controls/LangNumbers.h"
 #include "controls/DialogControls.h"
 #include "controls/DialogField.h"
 #include "controls/LocalMessagebox.h"

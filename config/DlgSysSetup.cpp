@@ -3,7 +3,7 @@
 #include "common/Clock.h"
 #include "common/CurrentUser.h"
 #include "controls/LangWidgets.h"
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 #include "config/DlgSysEmail.h"
 #include "config/DlgSysFileServer.h"
 #include "config/DlgSysLocalLinkage.h"

@@ -1,7 +1,7 @@
 #include "config/SearchAutoDlg.h"
 
 #include "controls/LangWidgets.h"
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 #include "common/MessageEvent.h"
 #include "common/TextCodec.h"
 #include "config/SearchRTSPDlg.h"

@@ -1,7 +1,7 @@
 #include "config/StreamDlg.h"
 
 #include "controls/LangWidgets.h"
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 #include "common/ProgramFolder.h"
 #include "config/DeviceManageForm.h"
 #include "config/EditHitoryDlg.h"

@@ -1,7 +1,7 @@
 #include "config/SysSetupPage.h"
 
 #include "controls/LangWidgets.h"
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 
 CSysSetupPage::CSysSetupPage(int dialog, QWidget* parent) : QWidget(parent), m_dialog(dialog)
 {

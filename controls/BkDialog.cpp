@@ -1,6 +1,6 @@
 #include "controls/BkDialog.h"
 
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 
 #include <QPainter>
 

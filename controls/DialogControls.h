@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 #include "controls/DialogField.h"
 
 #include <QRect>

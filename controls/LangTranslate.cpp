@@ -3,7 +3,7 @@
 #include "common/IniSnapshot.h"
 #include "common/LangKeys.h"
 #include "common/LangLookup.h"
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 
 #include <QAction>
 #include <QMetaProperty>

@@ -1,6 +1,6 @@
 #include "controls/LangWidgets.h"
 
-#include "common/LangMenuResources.h"
+#include "controls/LangMenuResources.h"
 #include "controls/LangTranslate.h"
 
 #include <QMenu>

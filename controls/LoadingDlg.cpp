@@ -1,7 +1,7 @@
 #include "controls/LoadingDlg.h"
 
 #include "controls/LangWidgets.h"
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 #include "controls/Skin.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "controls/LocalMessagebox.h"
 
 #include "controls/LangWidgets.h"
-#include "common/LangMessageBox.h"
-#include "common/LangNumbers.h"
+#include "controls/LangMessageBox.h"
+#include "controls/LangNumbers.h"
 #include "controls/AutoCloseCountdown.h"
 
 #include <QLabel>

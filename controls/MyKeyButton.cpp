@@ -1,6 +1,6 @@
 #include "controls/MyKeyButton.h"
 
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 #include "controls/KeyButtonOwner.h"
 
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "controls/PVMenu.h"
 
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 #include "common/TextCodec.h"
 #include "controls/PVMenuStyle.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/IniFile.h"
 #include "controls/LangWidgets.h"
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 #include "common/ProgramFolder.h"
 #include "controls/LocalMessagebox.h"
 #include "controls/ReportCtrl.h"

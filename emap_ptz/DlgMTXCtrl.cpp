@@ -2,8 +2,8 @@
 
 #include "common/GlobalHelpers.h"
 #include "controls/LangWidgets.h"
-#include "common/LangMenuResources.h"
-#include "common/LangNumbers.h"
+#include "controls/LangMenuResources.h"
+#include "controls/LangNumbers.h"
 #include "controls/MyFourButton.h"
 #include "controls/Skin.h"
 #include "controls/SkinLayout.h"

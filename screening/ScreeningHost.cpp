@@ -2,7 +2,7 @@
 
 #include "alarms/SerialPort.h"
 #include "screening/ScreeningChannel.h"
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 #include "controls/ColorStatic.h"
 #include "controls/MyFourButton.h"
 #include "model/RecGroup.h"

@@ -1,6 +1,6 @@
 #include "tvwall/DecoderNotice.h"
 
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "tvwall/DlgDecoderCntTip.h"
 
 #include "controls/LangWidgets.h"
-#include "common/LangMessageBox.h"
-#include "common/LangNumbers.h"
+#include "controls/LangMessageBox.h"
+#include "controls/LangNumbers.h"
 #include "common/TextCodec.h"
 #include "platform/marrowel/Marrowel.h"
 #include "tvwall/DecoderParamReader.h"

@@ -1,8 +1,8 @@
 #include "video/CellMenu.h"
 
 #include "controls/LangWidgets.h"
-#include "common/LangMenuResources.h"
-#include "common/LangNumbers.h"
+#include "controls/LangMenuResources.h"
+#include "controls/LangNumbers.h"
 
 #include <QMenu>
 

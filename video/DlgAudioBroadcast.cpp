@@ -1,7 +1,7 @@
 #include "video/DlgAudioBroadcast.h"
 
 #include "controls/LangWidgets.h"
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 #include "controls/LocalMessagebox.h"
 #include "model/RecGroup.h"
 #include "model/TermServer.h"

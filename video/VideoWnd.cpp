@@ -12,8 +12,8 @@
 
 #include "common/GlobalHelpers.h"
 #include "controls/LangWidgets.h"
-#include "common/LangMessageBox.h"
-#include "common/LangNumbers.h"
+#include "controls/LangMessageBox.h"
+#include "controls/LangNumbers.h"
 #include "common/ProgramFolder.h"
 #include "controls/LocalMessagebox.h"
 #include "controls/ColorStatic.h"

@@ -1,7 +1,7 @@
 #include "app/mainwindow/AboutDlg.h"
 
 #include "controls/LangWidgets.h"
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

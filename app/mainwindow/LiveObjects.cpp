@@ -9,7 +9,7 @@
 #include "app/tree/DeviceTreeView.h"
 #include "app/tree/LinkedChannel.h"
 #include "app/mainwindow/ZandrelMessages.h"
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 #include "common/Clock.h"
 #include "common/MessageEvent.h"
 #include "config/DlgLinkInfo.h"

@@ -1,8 +1,8 @@
 #include "app/mainwindow/MainMenuResources.h"
 
 #include "app/commands/ToolButtonIds.h"
-#include "common/LangMenuResources.h"
-#include "common/LangNumbers.h"
+#include "controls/LangMenuResources.h"
+#include "controls/LangNumbers.h"
 
 #include <QMenu>
 #include <initializer_list>

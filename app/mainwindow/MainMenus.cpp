@@ -4,7 +4,7 @@
 #include "app/mainwindow/PreviewLayout.h"
 #include "app/commands/ToolButtonIds.h"
 #include "controls/LangWidgets.h"
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 #include "controls/PVMenu.h"
 #include "model/SysParam.h"
 

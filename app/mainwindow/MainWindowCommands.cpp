@@ -9,7 +9,7 @@
 #include "app/commands/ToolButtonIds.h"
 #include "app/startup/ZandrelApp.h"
 #include "common/Lang.h"
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 #include "common/SysLogWriter.h"
 #include "config/DlgSysLog.h"
 #include "config/DlgSysSetup.h"

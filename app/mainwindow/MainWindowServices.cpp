@@ -6,7 +6,7 @@
 #include "screening/HeadCounters.h"
 #include "app/tree/LinkedChannel.h"
 #include "screening/ScreeningHost.h"
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 #include "common/TextCodec.h"
 #include "controls/ColorStatic.h"
 #include "controls/TzSerParamX.h"

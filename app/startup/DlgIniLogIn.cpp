@@ -4,7 +4,7 @@
 #include "common/CurrentUser.h"
 #include "common/IniFile.h"
 #include "controls/LangWidgets.h"
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 #include "controls/MyFourButton.h"
 #include "controls/Skin.h"
 #include "controls/SkinBitmap.h"

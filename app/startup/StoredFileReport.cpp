@@ -1,6 +1,6 @@
 #include "app/startup/StoredFileReport.h"
 
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 
 #include <QDir>
 #include <QMessageBox>

@@ -6,7 +6,7 @@
 #include "app/startup/StartupSettings.h"
 #include "app/mainwindow/ZandrelDlg.h"
 #include "common/Lang.h"
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 #include "controls/LoadingDlg.h"
 #include "controls/Skin.h"
 #include "controls/SplashThead.h"

@@ -1,5 +1,5 @@
 #include "app/mainwindow/AboutDlg.h"
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

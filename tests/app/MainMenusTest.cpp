@@ -3,7 +3,7 @@
 #include "app/mainwindow/MainMenuResources.h"
 #include "app/mainwindow/MainMenus.h"
 #include "common/Lang.h"
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 #include "controls/PVMenu.h"
 #include "model/SysParam.h"
 

@@ -13,7 +13,7 @@
 #include "common/CurrentUser.h"
 #include "common/IniFile.h"
 #include "common/MessageEvent.h"
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 #include "common/StaticInit.h"
 #include "common/SysLogRecord.h"
 #include "common/TextCodec.h"

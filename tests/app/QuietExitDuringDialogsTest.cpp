@@ -3,7 +3,7 @@
 #include "app/startup/DlgIniLogIn.h"
 #include "app/mainwindow/ZandrelDlg.h"
 #include "common/IniFile.h"
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 #include "controls/Skin.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "screening/ScreeningHost.h"
 #include "app/commands/ToolButtonIds.h"
 #include "app/mainwindow/ZandrelDlg.h"
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 #include "common/StaticInit.h"
 #include "controls/ColorStatic.h"
 #include "controls/MyFourButton.h"

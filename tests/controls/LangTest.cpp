@@ -2,9 +2,9 @@
 
 #include "controls/LangWidgets.h"
 #include "common/LangBuiltinStrings.h"
-#include "common/LangMenuResources.h"
-#include "common/LangMessageBox.h"
-#include "common/LangNumbers.h"
+#include "controls/LangMenuResources.h"
+#include "controls/LangMessageBox.h"
+#include "controls/LangNumbers.h"
 #include "common/TextCodec.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "common/Lang.h"
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 #include "controls/AutoCloseCountdown.h"
 #include "controls/LocalMessagebox.h"
 

@@ -1,4 +1,4 @@
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 #include "common/TextCodec.h"
 #include "controls/PVMenu.h"
 

@@ -1,5 +1,5 @@
 #include "ControlsFixtures.h"
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 #include "controls/KeyButtonOwner.h"
 #include "controls/MyBitmapStatic.h"
 #include "controls/MyFourButton.h"

@@ -1,7 +1,7 @@
 #include "SiteTree.h"
 
 #include "common/Lang.h"
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 #include "common/MessageEvent.h"
 #include "common/StaticInit.h"
 #include "controls/DialogControls.h"

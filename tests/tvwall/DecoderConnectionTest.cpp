@@ -1,6 +1,6 @@
 #include "WallFixture.h"
 
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 #include "common/SysLogContext.h"
 #include "common/SysLogWriter.h"
 #include "common/TextCodec.h"

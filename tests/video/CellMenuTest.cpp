@@ -1,7 +1,7 @@
 #include "video/CellMenu.h"
 
 #include "common/Lang.h"
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 
 #include <QFile>
 #include <QMenu>

@@ -13,7 +13,7 @@
 
 #include "common/CurrentUser.h"
 #include "common/Lang.h"
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 #include "common/ManualClock.h"
 #include "common/ProgramFolder.h"
 #include "controls/MyBitmapStatic.h"

@@ -1,4 +1,4 @@
-#include "common/LangMessageBox.h"
+#include "controls/LangMessageBox.h"
 
 #include "common/Lang.h"
 

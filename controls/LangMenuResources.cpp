@@ -1,6 +1,6 @@
-#include "common/LangMenuResources.h"
+#include "controls/LangMenuResources.h"
 
-#include "common/LangNumbers.h"
+#include "controls/LangNumbers.h"
 
 #include <map>
 #include <mutex>
