@@ -97,6 +97,7 @@ const IniSetting kIniSettings[] = {
     {"SOFTWARESETTING", "ACTUALNUM", &CSysParam::ACTUALNUM, 20, &NonNegativeOr<20>},
     {"SOFTWARESETTING", "DISPLAYMODE", &CSysParam::DISPLAYMODE, 0, &InRangeOr<0, 1, 0>},
     {"SOFTWARESETTING", "SOFTEXITWAY", &CSysParam::SOFTEXITWAY, 0, &InRangeOr<0, 1, 0>},
+    {"SOFTWARESETTING", "SCREENING", &CSysParam::SCREENING, 0, &OneOnlyWhenOne},
     {"MAILSETTING", "MAILPLAINLOCAL", &CSysParam::MAILPLAINLOCAL, 0, &OneOnlyWhenOne},
 };
 

@@ -275,6 +275,8 @@ TEST(SysParamTest, DefaultIniValuesPassTheirRules) {
         {"SOFTWARESETTING", "DISPLAYMODE", "1", &CSysParam::DISPLAYMODE, 1},
         {"SOFTWARESETTING", "SOFTEXITWAY", "1", &CSysParam::SOFTEXITWAY, 1},
         {"SOFTWARESETTING", "SOFTEXITWAY", "5", &CSysParam::SOFTEXITWAY, 0},
+        {"SOFTWARESETTING", "SCREENING", "1", &CSysParam::SCREENING, 1},
+        {"SOFTWARESETTING", "SCREENING", "2", &CSysParam::SCREENING, 0},
         {"MAILSETTING", "MAILPLAINLOCAL", "1", &CSysParam::MAILPLAINLOCAL, 1},
         {"MAILSETTING", "MAILPLAINLOCAL", "2", &CSysParam::MAILPLAINLOCAL, 0},
     };
