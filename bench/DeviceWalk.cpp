@@ -210,6 +210,8 @@ int main(int argc, char** argv) {
     param.TIMESYNC = 0;
     CDeviceWalk walk;
     Print("per-second walk", Measure([&] { walk.OnSecondTick(tree); }, kSamples));
+    std::printf("goal: the walk under 2 ms, visiting the %zu objects with work (open channels), not the tree\n",
+                walk.Visited());
 
     param.TIMESYNC = 1;
     param.TIMESYNCHOURS = 0; // every walk sets the clocks

@@ -95,6 +95,10 @@ void CChannelLinkage::OnSecondAt(const SecondTime& now) {
     AlarmTimer(state, now);
 }
 
+bool CChannelLinkage::ReleaseSecondsIfIdle() {
+    return !m_cruise.on && m_channel.ReleaseSecondsIfIdle([this] { ReleaseSeconds(); });
+}
+
 void CChannelLinkage::OnAlarmTimer() {
     AlarmTimer(m_channel.AlarmState(), SecondTime::Read(DefaultClock()));
 }
@@ -330,6 +334,8 @@ void CChannelLinkage::SetCruiseState(int state, int dwell) {
     m_cruise.on = state != 0;
     m_cruise.limit = state != 0 ? dwell : 0;
     m_nCruiseState = state;
+    if (m_cruise.on)
+        WantSeconds();
 }
 
 // The title is cleared only when a cruise wrote one: a channel that never

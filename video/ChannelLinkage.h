@@ -66,6 +66,8 @@ public:
     void OnSecond() override;
     // The same at the time the walk read.
     void OnSecondAt(const SecondTime& now) override;
+    // Idle with no cruise running and the channel idle.
+    bool ReleaseSecondsIfIdle() override;
 
     CVideoChannel::Countdown CruiseCountdown() const { return m_cruise; }
     int CruiseState() const { return m_nCruiseState; }

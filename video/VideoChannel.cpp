@@ -23,6 +23,7 @@
 #include "common/TextCodec.h"
 #include "common/TimeText.h"
 #include "common/WorkerThread.h"
+#include "model/ISecondTicks.h"
 #include "model/IVideoStream.h"
 #include "model/RecGroup.h"
 #include "model/ScheduleMatch.h"
@@ -41,6 +42,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 constexpr int kNameBuffer = 40;
@@ -207,6 +209,7 @@ void CVideoChannel::Open(bool quiet) {
     m_reconnect = {};
     SetScheduleCountdown({});
     m_linkState = 2;
+    WantSeconds();
     if (!quiet) {
         m_showOnLink = m_camera->PREVIEW != 0;
         PostMessage(m_host.MainWindow(), WM_CHANNEL_OPENING, reinterpret_cast<intptr_t>(this), -1);
@@ -340,7 +343,27 @@ void CVideoChannel::Reconnect() {
 
 void CVideoChannel::SetLinkage(IChannelLinkage* linkage) {
     m_linkage = linkage;
+    std::lock_guard lock(m_stateMutex);
     m_secondTicks = linkage ? linkage->SecondTicks() : nullptr;
+}
+
+// Under the state lock where other threads give the channel work, so that
+// the walk's idle check and the work never cross.
+void CVideoChannel::WantSeconds() {
+    if (m_secondTicks)
+        m_secondTicks->WantSeconds();
+}
+
+bool CVideoChannel::ReleaseSecondsIfIdle(const std::function<void()>& release) {
+    if (m_stream != -1 || m_linkState != 3 || m_reconnect.on || m_wnd || m_wndAssist)
+        return false;
+    std::lock_guard lock(m_stateMutex);
+    const auto on = [](uint8_t state) { return state != 0; };
+    if (m_alarmPending || m_noPerson.on || m_schedule.on || std::any_of(std::begin(m_inputState), std::end(m_inputState), on) ||
+        std::any_of(std::begin(m_outputState), std::end(m_outputState), on))
+        return false;
+    release();
+    return true;
 }
 
 // The walk asks every camera of a server before their seconds run: the
@@ -408,6 +431,8 @@ void CVideoChannel::CheckScheduleWhenDue(bool due) {
 void CVideoChannel::SetNoPersonCountdown(Countdown countdown) {
     std::lock_guard lock(m_stateMutex);
     m_noPerson = countdown;
+    if (countdown.on)
+        WantSeconds();
 }
 
 void CVideoChannel::ClearPendingAlarms(uint64_t bits) {
@@ -428,6 +453,7 @@ void CVideoChannel::ExpireInputs(uint32_t nowMs, uint32_t holdMs, uint8_t (&stat
 
 void CVideoChannel::Arm(Countdown& countdown, int limit) {
     countdown = {true, 0, limit};
+    WantSeconds();
 }
 
 // ---- link ------------------------------------------------------------------------------
@@ -576,6 +602,7 @@ void CVideoChannel::ShowInWnd(bool show, ICellView* cell, bool reopen) {
     m_wnd = cell;
     if (!cell)
         return;
+    WantSeconds();
     {
         std::lock_guard lock(m_stateMutex);
         m_cellWindow = cell->Window();
@@ -604,6 +631,7 @@ void CVideoChannel::ShowInWndAssist(bool show, ICellView* cell, bool reopen) {
     m_wndAssist = cell;
     if (!cell)
         return;
+    WantSeconds();
     if (!m_wnd) {
         std::lock_guard lock(m_stateMutex);
         m_cellWindow = cell->Window();
@@ -746,6 +774,8 @@ void CVideoChannel::ApplyMotionAlarmMode() {
         ClearAlarm();
     std::lock_guard lock(m_stateMutex);
     m_noPerson = m_camera->VIDEOMOVEALARM ? Countdown{true, 0, m_camera->NOBODYALARM} : Countdown{};
+    if (m_noPerson.on)
+        WantSeconds();
 }
 
 void CVideoChannel::ToggleFlip() {
@@ -898,6 +928,7 @@ bool CVideoChannel::ReadAlarmOutputs() {
     {
         std::lock_guard lock(m_stateMutex);
         std::memcpy(m_outputState, state, sizeof m_outputState);
+        WantSeconds();
     }
     bool inTree = false;
     {
@@ -926,6 +957,8 @@ void CVideoChannel::RestartScheduleCountdown() {
 void CVideoChannel::SetScheduleCountdown(const Countdown& countdown) {
     std::lock_guard lock(m_stateMutex);
     m_schedule = countdown;
+    if (countdown.on)
+        WantSeconds();
 }
 
 uint64_t CVideoChannel::LatchedAlarms() const {
@@ -1141,6 +1174,7 @@ void CVideoChannel::HandleMotion(EventContext& ctx, int value) {
         m_noPerson = {};
         if (ctx.s.noPersonMode) {
             m_noPerson = {true, 0, ctx.s.noPersonSecs};
+            WantSeconds();
             return;
         }
     }
@@ -1189,6 +1223,7 @@ bool CVideoChannel::HandleInputs(EventContext& ctx, int value) {
             std::lock_guard lock(m_stateMutex);
             m_inputState[i] = 1;
             m_inputTick[i] = TickMs();
+            WantSeconds();
         }
         if (!set || (ctx.s.inputOwnChannelOnly && i != ctx.s.channel))
             continue;
@@ -1221,6 +1256,7 @@ void CVideoChannel::HandleStateEvent(int type, int value) {
     if (type == RAVEL_EVENT_OUTPUTS) {
         for (int k = 0; k < 4; ++k)
             m_outputState[k] = (value >> k) & 1;
+        WantSeconds();
     } else if (type == RAVEL_EVENT_SERVER_STATE) {
         if (static_cast<unsigned>(value) <= 4)
             m_serverState = value;
@@ -1269,6 +1305,7 @@ void CVideoChannel::RaiseAlarmBits(int bit) {
     std::lock_guard lock(m_stateMutex);
     m_alarmLatched |= uint64_t(1) << bit;
     m_alarmPending |= uint64_t(1) << bit;
+    WantSeconds();
 }
 
 void CVideoChannel::Log(const EventContext& ctx, const QString& object, const QString& text) const {

@@ -68,6 +68,10 @@ public:
     int LinkState() const override { return m_linkState; }
     // The linkage's, null without one.
     ISecondTicks* SecondTicks() override;
+    // True, after calling release under the state lock, when the channel
+    // has nothing to do from one second to the next: closed, in no cell, no
+    // countdown running and no alarm, input or output on. GUI thread.
+    bool ReleaseSecondsIfIdle(const std::function<void()>& release);
     IChannelHost& Host() const { return m_host; }
 
     // ---- stream and link ----
@@ -270,6 +274,7 @@ private:
     void Snapshot(int input);
     void Record(int reasonBit, bool showIcon);
     void SetScheduleCountdown(const Countdown& countdown);
+    void WantSeconds();
     void Tail(const EventContext& ctx, int type, int value);
     void SendAlarmSms(const EventContext& ctx, int smsBits);
     void RequestAlarmPopup(const EventContext& ctx, int type, int value, const QString& text);

@@ -2,8 +2,11 @@
 
 #include "model/ISecondTicks.h"
 #include "model/RecGroup.h"
+#include "model/SecondWork.h"
 #include "model/SysParam.h"
 #include "video/ServerClockTime.h"
+
+#include <algorithm>
 
 namespace {
 constexpr int kSecondsPerHour = 3600;
@@ -13,8 +16,10 @@ void CDeviceWalk::OnSecondTick(const CRecGroup& tree) {
     ++m_counter;
     m_now = SecondTime::Read(m_clock);
     const bool syncTime = SyncDue();
-    for (const auto& group : tree.m_listGroups)
-        TickGroup(*group, syncTime);
+    const bool woken = SecondWork::TakeWake();
+    if (syncTime || woken || !m_gathered || m_generation != SecondWork::Generation())
+        Gather(tree, syncTime);
+    TickWanting();
 }
 
 bool CDeviceWalk::SyncDue() {
@@ -26,39 +31,51 @@ bool CDeviceWalk::SyncDue() {
     return true;
 }
 
-void CDeviceWalk::TickGroup(const CTermData& group, bool syncTime) {
-    for (const auto& subGroup : group.m_listGroups)
-        TickGroup(*subGroup, syncTime);
-    for (const auto& server : group.m_listServers)
-        TickServer(*server, syncTime);
+void CDeviceWalk::Gather(const CRecGroup& tree, bool syncTime) {
+    m_generation = SecondWork::Generation();
+    m_gathered = true;
+    m_wanting.clear();
+    for (const auto& group : tree.m_listGroups)
+        GatherGroup(*group, syncTime);
 }
 
-void CDeviceWalk::TickServer(const CTermServer& server, bool syncTime) {
+void CDeviceWalk::GatherGroup(const CTermData& group, bool syncTime) {
+    for (const auto& subGroup : group.m_listGroups)
+        GatherGroup(*subGroup, syncTime);
+    for (const auto& server : group.m_listServers)
+        GatherServer(*server, syncTime);
+}
+
+void CDeviceWalk::GatherServer(const CTermServer& server, bool syncTime) {
     if (syncTime && server.HasOpenChannel())
         SyncServerClock(server);
-    GatherDue(server);
-    for (ISecondTicks* due : m_due)
-        due->OnSecondAt(m_now);
-}
-
-// The cameras' flags and live objects are read in one tight pass before any
-// work runs: the camera records lie scattered in memory, and read this way
-// their reads overlap instead of each waiting behind the previous camera's
-// work.
-void CDeviceWalk::GatherDue(const CTermServer& server) {
-    m_due.clear();
     for (const auto& camera : server.m_listCameras) {
         if (camera->m_bDisabled)
             continue;
         ISecondTicks* due = camera->m_pChannel ? camera->m_pChannel->SecondTicks() : nullptr;
         if (!due && camera->m_pStream)
             due = camera->m_pStream->SecondTicks();
-        if (due)
-            m_due.push_back(due);
+        if (due && due->WantsSeconds())
+            m_wanting.push_back(due);
     }
+}
+
+// An object created or deleted by a second's work (a nested loop of a
+// message box, for instance) ends the walk of that second: the rest is
+// gathered again at the next.
+void CDeviceWalk::TickWanting() {
+    m_visited = 0;
+    for (ISecondTicks* due : m_wanting) {
+        due->OnSecondAt(m_now);
+        ++m_visited;
+        if (m_generation != SecondWork::Generation()) {
+            m_wanting.clear();
+            return;
+        }
+    }
+    std::erase_if(m_wanting, [](ISecondTicks* due) { return due->ReleaseSecondsIfIdle(); });
 }
 
 void CDeviceWalk::SyncServerClock(const CTermServer& server) const {
     ServerClockTime::SetOn(server, m_now.local);
 }
-

@@ -46,8 +46,14 @@ public:
         lastSecond = now;
         OnSecond();
     }
+    bool ReleaseSecondsIfIdle() override {
+        if (idle)
+            ReleaseSeconds();
+        return idle;
+    }
 
     bool ticked = true; // false: a channel without per-second work
+    bool idle = false;  // true: nothing to do after its second
     SecondTime lastSecond; // the time of the last second the walk gave
     int linkState = 3;
     int opened = 0;

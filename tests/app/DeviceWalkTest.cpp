@@ -79,6 +79,37 @@ TEST_F(DeviceWalkTest, WalksGroupsThenServersAndGivesEachCameraOneSecond) {
     EXPECT_EQ(m_log, expected);
 }
 
+// Idle objects drop out after their second and come back, in walk order,
+// at the first second after they got work; objects that come or go make
+// the walk gather again.
+TEST_F(DeviceWalkTest, VisitsOnlyTheObjectsThatWantSeconds) {
+    CTermServer* server = m_tree.AddServer(m_tree.AddGroup(nullptr, QStringLiteral("G")), QStringLiteral("S"));
+    for (const char* name : {"a", "b", "c", "d"})
+        m_tree.AddCamera(server, QString::fromLatin1(name));
+    m_tree.MakeLiveObjects(&m_log);
+    FakeChannel* b = m_tree.Channel(QStringLiteral("b"));
+    FakeChannel* c = m_tree.Channel(QStringLiteral("c"));
+    b->idle = c->idle = true;
+
+    Ticks(1);
+    EXPECT_EQ(m_walk.Visited(), 4u);
+    m_log.clear();
+    Ticks(2);
+    EXPECT_EQ(m_log, (CallLog{"a:second", "d:second", "a:second", "d:second"}));
+
+    c->idle = false;
+    c->WantSeconds();
+    m_log.clear();
+    Ticks(1);
+    EXPECT_EQ(m_log, (CallLog{"a:second", "c:second", "d:second"}));
+
+    m_tree.AddCamera(server, QStringLiteral("e"));
+    m_tree.Camera(QStringLiteral("e"))->m_pChannel = std::make_unique<FakeChannel>("e", &m_log);
+    m_log.clear();
+    Ticks(1);
+    EXPECT_EQ(m_log, (CallLog{"a:second", "c:second", "d:second", "e:second"}));
+}
+
 // With the default 4 hours the servers are set on tick 14401 and then every
 // 14401 ticks; only servers with a connected channel, a name-server
 // registration resolved first; the clock record is the injected local time.

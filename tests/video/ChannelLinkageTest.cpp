@@ -1,5 +1,6 @@
 #include "ChannelFixture.h"
 
+#include "model/SecondWork.h"
 #include "video/ChannelLinkage.h"
 #include "video/IAlarmLinkHost.h"
 #include "video/IAlarmScreen.h"
@@ -432,6 +433,51 @@ TEST_F(ChannelLinkageTest, TheChannelsSecondOfWorkIsItsLinkages) {
 
     m_channel->SetLinkage(nullptr);
     EXPECT_EQ(held.SecondTicks(), nullptr);
+}
+
+// A closed channel in no cell wants no seconds once a second found it idle;
+// whatever gives it work (from any thread) brings it back to the walk until
+// the work is done.
+TEST_F(ChannelLinkageTest, AClosedChannelWantsSecondsOnlyWhileItHasWork) {
+    const struct {
+        const char* name;
+        std::function<void(ChannelLinkageTest&)> give;
+        std::function<void(ChannelLinkageTest&)> end; // null: one second ends the work
+    } cases[] = {
+        {"alarm-box input", [](ChannelLinkageTest& t) { t.m_channel->OnAlarmBoxInput(2); }, nullptr},
+        {"outputs on", [](ChannelLinkageTest& t) { t.m_channel->OnDeviceEvent(RAVEL_EVENT_OUTPUTS, 0b0010); },
+         [](ChannelLinkageTest& t) { t.m_channel->OnDeviceEvent(RAVEL_EVENT_OUTPUTS, 0); }},
+        {"shown in a cell", [](ChannelLinkageTest& t) { t.ShowInMainCell(); },
+         [](ChannelLinkageTest& t) { t.m_channel->ShowInWnd(false, nullptr, false); }},
+    };
+    m_linkHost.muted = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_linkage->OnSecond();
+        ASSERT_TRUE(m_linkage->ReleaseSecondsIfIdle());
+        EXPECT_FALSE(m_linkage->WantsSeconds());
+        SecondWork::TakeWake();
+
+        c.give(*this);
+        EXPECT_TRUE(m_linkage->WantsSeconds());
+        EXPECT_TRUE(SecondWork::TakeWake());
+        m_linkage->OnSecond();
+        if (c.end) {
+            EXPECT_FALSE(m_linkage->ReleaseSecondsIfIdle());
+            c.end(*this);
+            m_linkage->OnSecond();
+        }
+        EXPECT_TRUE(m_linkage->ReleaseSecondsIfIdle());
+        EXPECT_EQ(m_channel->PendingAlarms(), 0u);
+    }
+}
+
+// An open channel always has its second of work.
+TEST_F(ChannelLinkageTest, AnOpenChannelNeverReleasesItsSeconds) {
+    ASSERT_TRUE(OpenAndWait(m_channel));
+    m_linkage->OnSecond();
+    EXPECT_FALSE(m_linkage->ReleaseSecondsIfIdle());
+    EXPECT_TRUE(m_linkage->WantsSeconds());
 }
 
 // ---- cruise ---------------------------------------------------------------------------------
