@@ -1,5 +1,6 @@
 #include "app/startup/ZandrelApp.h"
 #include "common/StaticInit.h"
+#include "common/SystemClock.h"
 #include "emap_ptz/EMapSerialClasses.h"
 #include "model/ModelSerialClasses.h"
 #include "platform/sim/SimSite.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    CSystemClock::PinTimeZone();
     QApplication application(argc, argv);
     StaticInit::RegisterSerialClasses(kModelSerialClasses);
     StaticInit::RegisterSerialClasses(kEMapSerialClasses);

@@ -11,6 +11,7 @@
 #include "common/SysLogContext.h"
 #include "common/SysLogFile.h"
 #include "common/SysLogWriter.h"
+#include "common/SystemClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,6 +151,7 @@ BENCHMARK(BM_FetchPage)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    CSystemClock::PinTimeZone(); // as the program does at start-up
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

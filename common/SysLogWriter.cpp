@@ -29,6 +29,33 @@ constexpr int kLastSequence = 9998;
 constexpr quint64 kLogSizeUnit = 1024000;
 const QString kDefaultFolder = QStringLiteral("C:\\Vexo\\");
 
+void PutDigits(char*& out, int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10)
+        out[i] = static_cast<char>('0' + value % 10);
+    out += digits;
+}
+
+// "YYYY-MM-DD hh-mm-ss" and its terminator.
+void FormatRecordTime(const QDateTime& now, char (&time)[20]) {
+    const QDate d = now.date();
+    const QTime t = now.time();
+    if (d.year() < 0 || d.year() > 9999) {
+        std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d-%02d-%02d", d.year(), d.month(), d.day(), t.hour(),
+                      t.minute(), t.second());
+        return;
+    }
+    char* out = time;
+    const std::pair<int, char> parts[] = {{d.month(), '-'}, {d.day(), ' '}, {t.hour(), '-'}, {t.minute(), '-'}};
+    PutDigits(out, d.year(), 4);
+    *out++ = '-';
+    for (const auto& [value, separator] : parts) {
+        PutDigits(out, value, 2);
+        *out++ = separator;
+    }
+    PutDigits(out, t.second(), 2);
+    *out = '\0';
+}
+
 SYSLOG_RECORD MakeRecord(uint8_t type, uint8_t channel, const QDateTime& now, const QString& callersTime,
                          const QString& user, const QString& text, const QString& name) {
     SYSLOG_RECORD record;
@@ -38,10 +65,7 @@ SYSLOG_RECORD MakeRecord(uint8_t type, uint8_t channel, const QDateTime& now, co
     if (type == SYSLOG_ABNORMAL_EXIT) {
         TextCodec::EncodeFixed(callersTime, record.time, sizeof record.time);
     } else {
-        const QDate d = now.date();
-        const QTime t = now.time();
-        std::snprintf(record.time, sizeof record.time, "%04d-%02d-%02d %02d-%02d-%02d", d.year(), d.month(), d.day(),
-                      t.hour(), t.minute(), t.second());
+        FormatRecordTime(now, record.time);
     }
     TextCodec::EncodeFixed(user, record.user, sizeof record.user);
     TextCodec::EncodeFixed(text, record.text, sizeof record.text);

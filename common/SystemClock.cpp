@@ -1,5 +1,7 @@
 #include "common/SystemClock.h"
 
+#include <QtGlobal>
+
 #include <chrono>
 
 int64_t CSystemClock::MonotonicMs() const {
@@ -9,4 +11,9 @@ int64_t CSystemClock::MonotonicMs() const {
 
 QDateTime CSystemClock::LocalNow() const {
     return QDateTime::currentDateTime();
+}
+
+void CSystemClock::PinTimeZone() {
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
 }

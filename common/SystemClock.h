@@ -7,4 +7,9 @@ class CSystemClock : public IClock {
 public:
     int64_t MonotonicMs() const override;
     QDateTime LocalNow() const override;
+
+    // Without TZ, every local-time lookup checks /etc/localtime again (a
+    // stat per reading of the clock); named once at start-up, the zone is
+    // read once. A zone chosen by TZ stays as it is.
+    static void PinTimeZone();
 };
