@@ -27,7 +27,7 @@ CDlgCamLocalLink::CDlgCamLocalLink(CTermCamera& camera, QWidget* parent)
         ShowOutputs(m_videoOutputs[row], kind);
     }
     auto* local = Add<QGroupBox>(this, -1, QRect(8, 124, 560, 100), QStringLiteral("本地输入"));
-    m_input = Add<QComboBox>(local, Form::kInputCombo, QRect(12, 24, 110, 22));
+    m_input = Add<QComboBox>(local, Form::kInputCombo, QRect(12, 24, 100, 22));
     const int inputs = CamAlarmFlagsForm::EnabledInputs(camera);
     m_input->addItems(CamKindSchedules::KindTexts(inputs).mid(0, inputs));
     for (int i = 0; i < Form::kOutputs; ++i) {

@@ -35,8 +35,8 @@ CDlgCamSetup::CDlgCamSetup(CTermCamera& camera, CRecGroup& tree, QWidget* parent
     using DialogControls::Add;
     setWindowTitle(QStringLiteral("摄像机设置"));
     m_showMessage = [this](const QString& text) { LocalMessageBox(text, windowTitle(), 0, this); };
-    resize(620, 470);
-    m_tabs = Add<QTabWidget>(this, kTab, QRect(8, 8, 604, 416));
+    resize(956, 470);
+    m_tabs = Add<QTabWidget>(this, kTab, QRect(8, 8, 940, 416));
     m_sound = new CSoundset(camera);
     const std::vector<CCamSetupPage*> pages = {
         new CDlgCamTimerRec(camera), new CDlgCamAlarmRec(camera), new CDlgCamJpeg(camera),
@@ -46,8 +46,8 @@ CDlgCamSetup::CDlgCamSetup(CTermCamera& camera, CRecGroup& tree, QWidget* parent
     for (int tab = 0; tab < kPages; ++tab)
         AddPage(pages[tab], kTabTexts[tab]);
     m_tabs->setCurrentIndex(0);
-    auto* ok = Add<QPushButton>(this, kOk, QRect(446, 434, 78, 26), QStringLiteral("确定"));
-    auto* cancel = Add<QPushButton>(this, kCancel, QRect(534, 434, 78, 26), QStringLiteral("取消"));
+    auto* ok = Add<QPushButton>(this, kOk, QRect(782, 434, 78, 26), QStringLiteral("确定"));
+    auto* cancel = Add<QPushButton>(this, kCancel, QRect(870, 434, 78, 26), QStringLiteral("取消"));
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &CDlgCamSetup::accept);
