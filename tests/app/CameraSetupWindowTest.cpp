@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
@@ -150,6 +151,28 @@ TEST_F(CameraSetupWindow, MatrixUpgradeLoadsTheFileAndSavesAtOnce) {
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->m_strProtocolFile, path);
     EXPECT_EQ(stored->m_nAlarmRecordSecs, 30);
+}
+
+// Rule: a timed recording row set on OK is followed by the running channel
+// at its next schedule check (every ten seconds): it starts recording
+// without a restart.
+TEST_F(CameraSetupWindow, ScheduleRowStartsRecordingWithoutRestart) {
+    constexpr int kLocalRecordRight = 9;
+    int before = -1, after = -1;
+    RunSheet(
+        [&](CDlgCamSetup& sheet) {
+            g_CurUser.rights[kLocalRecordRight] = 1;
+            DialogControls::Find<QComboBox>(sheet.Page(0), 4012)->setCurrentIndex(9);
+            DialogControls::Find<QLineEdit>(sheet.Page(0), 4033)->setText(QStringLiteral("24"));
+            sheet.accept();
+        },
+        [&](CVideoWnd& cell) {
+            before = cell.Channel()->RecordReasons();
+            WaitFor([&] { return cell.Channel()->RecordReasons() != 0; }, 15000);
+            after = cell.Channel()->RecordReasons();
+        });
+    EXPECT_EQ(before, 0);
+    EXPECT_NE(after, 0);
 }
 
 } // namespace
