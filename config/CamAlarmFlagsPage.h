@@ -37,6 +37,11 @@ protected:
 
 private:
     APPLY_TO_ALL ApplyToAll() override;
+    // Sixteen input boxes "报警探头1".."报警探头16" numbered from firstControl in
+    // a group; those past enabled are disabled.
+    static std::array<QCheckBox*, 16> AddInputChecks(QWidget* group, int firstControl, int enabled);
+    static void ShowChecks(const std::array<QCheckBox*, 16>& checks, const std::array<bool, 16>& values);
+    static void ReadChecks(const std::array<QCheckBox*, 16>& checks, std::array<bool, 16>& values);
 
     std::array<QCheckBox*, 16> m_inputs{};
     std::array<QCheckBox*, 16> m_boxInputs{};

@@ -3,12 +3,10 @@
 #include "controls/DialogField.h"
 
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <optional>
 
 class CTermCamera;
-class QCheckBox;
 class QPushButton;
 
 // One page of the camera settings sheet. The page edits its own copy of
@@ -53,11 +51,6 @@ protected:
     // or hands what ApplyToAll gives to the sheet.
     void AddApplyAllButton(const QRect& at);
     virtual APPLY_TO_ALL ApplyToAll() { return {}; }
-    // Sixteen input boxes "报警探头1".."报警探头16" numbered from firstControl in
-    // a group; those past enabled are disabled.
-    std::array<QCheckBox*, 16> AddInputChecks(QWidget* group, int firstControl, int enabled, int top = 24);
-    static void ShowChecks(const std::array<QCheckBox*, 16>& checks, const std::array<bool, 16>& values);
-    static void ReadChecks(const std::array<QCheckBox*, 16>& checks, std::array<bool, 16>& values);
 
     CTermCamera& m_camera;
 
