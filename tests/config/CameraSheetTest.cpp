@@ -244,6 +244,44 @@ TEST_F(CameraSheetTest, SoundScheduleForAllCamerasTakesEffectOnOk)
     }
 }
 
+// The description takes 500 bytes: 260 Chinese characters are cut to 250.
+TEST_F(CameraSheetTest, DescriptionIsCutAt500Bytes)
+{
+    auto* text = Control<QPlainTextEdit>(kDesc, 1087);
+    text->setPlainText(QString(260, QChar(0x6444)));
+    EXPECT_EQ(text->toPlainText().size(), 250);
+    sheet->accept();
+    EXPECT_EQ(cameras[0]->m_strDescription.size(), 250);
+}
+
+// "删除" removes the selected row's camera from the kind shown and does
+// nothing without a selection; OK stores the lists and the enable flag.
+TEST_F(CameraSheetTest, LinkedRecordingListsAreStoredOnOk)
+{
+    auto* recorder = static_cast<CDlgCamRecorder*>(sheet->Page(kRecorder));
+    recorder->m_pickCameras = [this](const auto& held) {
+        EXPECT_FALSE(held(*cameras[1]));
+        return std::vector<CTermCamera*>{cameras[1], cameras[2]};
+    };
+    Control<QComboBox>(kRecorder, CDlgCamRecorder::kKindCombo)->setCurrentIndex(CTermCamera::kLossKind);
+    recorder->OnAdd();
+    recorder->OnRemove();
+    EXPECT_EQ(recorder->List()->topLevelItemCount(), 2);
+    recorder->List()->setCurrentItem(recorder->List()->topLevelItem(0));
+    recorder->OnRemove();
+    ASSERT_EQ(recorder->List()->topLevelItemCount(), 1);
+    EXPECT_EQ(recorder->List()->topLevelItem(0)->text(2), QStringLiteral("S3"));
+    Control<QCheckBox>(kRecorder, CDlgCamRecorder::kEnableCheck)->setChecked(true);
+    sheet->accept();
+    const std::unique_ptr<CRecGroup> saved = SavedTree();
+    const CTermCamera* camera = saved->WalkCameras(CTermData::WalkOrder::SubGroupsFirst, [](CTermCamera&) { return true; });
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->m_bLinkRecord, 1);
+    ASSERT_EQ(camera->m_linkRecord[CTermCamera::kLossKind].size(), 1u);
+    EXPECT_EQ(camera->m_linkRecord[CTermCamera::kLossKind][0].nServerId, cameras[2]->m_pServer->m_nId);
+    EXPECT_TRUE(camera->m_linkRecord[0].empty());
+}
+
 // The picker offers the cameras the kind does not hold; ticking a server
 // ticks its cameras; an unnamed project gives an empty tree.
 TEST_F(CameraSheetTest, PickerOffersCamerasNotYetHeld)
