@@ -12,9 +12,11 @@
 #include "controls/LangMessageBox.h"
 #include "common/Clock.h"
 #include "common/MessageEvent.h"
+#include "config/DlgCamSetup.h"
 #include "config/DlgLinkInfo.h"
 #include "config/LinkagePort.h"
 #include "emap_ptz/DlgPTZCtrl.h"
+#include "model/RecGroup.h"
 #include "model/ServerParamQuery.h"
 #include "model/SysParam.h"
 #include "model/TermCamera.h"
@@ -145,6 +147,17 @@ void CLiveObjects::ShowLangMessage(unsigned textId) {
         LangMessageBox(textId);
     else
         PostMessage(&m_window, WM_LANG_MESSAGE, static_cast<intptr_t>(textId));
+}
+
+void CLiveObjects::ShowCameraSetup(CTermCamera* camera) {
+    if (!camera || !g_pRecGroup || !CRecGroup::IsCameraInTree(camera))
+        return;
+    CDlgCamSetup sheet(*camera, *g_pRecGroup, qobject_cast<QWidget*>(&m_window));
+    sheet.m_descriptionChanged = [this](const QString& text) {
+        if (m_ptz)
+            m_ptz->SetCameraDesc(text);
+    };
+    sheet.exec();
 }
 
 TuvikVLCMediaPlayer::VLCMediaPlayer* CLiveObjects::StreamPlayer() {

@@ -30,8 +30,7 @@ class VLCMediaPlayer;
 // a box, whose inputs are posted to the main window, the alarm list panel,
 // the PTZ panel, the connection-info window, the alarm senders (e-mail,
 // SMS), the alarm-output port, the disk alarm and the restart list of
-// recordings. Services whose windows the program does not have yet (camera
-// sheet) do nothing. GUI thread unless a service says otherwise.
+// recordings. GUI thread unless a service says otherwise.
 class CLiveObjects : public ILiveObjectFactory,
                      public IChannelHost,
                      public IStreamHost,
@@ -89,8 +88,9 @@ public:
     // Filled by the talk of the main window with an audio device.
     bool TalkWithAudioDevice() override { return false; }
     void ShowLangMessage(unsigned textId) override;
-    // Filled by the camera settings sheet.
-    void ShowCameraSetup(CTermCamera*) override {}
+    // Runs the camera settings sheet on the camera of the process tree; its
+    // description goes to the PTZ panel after OK.
+    void ShowCameraSetup(CTermCamera* camera) override;
 
     // ---- IStreamHost ----
     TuvikVLCMediaPlayer::VLCMediaPlayer* StreamPlayer() override;
