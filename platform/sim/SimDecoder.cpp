@@ -53,7 +53,7 @@ CSimDecoder::CSimDecoder(const SimDecoderConfig& config) : m_config(config) {
     CopyText(m_info.szDeviceText, config.deviceText);
     m_info.nDecodingCapacity = config.capacity;
     m_info.nDisplayOutputs = config.outputs;
-    m_info.wAlarmLinkColumns = 4;
+    m_info.wAlarmLinkColumns = uint16_t(config.alarmColumns);
     for (int i = 0; i < MARROWEL_MAX_CHANNELS; ++i)
         m_info.byChannelCapability[i] = i < config.channels ? MARROWEL_RES_1080P : 0;
     for (int i = 0; i < MARROWEL_MAX_OUTPUTS; ++i)
@@ -142,6 +142,36 @@ void CSimDecoder::FailParamReads(bool fail) {
 bool CSimDecoder::ParamReadsFail() const {
     std::lock_guard lock(m_mutex);
     return m_failReads;
+}
+
+void CSimDecoder::FailWrites(const QStringList& functions) {
+    std::lock_guard lock(m_mutex);
+    m_failedWrites = functions;
+}
+
+bool CSimDecoder::WriteFails(const char* function) const {
+    std::lock_guard lock(m_mutex);
+    return m_failedWrites.contains(QLatin1String(function));
+}
+
+void CSimDecoder::SetUploadTime(int ms) {
+    std::lock_guard lock(m_mutex);
+    m_uploadTimeMs = ms;
+}
+
+int CSimDecoder::UploadTime() const {
+    std::lock_guard lock(m_mutex);
+    return m_uploadTimeMs;
+}
+
+void CSimDecoder::SetUploadResult(int result) {
+    std::lock_guard lock(m_mutex);
+    m_uploadResult = result;
+}
+
+int CSimDecoder::UploadResult() const {
+    std::lock_guard lock(m_mutex);
+    return m_uploadResult;
 }
 
 void CSimDecoder::DropLink() {
