@@ -73,6 +73,10 @@ CSimDecoder::CSimDecoder(const SimDecoderConfig& config) : m_config(config) {
         }
     }
     std::fill(std::begin(m_titles.byShowTitles), std::end(m_titles.byShowTitles), uint8_t(1));
+    for (DECODER_OSD_BLOCK& block : m_osd.blocks) {
+        block.wX = 16;
+        block.wY = 520;
+    }
     for (auto& display : m_display) {
         display.interfaces[0].byPresent = 1;
         display.interfaces[0].bySupported[8] = display.interfaces[0].bySupported[12] = 1;
@@ -414,6 +418,8 @@ int CSimDecoder::GetLoopEntry(int channel, int index, DECODER_LOOP_ENTRY& record
     if (!ValidChannel(channel))
         return -1;
     const auto& loop = m_channels[size_t(channel)].loop;
+    if (loop.empty() && index == 0)
+        return 0; // an empty loop: no entry, and the count
     if (index < 0 || size_t(index) >= loop.size())
         return -1;
     record = loop[size_t(index)];
