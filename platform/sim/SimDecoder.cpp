@@ -43,7 +43,9 @@ CSimDecoder::CSimDecoder(const SimDecoderConfig& config) : m_config(config) {
     CopyText(m_net.szAddress, config.address);
     CopyText(m_net.szSubnetMask, config.subnetMask);
     CopyText(m_net.szGateway, config.gateway);
-    CopyText(m_net.szDns, config.dns);
+    // A box without a name server or DDNS holds the empty address.
+    CopyText(m_net.szDns, config.dns.isEmpty() ? QStringLiteral("0.0.0.0") : config.dns);
+    CopyText(m_net.szDdnsAddress, QStringLiteral("0.0.0.0"));
     m_net.wDdnsPort = 3000;
     std::copy(config.mac.begin(), config.mac.end(), m_net.byMac);
     m_serial.byDataBits = 8;
