@@ -63,6 +63,7 @@ void CDlgDecoderAlarmSet::BuildControls()
             connect(box, &QCheckBox::toggled, this, [this, kind, column](bool on) { SetLinked(kind, column, on); });
         }
     }
+    grid->setRowStretch(DecoderAlarmForm::kKinds + 2, 1);
     auto* osd = new QGroupBox(QStringLiteral("报警OSD叠加"), this);
     auto* osdGrid = new QGridLayout(osd);
     osdGrid->addWidget(new QLabel(QStringLiteral("X"), osd), 0, 2);
