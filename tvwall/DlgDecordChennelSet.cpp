@@ -124,6 +124,7 @@ void CDlgDecordChennelSet::BuildControls()
 void CDlgDecordChennelSet::Fill()
 {
     m_form = DecoderChannelForm::FromDecoder(m_decoder);
+    m_nInterface = m_form.ActiveInterface();
     m_bEnabled = true;
     Render();
 }
@@ -160,6 +161,7 @@ void CDlgDecordChennelSet::ChooseSplit(int entry)
 void CDlgDecordChennelSet::SelectOutput(int output)
 {
     m_form.SelectOutput(output);
+    m_nInterface = m_form.ActiveInterface();
     Render();
 }
 
@@ -216,28 +218,25 @@ void CDlgDecordChennelSet::RenderCells()
 
 void CDlgDecordChennelSet::RenderDisplay()
 {
-    const int active = m_form.ActiveInterface();
-    const int slot = m_pInterfaces->currentIndex() >= 0 ? m_pInterfaces->currentData().toInt() : active;
     const QSignalBlocker blockInterfaces(m_pInterfaces);
     const QSignalBlocker blockResolutions(m_pResolutions);
     m_pInterfaces->clear();
     for (int present : m_form.Interfaces())
         m_pInterfaces->addItem(DecoderChannelForm::InterfaceName(present), present);
-    const int shown = m_pInterfaces->findData(m_form.Interfaces().empty() ? -1 : (slot >= 0 ? slot : active));
-    m_pInterfaces->setCurrentIndex(shown >= 0 ? shown : m_pInterfaces->findData(active));
+    m_pInterfaces->setCurrentIndex(m_pInterfaces->findData(m_nInterface));
     m_pResolutions->clear();
-    const int chosen = m_pInterfaces->currentIndex() >= 0 ? m_pInterfaces->currentData().toInt() : -1;
-    for (int code : m_form.Resolutions(chosen))
+    for (int code : m_form.Resolutions(m_nInterface))
         m_pResolutions->addItem(DecoderChannelForm::DisplayResolutionName(code), code);
-    m_pResolutions->setCurrentIndex(m_pResolutions->findData(m_form.CurrentResolution(chosen)));
+    m_pResolutions->setCurrentIndex(m_pResolutions->findData(m_form.CurrentResolution(m_nInterface)));
     const bool any = m_pInterfaces->count() > 0;
     m_pInterfaces->setEnabled(m_bEnabled && any);
-    m_pResolutions->setEnabled(m_bEnabled && chosen >= 0);
+    m_pResolutions->setEnabled(m_bEnabled && m_pInterfaces->currentIndex() >= 0);
     m_pApply->setEnabled(m_bEnabled && any);
 }
 
-void CDlgDecordChennelSet::SelectInterface(int)
+void CDlgDecordChennelSet::SelectInterface(int index)
 {
+    m_nInterface = m_pInterfaces->itemData(index).toInt();
     RenderDisplay();
 }
 
@@ -248,6 +247,7 @@ void CDlgDecordChennelSet::GetDisplays()
     m_parent.SetStatus(GetLangString(kReadingText));
     const bool ok = DecoderParamTransfer::ReadDisplays(m_parent.Handle(), m_decoder);
     m_form.display = m_decoder.m_display;
+    m_nInterface = m_form.ActiveInterface();
     RenderDisplay();
     m_parent.SetStatus(GetLangString(ok ? kReadDoneText : kReadFailedText));
 }

@@ -66,6 +66,7 @@ private:
     CDlgDecordSetParam& m_parent;
     DecoderChannelForm m_form;
     bool m_bEnabled = true;
+    int m_nInterface = -1; // the display slot shown
     QLineEdit* m_pName = nullptr;
     QComboBox* m_pOutputs = nullptr;
     QComboBox* m_pSplits = nullptr;

@@ -13,6 +13,7 @@
 #include "tvwall/DlgDecorderSeniorParam.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
@@ -120,6 +121,32 @@ TEST_F(DecoderParamDialogTest, ReadChangeSaveReadBack)
     EXPECT_EQ(Control<QLineEdit>(*again.SeniorPage(), 1348)->text(), QStringLiteral("36"));
     EXPECT_EQ(Control<QLineEdit>(*again.AlarmPage(), 1087)->text(), QStringLiteral("前门"));
     EXPECT_TRUE(Control<QCheckBox>(*again.AlarmPage(), 1068)->isChecked());
+}
+
+// "应用" writes the output's display record at once; a refusal shows on
+// the status line and leaves the model.
+TEST_F(DecoderParamDialogTest, DisplayApplyWritesAtOnce)
+{
+    CDlgDecordSetParam dialog(m_decoder);
+    Open(dialog);
+    CDlgDecordChennelSet& page = *dialog.ChannelPage();
+    QComboBox* resolutions = Control<QComboBox>(page, 1409);
+    ASSERT_EQ(resolutions->count(), 2);
+    EXPECT_EQ(resolutions->currentText(), QStringLiteral("1024*768"));
+    resolutions->setCurrentIndex(resolutions->findData(12));
+
+    Sim("WallA")->FailWrites({QStringLiteral("MarrowelSetDisplayParam")});
+    page.ApplyDisplay();
+    EXPECT_EQ(dialog.Status(), Note(635));
+    EXPECT_EQ(m_decoder.m_display[0].interfaces[0].byResolution, 8);
+    Sim("WallA")->FailWrites({});
+    page.ApplyDisplay();
+    EXPECT_EQ(dialog.Status(), Note(634));
+    EXPECT_EQ(m_decoder.m_display[0].interfaces[0].byResolution, 12);
+    DECODER_DISPLAY_PARAM stored{};
+    ASSERT_TRUE(Sim("WallA")->DisplayParam(0, stored));
+    EXPECT_EQ(stored.interfaces[0].byResolution, 12);
+    EXPECT_EQ(Sim("WallA")->SaveCount(), 0);
 }
 
 // A refused write shows the first failure and is logged as one; the
