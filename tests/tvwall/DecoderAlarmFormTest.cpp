@@ -40,10 +40,10 @@ TEST_F(DecoderAlarmFormTest, BothFormatsReadWriteAndReadBack)
         EXPECT_EQ(stored.base.byMotion[2], 1);
         const DecoderAlarmForm again = DecoderAlarmForm::Read(handle, c.channels, c.columns);
         EXPECT_EQ(again.Row(1, DecoderAlarmForm::kMotion)[2], 1);
-        EXPECT_EQ(again.linkage[1].base.bEnabled, 1);
+        EXPECT_EQ(int(again.linkage[1].base.bEnabled), 1);
         EXPECT_EQ(again.osd[DecoderAlarmForm::kInput2].strText, QStringLiteral("门禁"));
         EXPECT_EQ(again.osd[DecoderAlarmForm::kInput2].strX, QStringLiteral("672"));
-        EXPECT_EQ(Sim(c.name)->AlarmOsd().blocks[6].wY, c.newer ? 510 : 520); // the older record has no cover block
+        EXPECT_EQ(int(Sim(c.name)->AlarmOsd().blocks[6].wY), c.newer ? 510 : 520); // the older record has no cover block
     }
 }
 

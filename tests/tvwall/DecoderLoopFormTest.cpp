@@ -43,7 +43,7 @@ TEST_F(DecoderLoopFormTest, RowsReplaceTheLoop)
     form->Add(*tree.Camera(0));
     form->Add(*tree.Camera(1));
     EXPECT_EQ(Text(form->rows[1]), QStringLiteral("GateServerWithALongName"));
-    EXPECT_EQ(form->rows[1].entry.wServerPort, 5050);
+    EXPECT_EQ(int(form->rows[1].entry.wServerPort), 5050);
     EXPECT_EQ(form->rows[2].entry.byCameraChannel, 1);
     EXPECT_EQ(form->MoveUp(0), 0);
     EXPECT_EQ(form->MoveDown(2), 2);
@@ -57,7 +57,7 @@ TEST_F(DecoderLoopFormTest, RowsReplaceTheLoop)
     ASSERT_EQ(again->rows.size(), 2u);
     EXPECT_EQ(again->rows[0].strDwell, QStringLiteral("30"));
     EXPECT_EQ(again->rows[1].entry.byCameraChannel, 1);
-    EXPECT_EQ(again->rows[1].entry.wThree, 3);
+    EXPECT_EQ(int(again->rows[1].entry.wThree), 3);
 }
 
 // A refused entry is reported; the rows stay for another try.

@@ -109,8 +109,8 @@ TEST_F(DecoderParamDialogTest, ReadChangeSaveReadBack)
     }
     EXPECT_EQ(sim->SaveCount(), 2);
     EXPECT_EQ(QByteArray(sim->NetParam().szGateway), "10.1.0.9");
-    EXPECT_EQ(sim->RestartPlan().bTimedRestart, 1);
-    EXPECT_EQ(sim->RestartPlan().nIntervalHours, 36);
+    EXPECT_EQ(int(sim->RestartPlan().bTimedRestart), 1);
+    EXPECT_EQ(int(sim->RestartPlan().nIntervalHours), 36);
     EXPECT_TRUE(LogBytes().contains(TextCodec::Encode(GetLangString(726))));
 
     CTermDecoder fresh;
@@ -276,7 +276,7 @@ TEST_F(DecoderParamDialogTest, LoopDialogs)
     EXPECT_FALSE(dialog.isVisible());
     DECODER_LOOP_ENTRY entry{};
     EXPECT_EQ(Sim("WallA")->GetLoopEntry(1, 2, entry), 3);
-    EXPECT_EQ(entry.nDwellSeconds, 1800);
+    EXPECT_EQ(int(entry.nDwellSeconds), 1800);
 
     m_folder.Write(QStringLiteral("loop.ini"), "1,a,10.1.0.5,5050,admin,secret,0,10\r\nbad\r\n");
     CDlgDecoderUpdateLoop upload(channel);

@@ -43,11 +43,11 @@ TEST_F(DecoderParamTransferTest, ReadChangeWriteReadBack)
     EXPECT_EQ(sim->SerialParam().bySerialAddress, 12);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(sim->SerialParam().byCarried), 8), "carried!");
     EXPECT_EQ(sim->SerialParam().byCarried11, 0x11);
-    EXPECT_EQ(sim->RestartPlan().nIntervalHours, 48);
+    EXPECT_EQ(int(sim->RestartPlan().nIntervalHours), 48);
     EXPECT_EQ(sim->TitleFlags().byShowTitles[0], 0);
     DECODER_OUTPUT_LAYOUT layout{};
     ASSERT_TRUE(sim->OutputLayout(layout));
-    EXPECT_EQ(layout.outputs[0].nSplit, 1);
+    EXPECT_EQ(int(layout.outputs[0].nSplit), 1);
 
     CTermDecoder again;
     DecoderStaging second;
@@ -81,7 +81,7 @@ TEST_F(DecoderParamTransferTest, TheFirstFailedWriteIsReported)
         decoder.m_nRestartInterval = 100 + c.reported;
         EXPECT_EQ(DecoderParamTransfer::WriteAll(handle, decoder, staging), c.reported);
         EXPECT_EQ(Sim("WallA")->SaveCount() - saves, c.saves);
-        EXPECT_EQ(Sim("WallA")->RestartPlan().nIntervalHours, 100 + c.reported); // the others went through
+        EXPECT_EQ(int(Sim("WallA")->RestartPlan().nIntervalHours), 100 + c.reported); // the others went through
     }
 }
 
