@@ -3,6 +3,8 @@
 #include "common/Lang.h"
 #include "common/LangNumbers.h"
 #include "common/TextCodec.h"
+#include "controls/MyListCtrl.h"
+#include "controls/MySpinButton.h"
 #include "model/RecGroup.h"
 #include "model/TermCamera.h"
 #include "model/TermData.h"
@@ -14,13 +16,11 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <set>
 
 namespace {
 
@@ -84,15 +84,19 @@ void CDlgDecLoopSet::BuildControls()
     m_pTree = new QTreeWidget(this);
     m_pTree->setHeaderHidden(true);
     LangNumbers::SetControlNumber(m_pTree, kTree);
-    m_pList = new QTableWidget(0, 2, this);
-    m_pList->setHorizontalHeaderLabels({GetLangString(kChannelColumnText), GetLangString(kDwellColumnText)});
+    m_pList = new CMyListCtrl(this);
+    m_pList->setColumnCount(2);
+    m_pList->setHeaderLabels({GetLangString(kChannelColumnText), GetLangString(kDwellColumnText)});
+    m_pList->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     m_pList->setColumnWidth(0, 155);
     m_pList->setColumnWidth(1, 95);
-    m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pList->verticalHeader()->setDefaultSectionSize(20);
-    m_pList->verticalHeader()->hide();
-    m_pList->setEditTriggers(QAbstractItemView::DoubleClicked);
+    m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pList->setAllColumnsShowFocus(true);
+    m_pList->SetOwner(this);
     LangNumbers::SetControlNumber(m_pList, kList);
+    m_pDwellEdit = new QLineEdit(this);
+    m_pDwellEdit->hide();
+    LangNumbers::SetControlNumber(m_pDwellEdit, kDwellEdit);
 
     const auto button = [this](const char* text, int control) {
         auto* b = new QPushButton(QString::fromUtf8(text), this);
@@ -138,10 +142,8 @@ void CDlgDecLoopSet::BuildControls()
     connect(m_pTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
         Tick(item, item->checkState(0));
     });
-    connect(m_pList, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (item->column() == 1)
-            SetDwell(item->row(), item->text());
-    });
+    connect(m_pDwellEdit, &QLineEdit::textEdited, this, &CDlgDecLoopSet::TypeDwell);
+    connect(m_pDwellEdit, &QLineEdit::editingFinished, this, &CDlgDecLoopSet::FinishDwellEdit);
 }
 
 void CDlgDecLoopSet::FillTree(const CRecGroup* tree)
@@ -197,24 +199,28 @@ bool CDlgDecLoopSet::Start()
 
 void CDlgDecLoopSet::RenderRows(int selected)
 {
-    const QSignalBlocker block(m_pList);
-    m_pList->setRowCount(int(m_form.rows.size()));
-    for (int row = 0; row < int(m_form.rows.size()); ++row) {
-        const DecoderLoopForm::Row& r = m_form.rows[size_t(row)];
-        auto* text = new QTableWidgetItem(
-            TextCodec::DecodeField(r.entry.szDisplayText, int(sizeof r.entry.szDisplayText)));
-        text->setFlags(text->flags() & ~Qt::ItemIsEditable);
-        auto* dwell = new QTableWidgetItem(r.strDwell);
-        dwell->setTextAlignment(Qt::AlignCenter);
-        m_pList->setItem(row, 0, text);
-        m_pList->setItem(row, 1, dwell);
+    while (m_pList->topLevelItemCount() > 0)
+        m_pList->DeleteRow(m_pList->topLevelItemCount() - 1);
+    for (const DecoderLoopForm::Row& row : m_form.rows) {
+        const int index = m_pList->InsertSpinRow(m_pList->topLevelItemCount(),
+            TextCodec::DecodeField(row.entry.szDisplayText, int(sizeof row.entry.szDisplayText)));
+        QTreeWidgetItem* item = m_pList->topLevelItem(index);
+        item->setText(1, row.strDwell);
+        item->setTextAlignment(1, Qt::AlignCenter);
     }
-    if (selected >= 0)
-        m_pList->selectRow(selected);
+    if (selected >= 0 && selected < m_pList->topLevelItemCount())
+        m_pList->setCurrentItem(m_pList->topLevelItem(selected));
+}
+
+void CDlgDecLoopSet::ReadDwells()
+{
+    for (int row = 0; row < int(m_form.rows.size()) && row < m_pList->topLevelItemCount(); ++row)
+        m_form.rows[size_t(row)].strDwell = m_pList->topLevelItem(row)->text(1);
 }
 
 void CDlgDecLoopSet::AddTicked()
 {
+    ReadDwells();
     for (int i = 0; i < m_pTree->topLevelItemCount(); ++i)
         ForEachCamera(m_pTree->topLevelItem(i), [this](QTreeWidgetItem* item) {
             if (item->checkState(0) == Qt::Checked)
@@ -225,28 +231,39 @@ void CDlgDecLoopSet::AddTicked()
 
 void CDlgDecLoopSet::DeleteSelected()
 {
+    ReadDwells();
     std::vector<int> rows;
-    for (const QModelIndex& index : m_pList->selectionModel()->selectedRows())
-        rows.push_back(index.row());
+    for (QTreeWidgetItem* item : m_pList->selectedItems())
+        rows.push_back(m_pList->indexOfTopLevelItem(item));
     m_form.Remove(rows);
     RenderRows();
 }
 
 void CDlgDecLoopSet::Move(bool up)
 {
-    const QModelIndexList selected = m_pList->selectionModel()->selectedRows();
-    if (selected.isEmpty())
+    const int row = m_pList->indexOfTopLevelItem(m_pList->currentItem());
+    if (row < 0)
         return;
-    const int row = selected.last().row();
+    ReadDwells();
     RenderRows(up ? m_form.MoveUp(row) : m_form.MoveDown(row));
 }
 
-void CDlgDecLoopSet::SetDwell(int row, const QString& text)
+void CDlgDecLoopSet::TypeDwell(const QString& text)
 {
-    if (row < 0 || row >= int(m_form.rows.size()))
+    m_pDwellEdit->setText(DecoderLoopForm::FilterDwell(text));
+    m_pDwellEdit->end(false);
+}
+
+void CDlgDecLoopSet::FinishDwellEdit()
+{
+    m_pDwellEdit->hide();
+    QTreeWidgetItem* item = m_pList->topLevelItem(m_nEditingRow);
+    if (!item)
         return;
-    m_form.rows[size_t(row)].strDwell = DecoderLoopForm::DwellOnLeave(DecoderLoopForm::FilterDwell(text));
-    RenderRows(row);
+    if (CMySpinButton* spin = m_pList->SpinButton(m_nEditingRow))
+        spin->setEnabled(true);
+    item->setText(1, DecoderLoopForm::DwellOnLeave(m_pDwellEdit->text()));
+    m_nEditingRow = -1;
 }
 
 void CDlgDecLoopSet::accept()
@@ -255,6 +272,7 @@ void CDlgDecLoopSet::accept()
         QDialog::accept();
         return;
     }
+    ReadDwells();
     if (const unsigned failed = m_form.Write(Handle())) {
         DecoderNotice::Show(failed);
         return;

@@ -5,6 +5,7 @@
 #include "common/SysLogContext.h"
 #include "common/SysLogWriter.h"
 #include "common/TextCodec.h"
+#include "controls/MyListCtrl.h"
 #include "tvwall/DlgDecLoopSet.h"
 #include "tvwall/DlgDecoderAlarmSet.h"
 #include "tvwall/DlgDecoderUpdateLoop.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -256,27 +256,36 @@ TEST_F(DecoderParamDialogTest, LoopDialogs)
 
     CDlgDecLoopSet dialog(channel, &tree.Tree());
     ASSERT_TRUE(dialog.Start());
-    EXPECT_EQ(dialog.List()->rowCount(), 1);
+    EXPECT_EQ(dialog.List()->topLevelItemCount(), 1);
     QTreeWidgetItem* root = dialog.Tree()->topLevelItem(0);
     ASSERT_TRUE(root);
     root->setCheckState(0, Qt::Checked); // ticks everything below
     dialog.AddTicked();
-    EXPECT_EQ(dialog.List()->rowCount(), 3);
-    dialog.SetDwell(2, QStringLiteral("2000"));
-    EXPECT_EQ(dialog.List()->item(2, 1)->text(), QStringLiteral("1800"));
+    EXPECT_EQ(dialog.List()->topLevelItemCount(), 3);
+    dialog.SetEditingRow(2);
+    dialog.TypeDwell(QStringLiteral("2000"));
+    EXPECT_EQ(dialog.InplaceEdit()->text(), QStringLiteral("1800"));
+    dialog.FinishDwellEdit();
+    EXPECT_EQ(dialog.List()->topLevelItem(2)->text(1), QStringLiteral("1800"));
+    dialog.List()->StepRow(CMyListCtrl::kFirstSpinId + 1, -1); // the new row's 5 stays 5
+    dialog.List()->StepRow(CMyListCtrl::kFirstSpinId, +1);     // the decoder's 10 becomes 11
 
     Sim("WallA")->FailWrites({QStringLiteral("MarrowelSetLoopEntry")});
     dialog.show();
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(m_notices, std::vector<unsigned>{731});
-    EXPECT_EQ(dialog.List()->rowCount(), 3);
+    EXPECT_EQ(dialog.List()->topLevelItemCount(), 3);
     Sim("WallA")->FailWrites({});
     dialog.accept();
     EXPECT_FALSE(dialog.isVisible());
     DECODER_LOOP_ENTRY entry{};
     EXPECT_EQ(Sim("WallA")->GetLoopEntry(1, 2, entry), 3);
     EXPECT_EQ(int(entry.nDwellSeconds), 1800);
+    EXPECT_EQ(Sim("WallA")->GetLoopEntry(1, 0, entry), 3);
+    EXPECT_EQ(int(entry.nDwellSeconds), 11);
+    EXPECT_EQ(Sim("WallA")->GetLoopEntry(1, 1, entry), 3);
+    EXPECT_EQ(int(entry.nDwellSeconds), 5);
 
     m_folder.Write(QStringLiteral("loop.ini"), "1,a,10.1.0.5,5050,admin,secret,0,10\r\nbad\r\n");
     CDlgDecoderUpdateLoop upload(channel);
