@@ -1,9 +1,8 @@
 #include "DecoderSimFixture.h"
+#include "SysLogCapture.h"
 
 #include "common/Lang.h"
 #include "common/LangNumbers.h"
-#include "common/SysLogContext.h"
-#include "common/SysLogWriter.h"
 #include "common/TextCodec.h"
 #include "controls/MyListCtrl.h"
 #include "tvwall/DlgDecLoopSet.h"
@@ -15,8 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,12 +22,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-class QuietContext : public ISysLogContext {
-public:
-    int LogSizeMb() const override { return 10; }
-    QString OperatorName() const override { return QStringLiteral("op"); }
-};
 
 template <typename T> T* Control(QWidget& window, int number)
 {
@@ -44,14 +35,10 @@ template <typename T> T* Control(QWidget& window, int number)
 // test's.
 class DecoderParamDialogTest : public DecoderSimTest {
 protected:
-    DecoderParamDialogTest() : m_log(m_context) {
-        QDir().mkpath(m_folder.File(QStringLiteral("logs")));
-        m_log.SetLogFolder(m_folder.File(QStringLiteral("logs")));
-        g_pSysLog = &m_log;
+    DecoderParamDialogTest() : m_log(m_folder.File(QStringLiteral("logs"))) {
         Address(m_decoder, "10.1.0.50");
         m_decoder.m_strName = QStringLiteral("WallA");
     }
-    ~DecoderParamDialogTest() override { g_pSysLog = nullptr; }
 
     static bool WaitUntil(const std::function<bool()>& done, int ms = 3000) {
         for (int waited = 0; waited < ms && !done(); waited += 10)
@@ -59,23 +46,13 @@ protected:
         return done();
     }
     static QString Note(unsigned text) { return GetLangString(654) + GetLangString(text); }
-    QByteArray LogBytes() const {
-        QByteArray bytes;
-        QDirIterator files(m_log.LocalFolder(), {QStringLiteral("*.log")}, QDir::Files);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            if (file.open(QIODevice::ReadOnly))
-                bytes += file.readAll();
-        }
-        return bytes;
-    }
+    QByteArray LogBytes() const { return m_log.Bytes(); }
     void Open(CDlgDecordSetParam& dialog) {
         dialog.Start();
         ASSERT_TRUE(WaitUntil([&] { return dialog.Status() == Note(656); })) << dialog.Status().toStdString();
     }
 
-    QuietContext m_context;
-    CSysLogWriter m_log;
+    SysLogCapture m_log;
     CTermDecoder m_decoder;
 };
 
