@@ -18,7 +18,9 @@ template <size_t N> QString FieldText(const char (&field)[N], int limit = int(N)
     return TextCodec::DecodeField(field, std::min(limit, int(N)));
 }
 
-void CopyNetParam(const DECODER_NET_PARAM& net, CTermDecoder& decoder)
+} // namespace
+
+void DecoderParamReader::CopyNetParam(const DECODER_NET_PARAM& net, CTermDecoder& decoder)
 {
     decoder.m_nVideoStandard = net.byVideoStandard;
     decoder.m_nLanguage = net.byLanguage;
@@ -34,7 +36,7 @@ void CopyNetParam(const DECODER_NET_PARAM& net, CTermDecoder& decoder)
     decoder.m_strMac = CTermDecoder::FormatMac(net.byMac);
 }
 
-void CopyDeviceInfo(const DECODER_DEVICE_INFO& info, CTermDecoder& decoder)
+void DecoderParamReader::CopyDeviceInfo(const DECODER_DEVICE_INFO& info, CTermDecoder& decoder)
 {
     decoder.m_strDeviceText = FieldText(info.szDeviceText, kDeviceTextChars);
     decoder.m_nDecodingCapacity = info.nDecodingCapacity;
@@ -48,7 +50,7 @@ void CopyDeviceInfo(const DECODER_DEVICE_INFO& info, CTermDecoder& decoder)
     std::copy(std::begin(info.nAllowedSplits), std::end(info.nAllowedSplits), decoder.m_nAllowedSplits.begin());
 }
 
-void CopyLayout(const DECODER_OUTPUT_LAYOUT& layout, CTermDecoder& decoder)
+void DecoderParamReader::CopyLayout(const DECODER_OUTPUT_LAYOUT& layout, CTermDecoder& decoder)
 {
     decoder.m_nChannelCount = std::clamp(layout.nChannels, 0, CTermDecoder::kMaxChannels);
     decoder.m_nOutputCount = std::clamp(layout.nOutputs, 0, CTermDecoder::kMaxOutputs);
@@ -59,8 +61,6 @@ void CopyLayout(const DECODER_OUTPUT_LAYOUT& layout, CTermDecoder& decoder)
                   decoder.m_layouts[size_t(i)].byPaneMap.begin());
     }
 }
-
-} // namespace
 
 void DecoderParamReader::GenerateLayout(CTermDecoder& decoder, int channels)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/marrowel/Marrowel.h"
+
 class CTermDecoder;
 
 // Fills a decoder from the device over a connected handle: network,
@@ -8,6 +10,11 @@ class CTermDecoder;
 // rebuilds its channel and output lists. Counts from the device are bounded
 // to the 16 channels and outputs the model holds.
 namespace DecoderParamReader {
+
+// The model fields of each record (counts bounded as above).
+void CopyNetParam(const DECODER_NET_PARAM& net, CTermDecoder& decoder);
+void CopyDeviceInfo(const DECODER_DEVICE_INFO& info, CTermDecoder& decoder);
+void CopyLayout(const DECODER_OUTPUT_LAYOUT& layout, CTermDecoder& decoder);
 
 // False, after notice 637, when the network record cannot be read.
 bool Read(int handle, CTermDecoder& decoder);

@@ -48,6 +48,17 @@ template <typename Record, typename Op> int WithRecord(int handle, Record* recor
     return op(*decoder) ? 1 : 0;
 }
 
+// WithRecord for a write of that SDK function; 0 while the decoder is told
+// to fail it.
+template <typename Record, typename Op> int WriteRecord(int handle, const char* function, Record* record, Op op) {
+    return WithRecord(handle, record, [&](CSimDecoder& decoder) { return !decoder.WriteFails(function) && op(decoder); });
+}
+
+// WithRecord for the newer alarm records, which older decoders lack.
+template <typename Record, typename Op> int WithNewerRecord(int handle, Record* record, Op op) {
+    return WithRecord(handle, record, [&](CSimDecoder& decoder) { return decoder.Config().alarmEx && op(decoder); });
+}
+
 template <typename Record> QByteArray Bytes(const Record& record) {
     return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
 }
@@ -83,7 +94,7 @@ int MarrowelGetNetParam(int handle, DECODER_NET_PARAM* record) {
 }
 
 int MarrowelSetNetParam(int handle, const DECODER_NET_PARAM* record) {
-    return WithRecord(handle, record, [&](CSimDecoder& decoder) {
+    return WriteRecord(handle, "MarrowelSetNetParam", record, [&](CSimDecoder& decoder) {
         Log(decoder, "MarrowelSetNetParam", -1, {}, Bytes(*record));
         decoder.SetNetParam(*record);
         return true;
@@ -95,7 +106,8 @@ int MarrowelGetSerialParam(int handle, DECODER_SERIAL_PARAM* record) {
 }
 
 int MarrowelSetSerialParam(int handle, const DECODER_SERIAL_PARAM* record) {
-    return WithRecord(handle, record, [&](CSimDecoder& decoder) { return decoder.SetSerialParam(*record), true; });
+    return WriteRecord(handle, "MarrowelSetSerialParam", record,
+                       [&](CSimDecoder& decoder) { return decoder.SetSerialParam(*record), true; });
 }
 
 int MarrowelGetRestartPlan(int handle, DECODER_RESTART_PLAN* record) {
@@ -103,11 +115,13 @@ int MarrowelGetRestartPlan(int handle, DECODER_RESTART_PLAN* record) {
 }
 
 int MarrowelSetRestartPlan(int handle, const DECODER_RESTART_PLAN* record) {
-    return WithRecord(handle, record, [&](CSimDecoder& decoder) { return decoder.SetRestartPlan(*record), true; });
+    return WriteRecord(handle, "MarrowelSetRestartPlan", record,
+                       [&](CSimDecoder& decoder) { return decoder.SetRestartPlan(*record), true; });
 }
 
 int MarrowelSetOutputLayout(int handle, const DECODER_OUTPUT_LAYOUT* record) {
-    return WithRecord(handle, record, [&](CSimDecoder& decoder) { return decoder.SetOutputLayout(*record); });
+    return WriteRecord(handle, "MarrowelSetOutputLayout", record,
+                       [&](CSimDecoder& decoder) { return decoder.SetOutputLayout(*record); });
 }
 
 int MarrowelGetOutputLayout(int handle, DECODER_OUTPUT_LAYOUT* record) {
@@ -123,7 +137,8 @@ int MarrowelGetTitleFlags(int handle, DECODER_TITLE_FLAGS* record) {
 }
 
 int MarrowelSetTitleFlags(int handle, const DECODER_TITLE_FLAGS* record) {
-    return WithRecord(handle, record, [&](CSimDecoder& decoder) { return decoder.SetTitleFlags(*record), true; });
+    return WriteRecord(handle, "MarrowelSetTitleFlags", record,
+                       [&](CSimDecoder& decoder) { return decoder.SetTitleFlags(*record), true; });
 }
 
 int MarrowelGetDisplayParam(int handle, int output, DECODER_DISPLAY_PARAM* record) {
@@ -131,7 +146,8 @@ int MarrowelGetDisplayParam(int handle, int output, DECODER_DISPLAY_PARAM* recor
 }
 
 int MarrowelSetDisplayParam(int handle, int output, const DECODER_DISPLAY_PARAM* record) {
-    return WithRecord(handle, record, [&](CSimDecoder& decoder) { return decoder.SetDisplayParam(output, *record); });
+    return WriteRecord(handle, "MarrowelSetDisplayParam", record,
+                       [&](CSimDecoder& decoder) { return decoder.SetDisplayParam(output, *record); });
 }
 
 int MarrowelGetChannelCount(int handle) {
@@ -141,7 +157,7 @@ int MarrowelGetChannelCount(int handle) {
 
 int MarrowelReboot(int handle) {
     std::shared_ptr<CSimDecoder> decoder = DecoderOf(handle);
-    if (!decoder)
+    if (!decoder || decoder->WriteFails("MarrowelReboot"))
         return 0;
     Log(*decoder, "MarrowelReboot", -1);
     Lib().thread.Post(decoder.get(), 0, [decoder] { decoder->DropLink(); });
@@ -150,7 +166,7 @@ int MarrowelReboot(int handle) {
 
 int MarrowelSaveParams(int handle) {
     std::shared_ptr<CSimDecoder> decoder = DecoderOf(handle);
-    if (!decoder)
+    if (!decoder || decoder->WriteFails("MarrowelSaveParams"))
         return 0;
     decoder->SaveParams();
     return 1;
@@ -220,8 +236,8 @@ int MarrowelGetLoopEntry(int handle, int index, DECODER_LOOP_ENTRY* record, int 
 }
 
 int MarrowelSetLoopEntry(int handle, int index, const DECODER_LOOP_ENTRY* record, int channel, int) {
-    return WithRecord(handle, record,
-                      [&](CSimDecoder& decoder) { return decoder.SetLoopEntry(channel, index, *record); });
+    return WriteRecord(handle, "MarrowelSetLoopEntry", record,
+                       [&](CSimDecoder& decoder) { return decoder.SetLoopEntry(channel, index, *record); });
 }
 
 int MarrowelDeleteLoopEntry(int handle, int index, int channel, int) {
@@ -255,7 +271,7 @@ int MarrowelGetAlarmLinkage(int handle, DECODER_ALARM_LINKAGE* record, int chann
 }
 
 int MarrowelSetAlarmLinkage(int handle, const DECODER_ALARM_LINKAGE* record, int channel) {
-    return WithRecord(handle, record, [&](CSimDecoder& decoder) {
+    return WriteRecord(handle, "MarrowelSetAlarmLinkage", record, [&](CSimDecoder& decoder) {
         DECODER_ALARM_LINKAGE_EX full{};
         decoder.AlarmLinkage(channel, full);
         full.base = *record;
@@ -264,12 +280,13 @@ int MarrowelSetAlarmLinkage(int handle, const DECODER_ALARM_LINKAGE* record, int
 }
 
 int MarrowelGetAlarmLinkageEx(int handle, int channel, DECODER_ALARM_LINKAGE_EX* record) {
-    return WithRecord(handle, record, [&](CSimDecoder& decoder) { return decoder.AlarmLinkage(channel, *record); });
+    return WithNewerRecord(handle, record, [&](CSimDecoder& decoder) { return decoder.AlarmLinkage(channel, *record); });
 }
 
 int MarrowelSetAlarmLinkageEx(int handle, int channel, const DECODER_ALARM_LINKAGE_EX* record) {
-    return WithRecord(handle, record,
-                      [&](CSimDecoder& decoder) { return decoder.SetAlarmLinkage(channel, *record); });
+    return WithNewerRecord(handle, record, [&](CSimDecoder& decoder) {
+        return !decoder.WriteFails("MarrowelSetAlarmLinkageEx") && decoder.SetAlarmLinkage(channel, *record);
+    });
 }
 
 int MarrowelGetAlarmOsd(int handle, int, DECODER_ALARM_OSD* record) {
@@ -281,7 +298,7 @@ int MarrowelGetAlarmOsd(int handle, int, DECODER_ALARM_OSD* record) {
 }
 
 int MarrowelSetAlarmOsd(int handle, int, const DECODER_ALARM_OSD* record) {
-    return WithRecord(handle, record, [&](CSimDecoder& decoder) {
+    return WriteRecord(handle, "MarrowelSetAlarmOsd", record, [&](CSimDecoder& decoder) {
         DECODER_ALARM_OSD_EX full = decoder.AlarmOsd();
         std::memcpy(full.blocks, record->blocks, sizeof record->blocks);
         decoder.SetAlarmOsd(full);
@@ -290,11 +307,13 @@ int MarrowelSetAlarmOsd(int handle, int, const DECODER_ALARM_OSD* record) {
 }
 
 int MarrowelGetAlarmOsdEx(int handle, int, DECODER_ALARM_OSD_EX* record) {
-    return WithRecord(handle, record, [&](CSimDecoder& decoder) { return *record = decoder.AlarmOsd(), true; });
+    return WithNewerRecord(handle, record, [&](CSimDecoder& decoder) { return *record = decoder.AlarmOsd(), true; });
 }
 
 int MarrowelSetAlarmOsdEx(int handle, int, const DECODER_ALARM_OSD_EX* record) {
-    return WithRecord(handle, record, [&](CSimDecoder& decoder) { return decoder.SetAlarmOsd(*record), true; });
+    return WithNewerRecord(handle, record, [&](CSimDecoder& decoder) {
+        return !decoder.WriteFails("MarrowelSetAlarmOsdEx") && (decoder.SetAlarmOsd(*record), true);
+    });
 }
 
 int MarrowelUploadFirmware(const char* address, const char* user, const char* password, const char* file,

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kJobTimeMs = 100;
+constexpr int kJobTimeMs = 100; // for an address without a decoder
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
 bool ParseLoopLine(const QByteArray& line, DECODER_LOOP_ENTRY& entry, int channels) {
@@ -55,7 +55,11 @@ int CMarrowelJobs::Start(Kind kind, const Target& target, const QString& file, i
         job = m_next++;
         m_jobs[job] = Outcome();
     }
-    thread.Post(this, kJobTimeMs, [this, job, kind, target, file, mode, event] {
+    std::shared_ptr<CSimDecoder> decoder = CSimSite::Instance().FindDecoder(target.address, target.port);
+    const int time = decoder ? decoder->UploadTime() : kJobTimeMs;
+    if (time < 0)
+        return job; // a job that never ends
+    thread.Post(this, time, [this, job, kind, target, file, mode, event] {
         const Outcome outcome = Run(kind, target, file, mode);
         {
             std::lock_guard lock(m_mutex);
@@ -89,7 +93,7 @@ CMarrowelJobs::Outcome CMarrowelJobs::Run(Kind kind, const Target& target, const
         info.suffix().compare(QLatin1String(kSuffix[int(kind)]), Qt::CaseInsensitive) != 0)
         return {kBadFile, 0};
     site.Log({QStringLiteral("MarrowelUpload"), decoder->Name(), -1, {int(kind), mode}, info.fileName().toUtf8()});
-    return kind == Kind::LoopFile ? LoadLoopFile(*decoder, file, mode) : Outcome{kSuccess, 0};
+    return kind == Kind::LoopFile ? LoadLoopFile(*decoder, file, mode) : Outcome{decoder->UploadResult(), 0};
 }
 
 CMarrowelJobs::Outcome CMarrowelJobs::LoadLoopFile(CSimDecoder& decoder, const QString& file, int mode) {

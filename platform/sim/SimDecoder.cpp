@@ -43,7 +43,9 @@ CSimDecoder::CSimDecoder(const SimDecoderConfig& config) : m_config(config) {
     CopyText(m_net.szAddress, config.address);
     CopyText(m_net.szSubnetMask, config.subnetMask);
     CopyText(m_net.szGateway, config.gateway);
-    CopyText(m_net.szDns, config.dns);
+    // A box without a name server or DDNS holds the empty address.
+    CopyText(m_net.szDns, config.dns.isEmpty() ? QStringLiteral("0.0.0.0") : config.dns);
+    CopyText(m_net.szDdnsAddress, QStringLiteral("0.0.0.0"));
     m_net.wDdnsPort = 3000;
     std::copy(config.mac.begin(), config.mac.end(), m_net.byMac);
     m_serial.byDataBits = 8;
@@ -53,7 +55,7 @@ CSimDecoder::CSimDecoder(const SimDecoderConfig& config) : m_config(config) {
     CopyText(m_info.szDeviceText, config.deviceText);
     m_info.nDecodingCapacity = config.capacity;
     m_info.nDisplayOutputs = config.outputs;
-    m_info.wAlarmLinkColumns = 4;
+    m_info.wAlarmLinkColumns = uint16_t(config.alarmColumns);
     for (int i = 0; i < MARROWEL_MAX_CHANNELS; ++i)
         m_info.byChannelCapability[i] = i < config.channels ? MARROWEL_RES_1080P : 0;
     for (int i = 0; i < MARROWEL_MAX_OUTPUTS; ++i)
@@ -73,6 +75,10 @@ CSimDecoder::CSimDecoder(const SimDecoderConfig& config) : m_config(config) {
         }
     }
     std::fill(std::begin(m_titles.byShowTitles), std::end(m_titles.byShowTitles), uint8_t(1));
+    for (DECODER_OSD_BLOCK& block : m_osd.blocks) {
+        block.wX = 16;
+        block.wY = 520;
+    }
     for (auto& display : m_display) {
         display.interfaces[0].byPresent = 1;
         display.interfaces[0].bySupported[8] = display.interfaces[0].bySupported[12] = 1;
@@ -142,6 +148,36 @@ void CSimDecoder::FailParamReads(bool fail) {
 bool CSimDecoder::ParamReadsFail() const {
     std::lock_guard lock(m_mutex);
     return m_failReads;
+}
+
+void CSimDecoder::FailWrites(const QStringList& functions) {
+    std::lock_guard lock(m_mutex);
+    m_failedWrites = functions;
+}
+
+bool CSimDecoder::WriteFails(const char* function) const {
+    std::lock_guard lock(m_mutex);
+    return m_failedWrites.contains(QLatin1String(function));
+}
+
+void CSimDecoder::SetUploadTime(int ms) {
+    std::lock_guard lock(m_mutex);
+    m_uploadTimeMs = ms;
+}
+
+int CSimDecoder::UploadTime() const {
+    std::lock_guard lock(m_mutex);
+    return m_uploadTimeMs;
+}
+
+void CSimDecoder::SetUploadResult(int result) {
+    std::lock_guard lock(m_mutex);
+    m_uploadResult = result;
+}
+
+int CSimDecoder::UploadResult() const {
+    std::lock_guard lock(m_mutex);
+    return m_uploadResult;
 }
 
 void CSimDecoder::DropLink() {
@@ -384,6 +420,8 @@ int CSimDecoder::GetLoopEntry(int channel, int index, DECODER_LOOP_ENTRY& record
     if (!ValidChannel(channel))
         return -1;
     const auto& loop = m_channels[size_t(channel)].loop;
+    if (loop.empty() && index == 0)
+        return 0; // an empty loop: no entry, and the count
     if (index < 0 || size_t(index) >= loop.size())
         return -1;
     record = loop[size_t(index)];

@@ -5,6 +5,7 @@
 #include "platform/sim/SimTimerThread.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QString>
 
 #include <array>
@@ -44,6 +45,16 @@ public:
     // Parameter reads fail (control).
     void FailParamReads(bool fail);
     bool ParamReadsFail() const;
+    // The set operations of these SDK functions ("MarrowelSetNetParam", ...)
+    // fail (control); an empty list lets every write through.
+    void FailWrites(const QStringList& functions);
+    bool WriteFails(const char* function) const;
+    // Upload jobs end after ms, never with -1 (control; 100 by default), and
+    // a firmware or logo job ends with this result when it is not 0 (control).
+    void SetUploadTime(int ms);
+    int UploadTime() const;
+    void SetUploadResult(int result);
+    int UploadResult() const;
     // Every connection loses its link (control; also a reboot does this).
     void DropLink();
     void AddListener(ISimListener* listener);
@@ -134,6 +145,9 @@ private:
     bool m_refuse = false;
     bool m_unreachable = false;
     bool m_failReads = false;
+    QStringList m_failedWrites;
+    int m_uploadTimeMs = 100;
+    int m_uploadResult = 0;
     int m_saveCount = 0;
     DECODER_NET_PARAM m_net{};
     DECODER_SERIAL_PARAM m_serial{};

@@ -40,6 +40,8 @@ SimDecoderConfig SimDecoderConfig::Read(const CIniSnapshot& ini, const QString& 
     decoder.layoutSupport = number("LayoutSupport", 1) != 0;
     decoder.deviceText = text("DeviceText");
     decoder.capacity = qMax(0, number("Capacity", decoder.capacity));
+    decoder.alarmEx = number("AlarmEx", 1) != 0;
+    decoder.alarmColumns = qBound(0, number("AlarmColumns", decoder.alarmColumns), 8);
     for (const QString& part : text("LoopChannels").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int channel = part.trimmed().toInt(&ok);

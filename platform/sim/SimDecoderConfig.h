@@ -25,6 +25,8 @@ struct SimDecoderConfig {
     bool layoutSupport = true;    // answers the output-layout read
     QString deviceText;
     int capacity = 16;            // decoding units of the box
+    bool alarmEx = true;          // answers the newer alarm-linkage and OSD records
+    int alarmColumns = 4;         // alarm-linkage columns, at most 8
     QList<int> loopChannels;      // channels whose patrol loop is configured
     QString searchText;
     int secondPort = 2000;
