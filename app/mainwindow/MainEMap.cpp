@@ -1,0 +1,84 @@
+#include "app/mainwindow/MainEMap.h"
+
+#include "common/MessageEvent.h"
+#include "controls/MyTreeCtrl.h"
+#include "controls/Skin.h"
+#include "controls/SkinLayout.h"
+#include "emap_ptz/DlgEMapTree.h"
+#include "emap_ptz/DlgEditEMap.h"
+#include "emap_ptz/DlgMapEditShow.h"
+#include "emap_ptz/DlgViewEMap.h"
+#include "emap_ptz/EMapMessages.h"
+
+#include <QWidget>
+
+namespace {
+QRect SkinRect(const char* key, const char* section)
+{
+    int x = 0, y = 0, w = 0, h = 0;
+    ReadSkinRect(CSkin::LayoutFile(), QString::fromLatin1(key), &x, &y, &w, &h,
+                 section ? QString::fromLatin1(section) : QString());
+    return QRect(x, y, w, h);
+}
+} // namespace
+
+CMainEMap::CMainEMap(QWidget& window, int languageIndex, std::function<void()> openEditor)
+    : m_window(window), m_view(new CDlgViewEMap(false, true, languageIndex, &window)),
+      m_tree(new CDlgEMapTree(*m_view, &window))
+{
+    m_view->hide();
+    m_tree->hide();
+    m_view->Canvas().SetOpenEditor(std::move(openEditor));
+}
+
+CMainEMap::~CMainEMap() { ClearView(); }
+
+void CMainEMap::Layout()
+{
+    m_view->MoveView(SkinRect("emapview", "VIDEO_WND"));
+    m_tree->setGeometry(SkinRect("emaptree", "VIDEO_WND"));
+    m_tree->FitTree();
+    m_tree->LoadSkin();
+    m_view->Canvas().SetEditKeyPlace(SkinRect("emap_edit", nullptr), &m_window);
+}
+
+bool CMainEMap::OnMessage(CMessageEvent& message)
+{
+    switch (message.Message()) {
+    case WM_EMAP_ACTIVATE:
+        m_tree->OnActivate(message);
+        return true;
+    case WM_EMAP_WND_CLOSED:
+        m_view->RemovePopup(static_cast<int>(message.WParam()));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainEMap::Shown() const { return m_tree->IsShown(); }
+
+void CMainEMap::Show(bool show) { m_tree->ShowEMap(show); }
+
+void CMainEMap::ClearView() { m_tree->ClearView(); }
+
+void CMainEMap::ReloadTree() { m_tree->ReloadTree(); }
+
+void CMainEMap::SelectFirstRoot()
+{
+    CMyTreeCtrl& tree = m_tree->Tree();
+    if (tree.topLevelItemCount() > 0)
+        tree.setCurrentItem(tree.topLevelItem(0));
+}
+
+void CMainEMap::RunEditor()
+{
+    CDlgEditEMap editor(&m_window);
+    editor.exec();
+}
+
+void CMainEMap::PopupDevice(CVexoEMapDev* item)
+{
+    if (item)
+        m_tree->PopupDevice(*item);
+}
