@@ -14,6 +14,9 @@
 #include "emap_ptz/DlgViewEMap.h"
 #include "emap_ptz/EMapDevBtn.h"
 #include "emap_ptz/EMapEditing.h"
+#include "emap_ptz/EMapTreeItems.h"
+#include "emap_ptz/EMapWndRules.h"
+#include "controls/DialogControls.h"
 #include "emap_ptz/VexoEMapGroup.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
@@ -24,6 +27,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 // The e-map in the running main window on the simulated site: built in the
@@ -188,6 +193,68 @@ TEST_F(EMapWindow, EditedMapShowsTheAlarmOfItsCamera)
             // Closing the pop-up hands it back to the view.
             popup.close();
             EXPECT_TRUE(WaitFor([&] { return emap.View().Popups().empty(); }, 5000));
+            ran = true;
+        },
+        kGiveUpMs, kTimedOut);
+    EXPECT_NE(result, kTimedOut);
+    EXPECT_TRUE(ran);
+}
+
+// The first item of the tree with that image.
+QTreeWidgetItem* ItemWithImage(QTreeWidget& tree, int image)
+{
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        if (EMapTreeItems::ImageOfItem(*it) == image)
+            return *it;
+    return nullptr;
+}
+
+// Rule: a preset placed from the editor's camera pop-up is stored on the
+// camera's head and becomes an item below the camera; double-clicking it in
+// the view recalls the preset. A device-tree reload while the view is open
+// closes the pop-ups, and afterwards every item is bound to the new tree.
+TEST_F(EMapWindow, PresetItemsRecallAndSurviveADeviceTreeReload)
+{
+    bool ran = false;
+    const int result = RunMainWindow(
+        [&](CZandrelDlg& dialog) {
+            ASSERT_TRUE(WaitFor([] { return Linked(); }));
+            BuildMap(dialog);
+            WhenOpen<CDlgEditEMap>([&] { dialog.Commands()->OnCommand(32782); }, [&](CDlgEditEMap& editor) {
+                editor.Tree().setCurrentItem(ItemWithImage(editor.Tree(), EMapTreeItems::kCamera));
+                editor.RunCommand(EMapEditing::kAddPreset);
+                ASSERT_NE(editor.PresetPopup(), nullptr);
+                CDlgEMapWnd& popup = *editor.PresetPopup();
+                popup.SetPresetNumber(5);
+                ASSERT_TRUE(WaitFor([] { return Linked(); }, 5000));
+                DialogControls::Find<QPushButton>(&popup, EMapWndRules::kPlace)->click();
+                EXPECT_NE(ItemWithImage(editor.Tree(), EMapTreeItems::kPreset), nullptr);
+                editor.accept();
+            });
+            EXPECT_TRUE(Gate().PtzState(0).presets.contains(5));
+            // The head turns away from the preset.
+            Gate().PtzControl(0, 1, 10, {});
+            WaitFor([] { return false; }, 300);
+            Gate().PtzControl(0, 15, 10, {});
+            ASSERT_NE(Gate().PtzState(0).position, SimPtzPosition());
+
+            CMainEMap& emap = *dialog.EMap();
+            dialog.Commands()->OnCommand(32783);
+            QTreeWidgetItem* preset = ItemWithImage(emap.Tree().Tree(), EMapTreeItems::kPreset);
+            ASSERT_NE(preset, nullptr);
+            emit emap.Tree().Tree().itemDoubleClicked(preset, 0);
+            ASSERT_TRUE(WaitFor([&] { return emap.View().Popups().size() == 1; }, 5000));
+            EXPECT_EQ(emap.View().Popups().front()->windowTitle(), EMapTreeItems::DeviceOf(preset)->m_strDisplay);
+            EXPECT_TRUE(WaitFor([] { return Gate().PtzState(0).position == SimPtzPosition(); }, 5000));
+
+            dialog.ReloadDeviceModel();
+            EXPECT_TRUE(emap.View().Popups().empty());
+            g_pEMapGroup->FindItem([](const CVexoEMapDev& item) {
+                EXPECT_EQ(item.m_pServer, g_pRecGroup->FindServerById(item.m_nServerId));
+                return false;
+            });
+            emap.Tree().Tree().setCurrentItem(emap.Tree().Tree().topLevelItem(0));
+            EXPECT_EQ(emap.View().Canvas().Icons().size(), 2u);
             ran = true;
         },
         kGiveUpMs, kTimedOut);
