@@ -55,6 +55,8 @@ public:
     // The SDK stream the pop-up opened itself, -1 for none.
     int OwnStream() const { return m_stream; }
     bool KeypadShown() const { return m_bKeypadShown; }
+    // A failed own stream waits for its reopening.
+    bool ReopenPending() const { return m_reopen.isActive(); }
     // The PTZ key of that control pressed or released.
     void OnPtzKey(int control, bool pressed);
     // Sends a PTZ command by the routes the pop-up has.

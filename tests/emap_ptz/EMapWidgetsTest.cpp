@@ -9,6 +9,7 @@
 #include "emap_ptz/DlgEMapWnd.h"
 #include "emap_ptz/DlgEditEMap.h"
 #include "emap_ptz/DlgMapEditShow.h"
+#include "emap_ptz/DragBtn.h"
 #include "emap_ptz/DlgViewEMap.h"
 #include "emap_ptz/EMapDevBtn.h"
 #include "emap_ptz/EMapEditing.h"
@@ -270,6 +271,47 @@ TEST_F(EMapWidgets, AlarmPopupFindsTheCameraAnywhere)
     m_panel->ShowEMap(false);
     EXPECT_TRUE(m_view->Popups().empty());
     EXPECT_EQ(m_view->CurrentMap(), nullptr);
+}
+
+// A click on the main screen's edit key opens the editor; dragging it does not.
+TEST_F(EMapWidgets, EditKeyClickOpensTheEditor)
+{
+    ShowPanel();
+    int opened = 0;
+    Canvas().SetOpenEditor([&opened] { ++opened; });
+    QWidget& key = *Canvas().EditKey();
+    Mouse(key, QEvent::MouseButtonPress, {2, 2});
+    Mouse(key, QEvent::MouseButtonRelease, {2, 2});
+    EXPECT_EQ(opened, 1);
+    const QPoint before = key.pos();
+    Drag(key, {-500, 40});
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(key.pos(), QPoint(0, before.y() + 40));
+}
+
+// Without the PTZ right the pop-up is the picture only, 125 pixels lower,
+// and a right click changes nothing. A stream that fails to link is
+// closed and opened again later, not at once.
+TEST_F(EMapWidgets, PopupKeypadNeedsThePtzRightAndFailedStreamsWait)
+{
+    g_CurUser.rights[CDlgEMapWnd::kPtzRight] = 0;
+    CDlgEMapWnd bare(*m_camera, *m_site.Camera(7, 0), {1, false, -1}, &m_host);
+    EXPECT_FALSE(bare.KeypadShown());
+    g_CurUser.rights[CDlgEMapWnd::kPtzRight] = 1;
+    CDlgEMapWnd full(*m_camera, *m_site.Camera(7, 0), {2, false, -1}, &m_host);
+    EXPECT_TRUE(full.KeypadShown());
+    EXPECT_EQ(full.height() - bare.height(), 125);
+    g_CurUser.rights[CDlgEMapWnd::kPtzRight] = 0;
+    QMouseEvent right(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&bare, &right);
+    EXPECT_FALSE(bare.KeypadShown());
+
+    MessageRecorder::Pump(50); // the video starts one message later: the pop-up's own stream
+    PostMessage(&full, WM_EMAPWND_LINK_EVENT, 1, 5);
+    MessageRecorder::Pump(50);
+    EXPECT_EQ(full.OwnStream(), -1);
+    EXPECT_TRUE(full.ReopenPending());
 }
 
 // Items whose camera is gone stay, listed greyed under their own name.
