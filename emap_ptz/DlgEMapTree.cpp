@@ -35,12 +35,22 @@ CDlgEMapTree::CDlgEMapTree(CDlgViewEMap& view, QWidget* host)
     LoadSkin();
 }
 
+// The tree's items go with it and tell no selection to a panel half gone.
+CDlgEMapTree::~CDlgEMapTree() { m_tree->disconnect(this); }
+
 void CDlgEMapTree::ReloadTree()
+{
+    ClearTree();
+    m_bReloading = true;
+    if (g_pEMapGroup)
+        FillTree(*m_tree, *g_pEMapGroup);
+    m_bReloading = false;
+}
+
+void CDlgEMapTree::ClearTree()
 {
     m_bReloading = true;
     m_tree->clear();
-    if (g_pEMapGroup)
-        FillTree(*m_tree, *g_pEMapGroup);
     m_bReloading = false;
 }
 

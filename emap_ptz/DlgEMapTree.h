@@ -20,12 +20,15 @@ public:
     static constexpr int kTree = 1117;
 
     CDlgEMapTree(CDlgViewEMap& view, QWidget* host);
+    ~CDlgEMapTree() override;
 
     CMyTreeCtrl& Tree() const { return *m_tree; }
     CDlgViewEMap& View() const { return m_view; }
 
     // Rebuilds the tree from the model.
     void ReloadTree();
+    // No item left: the model may go.
+    void ClearTree();
     // E-map mode of the screen on or off (nothing when unchanged).
     void ShowEMap(bool show);
     bool IsShown() const { return m_bShown; }

@@ -107,6 +107,7 @@ CDlgEditEMap::~CDlgEditEMap()
 {
     if (!m_bSaved)
         done(QDialog::Rejected);
+    m_tree->disconnect(this);
 }
 
 // Whichever way the editor closes: the places dragged reach the model, then

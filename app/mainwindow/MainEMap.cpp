@@ -64,6 +64,12 @@ void CMainEMap::ClearView() { m_tree->ClearView(); }
 
 void CMainEMap::ReloadTree() { m_tree->ReloadTree(); }
 
+void CMainEMap::Release()
+{
+    ClearView();
+    m_tree->ClearTree();
+}
+
 void CMainEMap::SelectFirstRoot()
 {
     CMyTreeCtrl& tree = m_tree->Tree();

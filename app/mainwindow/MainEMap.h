@@ -39,6 +39,8 @@ public:
     void ClearView();
     // The tree rebuilt from the model.
     void ReloadTree();
+    // Before the model goes: the view cleared and the tree emptied.
+    void Release();
     void SelectFirstRoot();
     // While the editor runs alarms pop nothing up.
     bool Editing() const { return m_bEditing; }

@@ -887,7 +887,7 @@ void CZandrelDlg::ReleaseAll() {
 // Cells and tree items point into the model: they let go of it first.
 void CZandrelDlg::ReleaseLiveParts() {
     if (m_emap)
-        m_emap->ClearView();
+        m_emap->Release();
     if (m_treeView)
         m_treeView->Clear();
     if (m_mainScreen)
