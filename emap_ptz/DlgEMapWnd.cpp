@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSlider>
 
@@ -69,6 +70,7 @@ CDlgEMapWnd::CDlgEMapWnd(CVexoEMapDev& item, CTermCamera& camera, const OPTIONS&
     connect(&m_reopen, &QTimer::timeout, this, [this] { OpenStream(); });
     PostMessage(this, WM_EMAPWND_OPEN_VIDEO);
     m_picture->resize(kPictureSize);
+    PlaceAtRandom();
     resize(kPictureSize.width(), kPictureSize.height() + kKeypadHeight);
     setMinimumSize(kMinWidth, kMinHeight);
     ShowPtzControls(true);
@@ -87,6 +89,22 @@ CDlgEMapWnd::~CDlgEMapWnd()
         channel->ShowInWnd(false, nullptr, false);
     if (m_urlPlayer)
         m_urlPlayer->OpenInWindow(nullptr);
+}
+
+// Anywhere on the primary screen, or on the screen right of it when the
+// parent lies there.
+void CDlgEMapWnd::PlaceAtRandom()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize area = screen->geometry().size();
+    const auto below = [](int range) { return range > 0 ? QRandomGenerator::global()->bounded(range) : 0; };
+    int x = below(area.width() - kPictureSize.width());
+    const int y = below(area.height() - kPictureSize.height());
+    if (parentWidget() && parentWidget()->mapToGlobal(QPoint(0, 0)).x() > area.width() - 40)
+        x += area.width();
+    move(x, y);
 }
 
 void CDlgEMapWnd::CreateControls()
@@ -306,6 +324,16 @@ void CDlgEMapWnd::closeEvent(QCloseEvent* event)
     event->ignore();
     hide();
     PostMessage(parent(), WM_EMAP_WND_CLOSED, m_options.id, 0);
+}
+
+// Maximised without the keypad.
+void CDlgEMapWnd::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMaximized() && m_bKeypadShown) {
+        ShowPtzControls(false);
+        LayoutControls();
+    }
 }
 
 void CDlgEMapWnd::resizeEvent(QResizeEvent* event)

@@ -65,6 +65,7 @@ public:
 protected:
     bool OnMessage(CMessageEvent& message) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -72,6 +73,7 @@ protected:
 
 private:
     void CreateControls();
+    void PlaceAtRandom();
     void StartVideo();
     bool OpenStream();
     void CloseStream();
