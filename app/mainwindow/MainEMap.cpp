@@ -2,8 +2,6 @@
 
 #include "common/MessageEvent.h"
 #include "controls/MyTreeCtrl.h"
-#include "controls/Skin.h"
-#include "controls/SkinLayout.h"
 #include "emap_ptz/DlgEMapTree.h"
 #include "emap_ptz/DlgEditEMap.h"
 #include "emap_ptz/DlgMapEditShow.h"
@@ -11,16 +9,6 @@
 #include "emap_ptz/EMapMessages.h"
 
 #include <QWidget>
-
-namespace {
-QRect SkinRect(const char* key, const char* section)
-{
-    int x = 0, y = 0, w = 0, h = 0;
-    ReadSkinRect(CSkin::LayoutFile(), QString::fromLatin1(key), &x, &y, &w, &h,
-                 section ? QString::fromLatin1(section) : QString());
-    return QRect(x, y, w, h);
-}
-} // namespace
 
 CMainEMap::CMainEMap(QWidget& window, int languageIndex, std::function<void()> openEditor)
     : m_window(window), m_view(new CDlgViewEMap(false, true, languageIndex, &window)),
@@ -33,13 +21,13 @@ CMainEMap::CMainEMap(QWidget& window, int languageIndex, std::function<void()> o
 
 CMainEMap::~CMainEMap() { ClearView(); }
 
-void CMainEMap::Layout()
+void CMainEMap::Layout(const QRect& view, const QRect& tree, const QRect& editKey)
 {
-    m_view->MoveView(SkinRect("emapview", "VIDEO_WND"));
-    m_tree->setGeometry(SkinRect("emaptree", "VIDEO_WND"));
+    m_view->MoveView(view);
+    m_tree->setGeometry(tree);
     m_tree->FitTree();
     m_tree->LoadSkin();
-    m_view->Canvas().SetEditKeyPlace(SkinRect("emap_edit", nullptr), &m_window);
+    m_view->Canvas().SetEditKeyPlace(editKey, &m_window);
 }
 
 bool CMainEMap::OnMessage(CMessageEvent& message)

@@ -9,6 +9,7 @@ class CDlgEMapTree;
 class CDlgViewEMap;
 class CMessageEvent;
 class CVexoEMapDev;
+class QRect;
 class QWidget;
 
 // The main screen's e-map: its tree panel and run-time view (placed from
@@ -27,8 +28,9 @@ public:
     CDlgViewEMap& View() const { return *m_view; }
     IEMapMarks& Marks() { return m_marks; }
 
-    // Places the panel, the view and the edit key from the skin.
-    void Layout();
+    // The skin's places of the view ("emapview"), the panel ("emaptree") and
+    // the edit key ("emap_edit"), in window coordinates.
+    void Layout(const QRect& view, const QRect& tree, const QRect& editKey);
     // WM_EMAP_ACTIVATE and WM_EMAP_WND_CLOSED; false for other messages.
     bool OnMessage(CMessageEvent& message);
 

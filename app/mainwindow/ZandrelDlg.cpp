@@ -537,7 +537,7 @@ void CZandrelDlg::LayoutSkin() {
     LayoutHeadCaptions();
     LayoutToolButtons();
     LayoutVideoArea();
-    m_emap->Layout();
+    m_emap->Layout(SkinRect("emapview", "VIDEO_WND"), SkinRect("emaptree", "VIDEO_WND"), SkinRect("emap_edit"));
     m_sidePanels->ReloadSkin();
     if (m_alarmList) {
         m_alarmList->RestorePlace();
