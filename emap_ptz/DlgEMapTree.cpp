@@ -22,7 +22,7 @@ const QColor kFallbackColor(192, 192, 192);
 } // namespace
 
 CDlgEMapTree::CDlgEMapTree(CDlgViewEMap& view, QWidget* host)
-    : QWidget(host), m_view(view), m_host(host), m_tree(new CMyTreeCtrl(this))
+    : CMessageReceiver<QWidget>(host), m_view(view), m_host(host), m_tree(new CMyTreeCtrl(this))
 {
     LangNumbers::SetDialogNumber(this, kDialog);
     LangNumbers::SetControlNumber(m_tree, kTree);
@@ -79,6 +79,15 @@ void CDlgEMapTree::ClearView()
 {
     m_view.CloseAllPopups();
     m_view.ClearMap();
+}
+
+bool CDlgEMapTree::OnMessage(CMessageEvent& message)
+{
+    if (message.Message() != WM_RELOAD_LANGUAGE)
+        return false;
+    TranslateDialog(kDialog, this);
+    PostMessage(&m_view, WM_RELOAD_LANGUAGE);
+    return true;
 }
 
 void CDlgEMapTree::FitTree() { m_tree->setGeometry(rect()); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/MessageReceiver.h"
+
 #include <QWidget>
 
 class CDlgViewEMap;
@@ -13,7 +15,7 @@ class QTreeWidgetItem;
 // companion view; selecting an item shows its map with the item's icon
 // framed; a double click on a camera or preset posts WM_EMAP_ACTIVATE to
 // the panel's host, which hands it back to OnActivate. GUI thread.
-class CDlgEMapTree : public QWidget {
+class CDlgEMapTree : public CMessageReceiver<QWidget> {
     Q_OBJECT
 public:
     static constexpr int kDialog = 211;
@@ -47,6 +49,8 @@ public:
     void OnActivate(CMessageEvent& message);
 
 protected:
+    // WM_RELOAD_LANGUAGE: translated, and passed on to the view.
+    bool OnMessage(CMessageEvent& message) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

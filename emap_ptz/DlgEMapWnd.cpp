@@ -165,6 +165,10 @@ bool CDlgEMapWnd::OnMessage(CMessageEvent& message)
     case WM_EMAPWND_OPEN_VIDEO:
         StartVideo();
         return true;
+    case WM_RELOAD_LANGUAGE:
+        TranslateDialog(kDialog, this);
+        setWindowTitle(m_item->m_strDisplay);
+        return true;
     case WM_EMAPWND_LINK_EVENT:
         if (message.WParam() == kLinkEvent)
             OnLinkEvent(static_cast<int>(message.LParam()));

@@ -135,6 +135,12 @@ bool CDlgEditEMap::OnMessage(CMessageEvent& message)
             }
         }
         return true;
+    case WM_RELOAD_LANGUAGE:
+        TranslateDialog(kDialog, this);
+        PostMessage(m_view, WM_RELOAD_LANGUAGE);
+        if (m_presetPopup)
+            PostMessage(m_presetPopup.get(), WM_RELOAD_LANGUAGE);
+        return true;
     case WM_EMAP_WND_CLOSED:
         if (m_presetPopup && m_presetPopup->Id() == message.WParam())
             m_presetPopup.reset();

@@ -28,7 +28,7 @@ QString EditKeyFile(bool english, bool pushed)
 } // namespace
 
 CDlgMapEditShow::CDlgMapEditShow(bool editMode, bool showEditKey, int languageIndex, QWidget* parent)
-    : QWidget(parent), m_bEditMode(editMode), m_bShowEditKey(showEditKey), m_nLanguage(languageIndex)
+    : CMessageReceiver<QWidget>(parent), m_bEditMode(editMode), m_bShowEditKey(showEditKey), m_nLanguage(languageIndex)
 {
     LangNumbers::SetDialogNumber(this, kDialog);
     TranslateDialog(kDialog, this);
@@ -195,6 +195,15 @@ void CDlgMapEditShow::OnLinkEvent(CEMapCanvasButton& button, int event)
     else if (event == CEMapCanvasButton::kDoubleClick && m_group)
         PostMessage(m_target, WM_EMAP_ACTIVATE, 0, EMapViewRules::kFromLink,
                     std::make_unique<EMAP_REF>(EMAP_REF::Of(link.SubMap(), *m_group)));
+}
+
+bool CDlgMapEditShow::OnMessage(CMessageEvent& message)
+{
+    if (message.Message() != WM_RELOAD_LANGUAGE)
+        return false;
+    TranslateDialog(kDialog, this);
+    CreateEditKey();
+    return true;
 }
 
 void CDlgMapEditShow::paintEvent(QPaintEvent*)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MessageReceiver.h"
 #include "controls/PictureLoader.h"
 #include "emap_ptz/EMapPicture.h"
 
@@ -26,7 +27,7 @@ class CVexoEMapTerm;
 // (as an EMAP_REF) to the activation target. The main screen's canvas also
 // carries the "emap_edit" key. The buttons point into the model: the owner
 // removes them before the model changes under them. GUI thread.
-class CDlgMapEditShow : public QWidget {
+class CDlgMapEditShow : public CMessageReceiver<QWidget> {
     Q_OBJECT
 public:
     static constexpr int kDialog = 205;
@@ -68,6 +69,9 @@ public:
     void Blink();
 
 protected:
+    // WM_RELOAD_LANGUAGE: translated, the edit key made again with its
+    // translated caption.
+    bool OnMessage(CMessageEvent& message) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 

@@ -3,7 +3,9 @@
 #include "common/Lang.h"
 #include "common/LangNumbers.h"
 #include "controls/Skin.h"
+#include "common/MessageEvent.h"
 #include "emap_ptz/DlgMapEditShow.h"
+#include "emap_ptz/EMapMessages.h"
 #include "emap_ptz/EMapViewRules.h"
 #include "emap_ptz/VexoEMapDev.h"
 #include "emap_ptz/VexoEMapGroup.h"
@@ -19,7 +21,7 @@ CTermCamera* CameraOf(const CVexoEMapDev& item)
 } // namespace
 
 CDlgViewEMap::CDlgViewEMap(bool editMode, bool showEditKey, int languageIndex, QWidget* host)
-    : QScrollArea(host), m_host(host), m_canvas(new CDlgMapEditShow(editMode, showEditKey, languageIndex))
+    : CMessageReceiver<QScrollArea>(host), m_host(host), m_canvas(new CDlgMapEditShow(editMode, showEditKey, languageIndex))
 {
     LangNumbers::SetDialogNumber(this, kDialog);
     TranslateDialog(kDialog, this);
@@ -66,6 +68,17 @@ void CDlgViewEMap::MoveView(const QRect& place)
 void CDlgViewEMap::FitCanvas()
 {
     m_canvas->resize(viewport()->size());
+}
+
+bool CDlgViewEMap::OnMessage(CMessageEvent& message)
+{
+    if (message.Message() != WM_RELOAD_LANGUAGE)
+        return false;
+    TranslateDialog(kDialog, this);
+    PostMessage(m_canvas, WM_RELOAD_LANGUAGE);
+    for (const auto& popup : m_popups)
+        PostMessage(popup.get(), WM_RELOAD_LANGUAGE);
+    return true;
 }
 
 void CDlgViewEMap::resizeEvent(QResizeEvent* event)

@@ -2,6 +2,8 @@
 
 #include "emap_ptz/DlgEMapWnd.h"
 
+#include "common/MessageReceiver.h"
+
 #include <QScrollArea>
 
 #include <memory>
@@ -17,7 +19,7 @@ class CVexoEMapTerm;
 // parent), which hands their WM_EMAP_WND_CLOSED back to RemovePopup. The
 // host clears the view and closes its pop-ups before the model or the
 // device tree changes. GUI thread.
-class CDlgViewEMap : public QScrollArea {
+class CDlgViewEMap : public CMessageReceiver<QScrollArea> {
     Q_OBJECT
 public:
     static constexpr int kDialog = 200;
@@ -48,6 +50,8 @@ public:
     const std::vector<std::unique_ptr<CDlgEMapWnd>>& Popups() const { return m_popups; }
 
 protected:
+    // WM_RELOAD_LANGUAGE: translated, and passed on to the canvas and every pop-up.
+    bool OnMessage(CMessageEvent& message) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -3,6 +3,8 @@
 #include "common/CurrentUser.h"
 #include "common/MessageReceiver.h"
 #include "common/StaticInit.h"
+#include "common/Lang.h"
+#include "controls/DialogControls.h"
 #include "controls/MyTreeCtrl.h"
 #include "controls/Skin.h"
 #include "emap_ptz/DlgEMapTree.h"
@@ -17,6 +19,7 @@
 #include "emap_ptz/EMapSerialClasses.h"
 #include "emap_ptz/EMapSubTermBtn.h"
 #include "emap_ptz/EMapTreeItems.h"
+#include "emap_ptz/EMapWndRules.h"
 #include "model/ModelSerialClasses.h"
 #include "model/TermServer.h"
 #include "support/MessageRecorder.h"
@@ -27,6 +30,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 // The e-map windows offscreen on the default skin, over a small device tree
@@ -312,6 +316,24 @@ TEST_F(EMapWidgets, PopupKeypadNeedsThePtzRightAndFailedStreamsWait)
     MessageRecorder::Pump(50);
     EXPECT_EQ(full.OwnStream(), -1);
     EXPECT_TRUE(full.ReopenPending());
+}
+
+// A language change reaches the panel and, through the view, the canvas's
+// edit key and the open pop-ups, which keep their item's title.
+TEST_F(EMapWidgets, LanguageChangeReachesKeyAndPopups)
+{
+    ShowPanel();
+    m_view->OpenCameraWnd(*m_camera);
+    ASSERT_EQ(m_view->Popups().size(), 1u);
+    CDlgEMapWnd& popup = *m_view->Popups()[0];
+    m_folder.Write("English.ini", "[STRINGTABLE]\r\n100000908=Edit\r\n1012121241=Go\r\n");
+    SetLangFile(m_folder.File("English.ini"));
+    PostMessage(m_panel.get(), WM_RELOAD_LANGUAGE);
+    MessageRecorder::Pump(100);
+    SetLangFile(QString());
+    EXPECT_EQ(Canvas().EditKey()->toolTip(), QStringLiteral("Edit"));
+    EXPECT_EQ(DialogControls::Find<QPushButton>(&popup, EMapWndRules::kGotoPreset)->text(), QStringLiteral("Go"));
+    EXPECT_EQ(popup.windowTitle(), QStringLiteral("G:S7:East"));
 }
 
 // Items whose camera is gone stay, listed greyed under their own name.
