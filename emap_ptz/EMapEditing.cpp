@@ -37,10 +37,8 @@ std::vector<int> MenuCommands(bool treeEmpty, const CVexoEMapTerm* map, const CV
     if (treeEmpty)
         return {kAddMap};
     if (map) {
-        std::vector<int> commands{kAddMap, kDeleteMap, kRename};
-        if (map->m_strBitmap.isEmpty())
-            commands.push_back(kLoadBitmap);
-        else
+        std::vector<int> commands{kAddMap, kDeleteMap, kRename, kLoadBitmap};
+        if (!map->m_strBitmap.isEmpty())
             commands.insert(commands.end(), {kAddSubMap, kAddCameras, kAddInputs, kAddOutputs});
         return commands;
     }

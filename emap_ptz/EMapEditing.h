@@ -31,8 +31,8 @@ enum Command : int {
 };
 
 // The commands enabled over a tree item: on an empty tree only "add map";
-// on a map with a picture the sub-map and device commands, without one
-// "load map" (so a map whose picture cannot be read can get another); on a
+// on a map always "load map" (so a picture that cannot be read can be
+// replaced), and with a picture the sub-map and device commands too; on a
 // camera item "add preset", on any other item "rename"; "delete" on both.
 // No selection in a tree with items: none.
 std::vector<int> MenuCommands(bool treeEmpty, const CVexoEMapTerm* map, const CVexoEMapDev* item);

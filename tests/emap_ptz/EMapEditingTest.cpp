@@ -81,8 +81,8 @@ TEST(EMapMenu, CommandsOfferedOverTheSelection)
     } cases[] = {
         {"empty tree: add map only", true, nullptr, nullptr, {kAddMap}},
         {"map without picture: load it", false, &bare, nullptr, {kAddMap, kDeleteMap, kRename, kLoadBitmap}},
-        {"map with picture: sub-maps and devices", false, &pictured, nullptr,
-         {kAddMap, kDeleteMap, kRename, kAddSubMap, kAddCameras, kAddInputs, kAddOutputs}},
+        {"map with picture: sub-maps, devices and another picture", false, &pictured, nullptr,
+         {kAddMap, kDeleteMap, kRename, kLoadBitmap, kAddSubMap, kAddCameras, kAddInputs, kAddOutputs}},
         {"camera: presets, no rename", false, nullptr, &camera, {kAddPreset, kDeleteDevice}},
         {"other item: rename", false, nullptr, &input, {kRename, kDeleteDevice}},
         {"nothing selected", false, nullptr, nullptr, {}},

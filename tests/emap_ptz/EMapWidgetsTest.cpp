@@ -372,6 +372,13 @@ TEST_F(EMapWidgets, EditorCommandsChangeTheModelAndSaveOnClose)
         CVexoEMapTerm* sub = empty.m_listMaps[0]->m_listSubMaps[0].get();
         EXPECT_EQ(sub->m_strName, QStringLiteral("子场景2"));
         EXPECT_EQ(editor.View().Canvas().Links().size(), 1u);
+        // A picture that cannot be read is replaced through the menu.
+        editor.m_chooseBitmap = [this] { return m_folder.File("missing.bmp"); };
+        editor.RunCommand(kLoadBitmap);
+        EXPECT_TRUE(editor.View().Canvas().Links().empty());
+        editor.m_chooseBitmap = [this] { return m_folder.File("map.bmp"); };
+        editor.RunCommand(kLoadBitmap);
+        EXPECT_EQ(editor.View().Canvas().Links().size(), 1u);
         editor.Tree().setCurrentItem(FindItemOf(editor.Tree(), sub));
         editor.RunCommand(kAddMap);
         EXPECT_EQ(empty.m_listMaps[0]->m_listSubMaps.size(), 2u) << "beside the sub-map";
