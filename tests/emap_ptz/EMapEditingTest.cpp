@@ -163,6 +163,11 @@ TEST_F(EMapEditingTest, DeletingACameraTakesItsPresets)
     EXPECT_TRUE(m_map->m_listDevices.empty());
     EXPECT_EQ(sub->m_listDevices.size(), 2u);
     EXPECT_TRUE(m_group.HasPreset(7, 1, 1));
+    EXPECT_EQ(SavedItems(), QStringList()) << "the root map holds nothing now";
+    EXPECT_TRUE(m_group.Save());
+    CVexoEMapGroup read;
+    ASSERT_TRUE(read.Load());
+    EXPECT_EQ(read.m_listMaps[0]->m_listSubMaps[0]->m_listDevices.size(), 2u);
 }
 
 } // namespace

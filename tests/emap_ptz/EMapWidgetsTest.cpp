@@ -398,6 +398,22 @@ TEST_F(EMapWidgets, EditorCommandsChangeTheModelAndSaveOnClose)
     EXPECT_EQ(m_input->m_strName, QStringLiteral("门磁"));
     EXPECT_EQ(label->text(0), QStringLiteral("G:S7:门磁"));
 
+    // An alarm input picked for map A is placed at 0, 0 and listed below it.
+    editor.m_pickDevices = [this](int type) {
+        EXPECT_EQ(type, CVexoEMapDev::kAlarmInput);
+        return std::vector<CDlgEditMapDevShow::PICKED>{{m_site.Tree().FindServerById(7), 3}};
+    };
+    editor.Tree().setCurrentItem(FindItemOf(editor.Tree(), m_a));
+    editor.RunCommand(kAddInputs);
+    CVexoEMapDev* placed = m_a->m_listDevices.back().get();
+    EXPECT_EQ(placed->m_strDisplay, QStringLiteral("G:S7:报警探头4"));
+    EXPECT_EQ(FindItemOf(editor.Tree(), placed)->parent(), FindItemOf(editor.Tree(), m_a));
+    EXPECT_NE(editor.View().Canvas().IconOf(*placed), nullptr);
+    editor.Tree().setCurrentItem(FindItemOf(editor.Tree(), placed));
+    editor.RunCommand(kDeleteDevice);
+    EXPECT_EQ(FindItemOf(editor.Tree(), placed), nullptr);
+    EXPECT_FALSE(m_group.HasDevice(7, CVexoEMapDev::kAlarmInput, 3));
+
     editor.Tree().setCurrentItem(FindItemOf(editor.Tree(), m_west));
     editor.RunCommand(kAddPreset);
     ASSERT_NE(editor.PresetPopup(), nullptr);
