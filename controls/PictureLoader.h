@@ -17,6 +17,8 @@ public:
     bool Load(const QString& path);
     bool LoadFromBuffer(const QByteArray& data);
     bool IsLoaded() const { return !m_picture.isNull(); }
+    // The picture's size in pixels; empty without one.
+    QSize Size() const { return m_picture.size(); }
     // Draws the picture, or the part source (in picture pixels) of it,
     // stretched over dest. Nothing without a painter or a picture.
     void Draw(QPainter* painter, const QRect& dest, const QRect* source = nullptr) const;

@@ -19,7 +19,8 @@ public:
 
     explicit CStaticVideoWnd(QWidget* parent = nullptr);
 
-    // The owning cell; set by the cell when it initialises.
+    // The owning cell; set by the cell when it initialises. Without one
+    // every frame presented is shown.
     void SetCell(IVideoCellView* cell) { m_cell = cell; }
 
     // The size while shown (frames are drawn at it).

@@ -18,6 +18,7 @@ public:
     // while a picture is held.
     bool Load(const CVexoEMapTerm& map);
     bool IsLoaded() const { return m_loader.IsLoaded(); }
+    QSize Size() const { return m_loader.Size(); }
     // The picture over the area; nothing without one.
     void Draw(QPainter* painter, const QRect& area) const;
 

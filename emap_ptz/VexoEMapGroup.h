@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,8 @@ public:
     // The preset items of that camera on the first map holding one; -1 when
     // no map holds one.
     int CountPresets(int serverId, int number) const;
+    // The first item that matches, in search order; or null.
+    CVexoEMapDev* FindItem(const std::function<bool(const CVexoEMapDev&)>& match) const;
 
     uint32_t m_dwMagic = kMagic;
     int32_t m_nVersion = kVersion;
@@ -67,7 +70,6 @@ private:
     static QString FileName(const QString& path);
     bool ReadFrom(QIODevice& file);
     void Reset();
-    CVexoEMapDev* FindItem(const std::function<bool(const CVexoEMapDev&)>& match) const;
 };
 
 // The process-wide e-map model, owned by the main window.

@@ -32,11 +32,13 @@ public:
 
     // E-map: the e-map tree panel's shown flag, the editing flag, the views
     // of the main window and the assistant screens cleared, their trees
-    // rebuilt (the main one's root item selected), the e-map hidden.
+    // rebuilt (the main one's root item selected), the e-map shown (the
+    // page shown now saved) or hidden.
     virtual bool EMapShown() const = 0;
     virtual void SetEMapEditing(bool editing) = 0;
     virtual void ClearEMapViews() = 0;
     virtual void ReloadEMapTrees() = 0;
+    virtual void ShowEMap() = 0;
     virtual void HideEMap() = 0;
     // The page saved when the e-map view opened, shown again.
     virtual void ShowSavedPage() = 0;

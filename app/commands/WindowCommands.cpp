@@ -34,7 +34,7 @@ bool CWindowCommands::OnCommand(int command)
         OnEditEMap();
         return true;
     case MenuCommand::kEMapView:
-        LeaveEMapView();
+        ToggleEMapView();
         return true;
     case MenuCommand::kPatrol:
         StopPatrol();
@@ -66,6 +66,29 @@ void CWindowCommands::OnEditEMap()
     m_target.RunEMapEditor();
     m_target.ReloadEMapTrees();
     m_target.SetEMapEditing(false);
+}
+
+void CWindowCommands::ToggleEMapView()
+{
+    if (m_target.EMapShown())
+        LeaveEMapView();
+    else
+        EnterEMapView();
+}
+
+void CWindowCommands::EnterEMapView()
+{
+    if (!HasRight(kEMapRight) || PatrolLatched())
+        return;
+    if (m_target.VideoFullScreen())
+        m_views.SetFullScreen(false, -1);
+    using Panel = CMainWindowElements::Panel;
+    for (const Panel panel : {Panel::VideoArea, Panel::SideTab, Panel::DeviceTree, Panel::PtzPanel, Panel::MatrixPanel})
+        m_elements.ShowPanel(panel, false);
+    m_elements.SetChecked(ToolButton::kLiveView, false);
+    m_views.ShowVideoToolbar(false);
+    m_target.ShowEMap();
+    m_target.UpdateWindow();
 }
 
 void CWindowCommands::LeaveEMapView()

@@ -20,7 +20,9 @@ public:
     void OnSysLog();
     // 32782: the e-map editor.
     void OnEditEMap();
-    // 32783: leaves the e-map view.
+    // 32783: the e-map view in place of the live view, or back.
+    void ToggleEMapView();
+    void EnterEMapView();
     void LeaveEMapView();
     // 32784: stops patrol monitoring on every screen.
     void StopPatrol();

@@ -44,6 +44,12 @@ void CLiveObjects::SetAlarmSide(CAlarmState& alarm, IAlarmScreen& mainScreen) {
     m_linkHost = std::make_unique<CAlarmLinkHost>(alarm, mainScreen, m_ptz);
 }
 
+void CLiveObjects::SetEMap(IEMapMarks& marks, CAlarmLinkHost::EMAP_SIDE side) {
+    m_emapMarks = &marks;
+    if (m_linkHost)
+        m_linkHost->SetEMapSide(std::move(side));
+}
+
 void CLiveObjects::SetAlarmServices(CAlarmSenders& senders, CDiskAlarmState& diskAlarm) {
     m_senders = &senders;
     m_diskAlarm = &diskAlarm;
@@ -122,6 +128,9 @@ void CLiveObjects::ReleasePlayer() {
 std::unique_ptr<IVideoChannel> CLiveObjects::CreateChannel(CTermCamera& camera) {
     auto channel = std::make_unique<CLinkedChannel>(*this, camera, CDiskAdmin::Instance(), m_linkHost.get());
     channel->TemperatureLink().SetStatisticsDb(m_flowDb ? m_flowDb() : nullptr);
+    channel->SetEMapMarks(m_emapMarks);
+    if (channel->Linkage())
+        channel->Linkage()->SetEMapMarks(m_emapMarks);
     channel->OpenPtzProtocol();
     return channel;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarms/IAlarmBoxSink.h"
+#include "app/services/AlarmLinkHost.h"
 #include "app/mainwindow/ILiveObjectFactory.h"
 #include "app/services/RecordRestartList.h"
 #include "video/IChannelHost.h"
@@ -9,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class CAlarmLinkHost;
+class IEMapMarks;
 class CAlarmSenders;
 class CAlarmState;
 class CDiskAlarmState;
@@ -53,6 +54,9 @@ public:
     // The main window's alarm state and main screen, which the channels
     // created from now on drive through their alarm linkage.
     void SetAlarmSide(CAlarmState& alarm, IAlarmScreen& mainScreen);
+    // The main screen's e-map: the marks the channels created from now on
+    // write, and the alarm linkage's e-map side; after SetAlarmSide.
+    void SetEMap(IEMapMarks& marks, CAlarmLinkHost::EMAP_SIDE side);
     // The e-mail and SMS senders and the disk alarm the channels use; set
     // before any channel exists, outliving every channel.
     void SetAlarmServices(CAlarmSenders& senders, CDiskAlarmState& diskAlarm);
@@ -116,5 +120,6 @@ private:
     CAlarmSenders* m_senders = nullptr;
     CDiskAlarmState* m_diskAlarm = nullptr;
     CAlarmState* m_alarm = nullptr;
+    IEMapMarks* m_emapMarks = nullptr;
     CRecordRestartList m_restartList;
 };

@@ -15,6 +15,7 @@
 #include "config/DlgSysSetup.h"
 #include "controls/MyFourButton.h"
 #include "controls/MySliderButton.h"
+#include "app/mainwindow/MainEMap.h"
 #include "emap_ptz/DlgLoopSetup.h"
 #include "emap_ptz/DlgPTZCtrl.h"
 #include "emap_ptz/DlgPTZCycle.h"
@@ -114,6 +115,56 @@ void CMainWindowCommands::RunSysLog()
         return;
     CDlgSysLog dialog(*g_pSysLog, &m_parts.window);
     dialog.exec();
+}
+
+// ---- the main screen's e-map ----
+
+void CMainWindowCommands::RunEMapEditor()
+{
+    if (m_parts.emap)
+        m_parts.emap->RunEditor();
+}
+
+bool CMainWindowCommands::EMapShown() const { return m_parts.emap && m_parts.emap->Shown(); }
+
+void CMainWindowCommands::SetEMapEditing(bool editing)
+{
+    if (m_parts.emap)
+        m_parts.emap->SetEditing(editing);
+}
+
+void CMainWindowCommands::ClearEMapViews()
+{
+    if (m_parts.emap)
+        m_parts.emap->ClearView();
+}
+
+void CMainWindowCommands::ReloadEMapTrees()
+{
+    if (!m_parts.emap)
+        return;
+    m_parts.emap->ReloadTree();
+    m_parts.emap->SelectFirstRoot();
+}
+
+void CMainWindowCommands::ShowEMap()
+{
+    if (!m_parts.emap)
+        return;
+    m_nSavedPage = m_parts.video.CurrentPage();
+    m_parts.emap->Show(true);
+}
+
+void CMainWindowCommands::HideEMap()
+{
+    if (m_parts.emap)
+        m_parts.emap->Show(false);
+}
+
+void CMainWindowCommands::ShowSavedPage()
+{
+    if (m_nSavedPage >= 0)
+        m_parts.video.ShowPage(m_nSavedPage, -1, false);
 }
 
 void CMainWindowCommands::ShowLangMessage(unsigned textId)

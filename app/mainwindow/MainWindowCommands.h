@@ -20,6 +20,7 @@
 #include <functional>
 
 class CAlarmState;
+class CMainEMap;
 class CBackVideo;
 class CDlgPTZCtrl;
 class QTreeWidget;
@@ -50,6 +51,8 @@ public:
         std::function<bool(bool autoSearch)> runDeviceManage;
         // The alarm-output board's handle (g_hAlarmOutPort).
         std::function<int()> alarmOutputPort;
+        // The main screen's e-map (null: none).
+        CMainEMap* emap = nullptr;
     };
 
     explicit CMainWindowCommands(const PARTS& parts);
@@ -113,18 +116,18 @@ public:
     // The main screen's patrol pages over the device tree.
     void RunLoopSetup() override;
     void RunSysLog() override;
-    // Filled by the e-map editor.
-    void RunEMapEditor() override {}
+    void RunEMapEditor() override;
     bool RunDeviceManage(bool autoSearch) override { return m_parts.runDeviceManage(autoSearch); }
     void ReloadDeviceModel() override { m_parts.reloadDeviceModel(); }
     void InvertScreeningSwitch() override;
-    // Filled by the e-map view.
-    bool EMapShown() const override { return false; }
-    void SetEMapEditing(bool) override {}
-    void ClearEMapViews() override {}
-    void ReloadEMapTrees() override {}
-    void HideEMap() override {}
-    void ShowSavedPage() override {}
+    // The main screen's e-map.
+    bool EMapShown() const override;
+    void SetEMapEditing(bool editing) override;
+    void ClearEMapViews() override;
+    void ReloadEMapTrees() override;
+    void ShowEMap() override;
+    void HideEMap() override;
+    void ShowSavedPage() override;
     bool VideoFullScreen() const override;
     void UpdateWindow() override;
     bool MainPatrolRunning() const override;
@@ -198,4 +201,5 @@ private:
     CMainMenus m_menus;
     CSysSetupHost m_setupHost;
     std::function<bool(int)> m_toggleScreening;
+    int m_nSavedPage = -1; // the live page shown when the e-map view opened
 };

@@ -18,6 +18,7 @@
 #include "app/services/FlowStatisticsPoll.h"
 #include "app/mainwindow/LiveObjects.h"
 #include "video/VLCMediaPlayer.h"
+#include "app/mainwindow/MainEMap.h"
 #include "app/mainwindow/MainScreen.h"
 #include "app/mainwindow/MainWindowMessages.h"
 #include "app/mainwindow/MainWindowServices.h"
@@ -255,6 +256,7 @@ void CZandrelDlg::CreateParts() {
         *this, *m_videoArea, *m_time, *m_date, m_exitRecord, *m_alarmPopup, *m_alarm, m_heads,
         [this](int id, int event, int arg) { OnToolButton(static_cast<unsigned>(id), event, static_cast<unsigned>(arg)); }});
     m_live->SetAlarmSide(*m_alarm, *m_mainScreen);
+    CreateEMap();
     m_channelWorker = std::make_unique<CChannelWorker>(
         [](IVideoChannel& channel) { return static_cast<CVideoChannel&>(channel).TemperatureLink().DeferOpen(); });
     m_remoteLogin = std::make_unique<CRemoteSetupLogin>(this);
@@ -265,6 +267,21 @@ void CZandrelDlg::CreateParts() {
     m_timers = std::make_unique<CMainWindowTimers>(*m_services, m_walk);
     CreateScreening();
 }
+
+// The main screen's e-map; alarms of the channels reach it through the live objects.
+void CZandrelDlg::CreateEMap() {
+    m_emap = std::make_unique<CMainEMap>(*this, CZandrelApp::GetLanguageIndex(), [this] {
+        QMetaObject::invokeMethod(this, [this] { m_commands->OnCommand(MenuCommand::kEditEMap); }, Qt::QueuedConnection);
+    });
+    m_live->SetEMap(m_emap->Marks(), CAlarmLinkHost::EMAP_SIDE{
+        [this] { return m_emap->Shown(); }, [this] { return m_emap->Editing(); },
+        [this] { m_commands->OnCommand(MenuCommand::kEMapView); },
+        [this](CVexoEMapDev* item) { m_emap->PopupDevice(item); }});
+}
+
+void CZandrelDlg::ClearEMapViews() { m_emap->ClearView(); }
+
+void CZandrelDlg::ReloadEMapTrees() { m_emap->ReloadTree(); }
 
 void CZandrelDlg::CloseAudioBroadcast() {
     if (m_pDlgAudioBroadcast && m_pDlgAudioBroadcast->isVisible())
@@ -450,7 +467,8 @@ void CZandrelDlg::CreateAlarmListWnd() {
 void CZandrelDlg::CreateCommands() {
     m_commands = std::make_unique<CMainWindowCommands>(CMainWindowCommands::PARTS{
         *this, *m_videoArea, *m_treeDevices, *m_alarm, [this] { OnMenuLogin(); }, [this] { ReloadDeviceModel(); },
-        [this](bool autoSearch) { return RunDeviceManage(autoSearch); }, [this] { return m_live->AlarmOutputPort(); }});
+        [this](bool autoSearch) { return RunDeviceManage(autoSearch); }, [this] { return m_live->AlarmOutputPort(); },
+        m_emap.get()});
     CMainWindowElements& elements = m_commands->Elements();
     for (const auto& [id, button] : m_buttons)
         elements.AddButton(static_cast<int>(id), button);
@@ -519,6 +537,7 @@ void CZandrelDlg::LayoutSkin() {
     LayoutHeadCaptions();
     LayoutToolButtons();
     LayoutVideoArea();
+    m_emap->Layout(SkinRect("emapview", "VIDEO_WND"), SkinRect("emaptree", "VIDEO_WND"), SkinRect("emap_edit"));
     m_sidePanels->ReloadSkin();
     if (m_alarmList) {
         m_alarmList->RestorePlace();
@@ -640,7 +659,8 @@ bool CZandrelDlg::OnMessage(CMessageEvent& message) {
         OnAfterLogin();
         return true;
     default:
-        return (m_keyboards && m_keyboards->OnMessage(message)) || (m_messages && m_messages->OnMessage(message));
+        return (m_keyboards && m_keyboards->OnMessage(message)) || (m_emap && m_emap->OnMessage(message)) ||
+               (m_messages && m_messages->OnMessage(message));
     }
 }
 
@@ -672,6 +692,7 @@ void CZandrelDlg::OnStartLogin() {
 void CZandrelDlg::ShowModel() {
     m_videoArea->SetPageGroup(g_pPageGroup);
     m_videoArea->SetLoopGroup(g_pLoopGroup);
+    m_emap->ReloadTree();
     if (g_pLoopGroup)
         m_messages->WatchPatrolPages(*g_pLoopGroup);
     if (g_pPageGroup)
@@ -865,6 +886,8 @@ void CZandrelDlg::ReleaseAll() {
 
 // Cells and tree items point into the model: they let go of it first.
 void CZandrelDlg::ReleaseLiveParts() {
+    if (m_emap)
+        m_emap->Release();
     if (m_treeView)
         m_treeView->Clear();
     if (m_mainScreen)

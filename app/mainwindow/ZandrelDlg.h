@@ -34,6 +34,7 @@ class CDeviceTreeView;
 class CDiskAlarmState;
 class CFlowStatisticsPoll;
 class CLiveObjects;
+class CMainEMap;
 class CMainScreen;
 class CMainWindowCommands;
 class CMainWindowMessages;
@@ -125,9 +126,8 @@ public:
 
     // ---- IModelReloadHost ----
     void CloseAudioBroadcast() override;
-    // Filled by the e-map view and its tree panels.
-    void ClearEMapViews() override {}
-    void ReloadEMapTrees() override {}
+    void ClearEMapViews() override;
+    void ReloadEMapTrees() override;
 
     CMyFourButton* ToolButton(unsigned id) const;
     // The toolbar dispatcher, view modes, menus and shortcuts; null before
@@ -142,6 +142,8 @@ public:
     CDlgAudioBroadcast* AudioBroadcast() const { return m_pDlgAudioBroadcast.get(); }
     CMyTreeCtrl* DeviceTree() const { return m_treeDevices; }
     CDeviceTreeView& DeviceTreeView() const { return *m_treeView; }
+    // The main screen's e-map; null before the start-up sequence.
+    CMainEMap* EMap() const { return m_emap.get(); }
     CPreviewPlacement& Placement() const { return *m_placement; }
     CProgramModel& Model() { return m_model; }
     // The control keyboards; null before the start-up sequence.
@@ -181,6 +183,7 @@ private:
     void CreateParts();
     void StartFlowPoll();
     void CreateScreening();
+    void CreateEMap();
     void StopWorkers();
     void CreateControls();
     void CreateFonts(int screenWidth, int mainFontUnits);
@@ -258,6 +261,7 @@ private:
     std::unique_ptr<CVideoAreaHost> m_areaHost;
     std::unique_ptr<CSidePanels> m_sidePanels;
     std::unique_ptr<CMainScreen> m_mainScreen;
+    std::unique_ptr<CMainEMap> m_emap;
     std::unique_ptr<CDeviceTreeView> m_treeView;
     std::unique_ptr<CPreviewPlacement> m_placement;
     std::unique_ptr<CTreeItemDrag> m_treeDrag;

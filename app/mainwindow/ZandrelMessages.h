@@ -7,6 +7,7 @@
 #include "alarms/AlarmSms.h"     // WM_SMS_STATUS 1344
 #include "alarms/SerialPort.h"   // WM_SERIAL_WRITE_ERROR 1651
 #include "common/MessageEvent.h"
+#include "emap_ptz/EMapMessages.h" // WM_EMAP_ACTIVATE 1331, WM_EMAP_WND_CLOSED 1332
 #include "storage/DiskAdmin.h"   // WM_DISK_STATUS 1325
 #include "video/ChannelMessages.h" // 1324, 1347, 1348, 1350
 
@@ -15,8 +16,6 @@
 // Received by the main window (wParam / lParam).
 constexpr uint32_t WM_REMOTE_LOGIN_RESULT = 1327;    // result / REMOTE_LOGIN_PARAM*
 constexpr uint32_t WM_START_LOGIN = 1330;            // -
-constexpr uint32_t WM_EMAP_ACTIVATE = 1331;          // e-map object / kind
-constexpr uint32_t WM_EMAP_WND_CLOSED = 1332;        // e-map camera pop-up / -
 constexpr uint32_t WM_ALARMBOX_INPUT = 1334;         // CVideoChannel* / input 0-15 or -1
 constexpr uint32_t WM_QUIET_EXIT = 1337;             // -
 constexpr uint32_t WM_COMKEYBOARD_PTZ = 1338;        // camera number / code

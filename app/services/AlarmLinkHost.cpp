@@ -31,6 +31,16 @@ void CAlarmLinkHost::PressAlarmButton() {
     m_alarm.LatchClearAlarmsButton();
 }
 
+void CAlarmLinkHost::OpenEMapView() {
+    if (m_emap.open)
+        m_emap.open();
+}
+
+void CAlarmLinkHost::PopupEMapDevice(CVexoEMapDev* device) {
+    if (m_emap.popup)
+        m_emap.popup(device);
+}
+
 void CAlarmLinkHost::RefreshLocalRelayLamps() {
     if (m_ptz)
         m_ptz->RefreshLocalRelayLamps();

@@ -2,14 +2,17 @@
 
 #include "video/IAlarmLinkHost.h"
 
+#include <functional>
+
 class CAlarmState;
 class CDlgPTZCtrl;
 
 // The main window's side of the channels' alarm linkage: the alarm sound,
 // mute, start time and clear-alarms button are the main window's alarm
 // state, the preview switch acts on the main screen, the lamps and keys are
-// the PTZ panel's. The windows the main window does not have (assistant
-// screens, e-map, TV wall) are absent. GUI thread.
+// the PTZ panel's, the e-map side is the main screen's e-map once it is
+// given. The windows the main window does not have (assistant screens, TV
+// wall) are absent. GUI thread.
 class CAlarmLinkHost : public IAlarmLinkHost {
 public:
     CAlarmLinkHost(CAlarmState& alarm, IAlarmScreen& mainScreen, CDlgPTZCtrl* ptz)
@@ -23,11 +26,20 @@ public:
     void SetAlarmStartTick(uint32_t tick) override;
     void PressAlarmButton() override;
 
-    // Filled by the e-map run-time view and its camera pop-up.
-    bool EMapViewShown() override { return false; }
-    bool EMapPopupsBlocked() override { return true; }
-    void OpenEMapView() override {}
-    void PopupEMapDevice(CVexoEMapDev*) override {}
+    // The main screen's e-map: shown, pop-ups blocked (while the editor
+    // runs), the e-map view command, the alarm pop-up of a camera item.
+    struct EMAP_SIDE {
+        std::function<bool()> shown;
+        std::function<bool()> blocked;
+        std::function<void()> open;
+        std::function<void(CVexoEMapDev*)> popup;
+    };
+    void SetEMapSide(EMAP_SIDE side) { m_emap = std::move(side); }
+    // Without an e-map side the view is never shown and pop-ups are blocked.
+    bool EMapViewShown() override { return m_emap.shown && m_emap.shown(); }
+    bool EMapPopupsBlocked() override { return !m_emap.blocked || m_emap.blocked(); }
+    void OpenEMapView() override;
+    void PopupEMapDevice(CVexoEMapDev* device) override;
 
     IAlarmScreen* MainScreen() override { return &m_mainScreen; }
     // Filled by the assistant screens.
@@ -46,4 +58,5 @@ private:
     CAlarmState& m_alarm;
     IAlarmScreen& m_mainScreen;
     CDlgPTZCtrl* m_ptz;
+    EMAP_SIDE m_emap;
 };

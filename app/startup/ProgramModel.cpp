@@ -104,7 +104,9 @@ void CProgramModel::CreateScreenModels(IPageView* mainView) {
     m_loops->Load();
     Publish(g_pLoopGroup, m_loops);
     m_emap = std::make_unique<CVexoEMapGroup>();
+    // A first start writes the empty model at once.
     m_emap->Load();
+    m_emap->Save();
     Publish(g_pEMapGroup, m_emap);
     if (!g_pPageGroup) {
         m_pages = std::make_unique<CVexoPageGroup>();

@@ -152,6 +152,7 @@ public:
     void SetEMapEditing(bool editing) override { m_log.Add("SetEMapEditing", int(editing)); }
     void ClearEMapViews() override { m_log.Add("ClearEMapViews"); }
     void ReloadEMapTrees() override { m_log.Add("ReloadEMapTrees"); }
+    void ShowEMap() override { m_log.Add("ShowEMap"); }
     void HideEMap() override { m_log.Add("HideEMap"); }
     void ShowSavedPage() override { m_log.Add("ShowSavedPage"); }
     bool VideoFullScreen() const override { return videoFullScreen; }

@@ -21,6 +21,7 @@ TEST_F(WindowCommandsTest, CommandsCheckTheirRightFirst)
         {"patrol stopped", 32784, 6, {"StopMainPatrol()", "EnablePatrolDisabledControls()"}},
         {"patrol setup", 32850, 6, {"RunLoopSetup()"}},
     };
+    window.eMapShown = true; // 32783 leaves a shown e-map view
     for (const auto& c : cases) {
         g_CurUser.rights[c.right] = 0;
         EXPECT_TRUE(windows.OnCommand(c.command));
@@ -39,6 +40,25 @@ TEST_F(WindowCommandsTest, CommandsCheckTheirRightFirst)
 // Leaving the e-map brings back the video area, the side panel of the tab
 // and the live-view latch; from full screen it restores the window first.
 // Nothing happens while patrol monitoring is latched.
+// The e-map view takes the live view's place: the video area, the side tab
+// and its panels hidden, the live-view latch released, the page saved with
+// the e-map shown. Not while patrol monitoring is latched.
+TEST_F(WindowCommandsTest, EnteringTheEMapHidesTheLiveView)
+{
+    g_CurUser.rights[5] = 1;
+    window.eMapShown = false;
+    elements.SetChecked(402, true);
+    windows.OnCommand(32783);
+    EXPECT_EQ(log.Take(), QStringList()) << "patrol latched";
+    elements.SetChecked(402, false);
+    elements.SetChecked(513, true);
+    windows.OnCommand(32783);
+    EXPECT_EQ(log.Take(), QStringList({"ShowEMap()", "UpdateWindow()"}));
+    for (const Panel panel : {Panel::VideoArea, Panel::SideTab, Panel::DeviceTree, Panel::PtzPanel})
+        EXPECT_FALSE(Shown(panel)) << static_cast<int>(panel);
+    EXPECT_FALSE(Latched(513));
+}
+
 TEST_F(WindowCommandsTest, LeavingTheEMapBringsBackTheLiveView)
 {
     WriteDefaultParam("PageLeft=0\r\n");
