@@ -1,7 +1,7 @@
 #include "emap_ptz/DlgEMapTree.h"
 
-#include "common/Lang.h"
-#include "common/LangNumbers.h"
+#include "controls/LangWidgets.h"
+#include "controls/LangNumbers.h"
 #include "common/MessageEvent.h"
 #include "controls/MyTreeCtrl.h"
 #include "controls/Skin.h"

@@ -1,8 +1,8 @@
 #include "emap_ptz/DlgEMapWnd.h"
 
 #include "common/GlobalHelpers.h"
-#include "common/Lang.h"
-#include "common/LangNumbers.h"
+#include "controls/LangWidgets.h"
+#include "controls/LangNumbers.h"
 #include "common/TextCodec.h"
 #include "controls/DialogControls.h"
 #include "controls/LocalMessagebox.h"

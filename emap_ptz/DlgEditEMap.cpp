@@ -1,9 +1,9 @@
 #include "emap_ptz/DlgEditEMap.h"
 
-#include "common/Lang.h"
-#include "common/LangMenuResources.h"
-#include "common/LangMessageBox.h"
-#include "common/LangNumbers.h"
+#include "controls/LangWidgets.h"
+#include "controls/LangMenuResources.h"
+#include "controls/LangMessageBox.h"
+#include "controls/LangNumbers.h"
 #include "controls/MyTreeCtrl.h"
 #include "emap_ptz/DlgEMapWnd.h"
 #include "emap_ptz/DlgMapEditShow.h"

@@ -1,7 +1,7 @@
 #include "emap_ptz/DlgEditMapDevShow.h"
 
-#include "common/Lang.h"
-#include "common/LangNumbers.h"
+#include "controls/LangWidgets.h"
+#include "controls/LangNumbers.h"
 #include "controls/DialogControls.h"
 #include "emap_ptz/EMapEditing.h"
 #include "emap_ptz/EMapTreeItems.h"

@@ -1,7 +1,7 @@
 #include "emap_ptz/DlgMapEditShow.h"
 
-#include "common/Lang.h"
-#include "common/LangNumbers.h"
+#include "controls/LangWidgets.h"
+#include "controls/LangNumbers.h"
 #include "common/MessageEvent.h"
 #include "controls/Skin.h"
 #include "emap_ptz/DragBtn.h"

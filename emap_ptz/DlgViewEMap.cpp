@@ -1,7 +1,7 @@
 #include "emap_ptz/DlgViewEMap.h"
 
-#include "common/Lang.h"
-#include "common/LangNumbers.h"
+#include "controls/LangWidgets.h"
+#include "controls/LangNumbers.h"
 #include "controls/Skin.h"
 #include "common/MessageEvent.h"
 #include "emap_ptz/DlgMapEditShow.h"
