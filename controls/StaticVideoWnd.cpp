@@ -27,7 +27,7 @@ QString CStaticVideoWnd::ShownCaption(const QString& caption) {
 void CStaticVideoWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QImage frame;
-    if (m_cell && m_cell->IsShowingStream()) {
+    if (!m_cell || m_cell->IsShowingStream()) {
         std::lock_guard lock(m_mutex);
         frame = m_frame;
     }

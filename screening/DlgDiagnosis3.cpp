@@ -27,16 +27,16 @@ CDlgDiagnosis3::CDlgDiagnosis3(CTermCamera& /*camera*/, CVideoChannel* channel, 
     setWindowTitle(QStringLiteral("现场校准第二步"));
     m_videoArea = Add<CStaticVideoWnd>(this, kVideo, QRect(10, 10, 352, 288));
     m_videoArea->installEventFilter(this);
-    auto* label = Add<QLabel>(this, kLabel, QRect(10, 306, 352, 40));
+    auto* label = Add<QLabel>(this, kLabel, QRect(10, 304, 352, 52));
     label->setWordWrap(true);
     label->setFont(QFont(QStringLiteral("宋体"), 10, QFont::Bold));
-    Add<QLabel>(this, kSetpointLabel, QRect(10, 352, 80, 24), QStringLiteral("黑体温度:"))->hide();
-    m_setpoint = Add<QLineEdit>(this, kSetpoint, QRect(10, 352, 120, 26));
-    auto* finish = Add<QPushButton>(this, kFinish, QRect(150, 351, 100, 28), QStringLiteral("完成"));
-    auto* clear = Add<QPushButton>(this, kClear, QRect(262, 351, 100, 28), QStringLiteral("清除"));
+    Add<QLabel>(this, kSetpointLabel, QRect(10, 362, 80, 24), QStringLiteral("黑体温度:"))->hide();
+    m_setpoint = Add<QLineEdit>(this, kSetpoint, QRect(10, 362, 120, 26));
+    auto* finish = Add<QPushButton>(this, kFinish, QRect(150, 361, 100, 28), QStringLiteral("完成"));
+    auto* clear = Add<QPushButton>(this, kClear, QRect(262, 361, 100, 28), QStringLiteral("清除"));
     connect(finish, &QPushButton::clicked, this, &CDlgDiagnosis3::OnFinish);
     connect(clear, &QPushButton::clicked, this, &QDialog::reject);
-    setFixedSize(372, 390);
+    setFixedSize(372, 400);
     TranslateDialog(kDialog, this);
     label->setText(GetLangString(1024).replace(QStringLiteral("%c"), CBlackbodyForm::RangeText(unit)));
 
