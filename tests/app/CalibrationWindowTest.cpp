@@ -30,7 +30,9 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 // The calibration wizard and the threshold dialog in the running program,
 // opened by their toolbar buttons, on a gate whose thermal sensor reads
@@ -41,14 +43,17 @@ namespace {
 constexpr int kGiveUpMs = 120000;
 constexpr int kTimedOut = 99;
 constexpr float kBlackbody = 35.5f;
-const QRect kBlackbodyArea(300, 230, 40, 30); // video pixels of the 384 x 288 sensor
+const QRect kBlackbodyArea(320, 240, 40, 30); // video pixels of the 384 x 288 sensor
 
-QByteArray BiasedSite() {
+// From 4.8 s on a head is always inside the face box; the blackbody stands
+// outside it, at the lower right.
+QByteArray BiasedSite(int warmUpSeconds = 1) {
     return "[Site]\r\nLinkTime=0\r\n"
            "[Server1]\r\nName=Gate\r\nAddress=10.0.0.1\r\nPassword=pw\r\nChannels=2\r\n"
            "ThermalChannels=1\r\nFeverEvery=0\r\nPersonInterval=5000\r\nWalkTime=20000\r\n"
-           "SensorBias=1.5\r\nSensorDrift=0.3\r\nWarmUpOffset=0.5\r\nWarmUp=1\r\nCalibrationTime=1000\r\n"
-           "Blackbody=300,230,40,30\r\nBlackbodyTemperature=35.5\r\n";
+           "SensorBias=1.5\r\nSensorDrift=0.3\r\nWarmUpOffset=0.5\r\nCalibrationTime=1000\r\n"
+           "Blackbody=320,240,40,30\r\nBlackbodyTemperature=35.5\r\nWarmUp=" +
+           QByteArray::number(warmUpSeconds) + "\r\n";
 }
 
 // With QV_SHOT_DIR set, the window is kept there as a picture for people.
@@ -66,7 +71,12 @@ void Mouse(QWidget& widget, QEvent::Type type, QPoint at) {
 
 class CalibrationWindow : public WindowFixture {
 protected:
-    void SetUp() override { PrepareFolder(BiasedSite()); }
+    void SetUp() override {
+        if (!std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).starts_with("WarmingUp"))
+            PrepareFolder(BiasedSite());
+        else
+            PrepareFolder(BiasedSite(3600));
+    }
 
     // Runs the main window; once the gate's thermal channel measures,
     // command runs while every modal window goes to answer (which must not
@@ -109,11 +119,11 @@ protected:
     // The hottest person in view as the program reads it (as screening
     // does) beside the simulator's truth.
     static std::pair<float, float> PersonReadAndTruth() {
-        const RAVEL_RECT view{0, 0, 300, 220}; // the people's heads, not the blackbody
+        const RAVEL_RECT view{0, 0, 320, 230}; // the people's heads, not the blackbody
         REGION_TEMP_RESULT read;
         EXPECT_TRUE(RAVEL_ClientGetRegionTempByRaw(Thermal().StreamHandle(), &view, &read));
         SimHotSpot truth;
-        Gate().Scene(1)->HottestIn(QRect(0, 0, 300, 220), Gate().SceneMs(), truth);
+        Gate().Scene(1)->HottestIn(QRect(0, 0, 320, 230), Gate().SceneMs(), truth);
         return {read.maxTemperature, truth.temperature};
     }
     static bool NoCommandWithoutLogin() {
@@ -168,10 +178,10 @@ TEST_F(CalibrationWindow, BlackbodyCalibrationBringsReadingsToTheTruth) {
                 calibratingDuring = Thermal().IsCalibrating();
                 if (finishTicks++ == 0) {
                     shown << QStringLiteral("blackbody");
-                    // The blackbody spans x 275-311, y 230-260 of the 352 x 288 window.
-                    Mouse(*window->VideoArea(), QEvent::MouseButtonPress, QPoint(268, 222));
+                    // The blackbody spans x 293-330, y 240-270 of the 352 x 288 window.
+                    Mouse(*window->VideoArea(), QEvent::MouseButtonPress, QPoint(286, 232));
                     Mouse(*window->VideoArea(), QEvent::MouseMove, QPoint(300, 250));
-                    Mouse(*window->VideoArea(), QEvent::MouseButtonRelease, QPoint(320, 268));
+                    Mouse(*window->VideoArea(), QEvent::MouseButtonRelease, QPoint(340, 280));
                     window->Setpoint()->setText(QStringLiteral("35.5"));
                 }
                 if (finishTicks == 50)
@@ -197,6 +207,123 @@ TEST_F(CalibrationWindow, BlackbodyCalibrationBringsReadingsToTheTruth) {
     EXPECT_TRUE(NoCommandWithoutLogin());
     const QList<SimCall> saves = CSimSite::Instance().CallLog().Calls(QStringLiteral("FenwaroSaveCalibration"));
     ASSERT_EQ(saves.size(), 1);
+}
+
+// Rule: button 402 calibrates against a forehead thermometer: the live
+// picture with its face box, the subject asked for once readings arrive and
+// again after a value out of range, the reference sent over the shared
+// login, the wait-ready prompt, the device's calibration while the close
+// box is ignored, and the stored result.
+TEST_F(CalibrationWindow, ForeheadCalibrationAsksThenCalibratesAndStores) {
+    QStringList messages;
+    QStringList shown;
+    QStringList subjects = {"38.5", "36.8"};
+    bool stayedWhileCalibrating = false, calibratingAfter = true;
+    int windowTicks = 0;
+    const int result = Run(
+        [&](CZandrelDlg& dialog) {
+            WaitFor([] { return Gate().SceneMs() > 4800; }, 10000); // warmed up, a head in the box
+            dialog.Commands()->OnToolButton(ToolButton::kCalibration, ToolButton::kReleased, 0);
+            calibratingAfter = Thermal().IsCalibrating();
+        },
+        [&](QWidget& modal) {
+            if (auto* mode = qobject_cast<CCalibModeDlg*>(&modal)) {
+                shown << QStringLiteral("mode");
+                QTimer::singleShot(0, mode, [mode] { DialogControls::Find<QPushButton>(mode, CCalibModeDlg::kConfirm)->click(); });
+            } else if (auto* window = qobject_cast<CDlgDiagnosis2*>(&modal)) {
+                if (++windowTicks == 25)
+                    KeepShot(*window, QStringLiteral("calib-human-window"));
+                if (window->Calibrating() && !stayedWhileCalibrating) {
+                    KeepShot(*window, QStringLiteral("calib-human-calibrating"));
+                    window->reject();
+                    stayedWhileCalibrating = window->isVisible();
+                }
+            } else if (auto* subject = qobject_cast<CInputHumanSubjectDlg*>(&modal)) {
+                shown << QStringLiteral("subject");
+                KeepShot(*subject, QStringLiteral("calib-human-subject"));
+                subject->Edit()->setText(subjects.isEmpty() ? QStringLiteral("36.8") : subjects.takeFirst());
+                QTimer::singleShot(0, subject, [subject] { subject->accept(); });
+            } else if (auto* ready = qobject_cast<CWaitReadyDlg*>(&modal)) {
+                shown << QStringLiteral("ready");
+                KeepShot(*ready, QStringLiteral("calib-human-ready"));
+                QTimer::singleShot(0, ready, [ready] { ready->accept(); });
+            } else if (auto* box = qobject_cast<CLocalMessagebox*>(&modal)) {
+                Answer(*box, messages);
+            }
+        });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(shown, QStringList({"mode", "subject", "subject", "ready"}));
+    EXPECT_EQ(messages, QStringList({"请重新输入,输入温度数据在\n（36.2 C ,38.0 C） 之间", "校准完成!"}));
+    EXPECT_TRUE(stayedWhileCalibrating);
+    // The stored correction: the sensor's 1.5 high and the subject's 36.1-36.8
+    // read as 36.8.
+    EXPECT_GT(Gate().Sensor(1)->Correction(), 0.7f);
+    EXPECT_LT(Gate().Sensor(1)->Correction(), 1.6f);
+    EXPECT_TRUE(NoCommandWithoutLogin());
+    EXPECT_FALSE(calibratingAfter);
+}
+
+// Rule: a device short of thermal equilibrium is refused before the window
+// shows (text 972 with caption 1018), and nothing is sent to it but the
+// status read.
+TEST_F(CalibrationWindow, WarmingUpDeviceIsRefused) {
+    QStringList messages;
+    const int result = Run(
+        [&](CZandrelDlg& dialog) {
+            CSimSite::Instance().CallLog().Clear();
+            dialog.Commands()->OnToolButton(ToolButton::kCalibration, ToolButton::kReleased, 0);
+        },
+        [&](QWidget& modal) {
+            if (auto* mode = qobject_cast<CCalibModeDlg*>(&modal)) {
+                QTimer::singleShot(0, mode, [mode] { DialogControls::Find<QPushButton>(mode, CCalibModeDlg::kConfirm)->click(); });
+            } else if (auto* box = qobject_cast<CLocalMessagebox*>(&modal)) {
+                messages << box->windowTitle();
+                Answer(*box, messages);
+            } else if (qobject_cast<CDlgDiagnosis2*>(&modal)) {
+                messages << QStringLiteral("window shown");
+            }
+        });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(messages, QStringList({"Warning", "设备尚未达到热平衡,请稍后再试\r\n\r\n注:预计设备在上电30分钟左右稳定,不同设备时间略有不同。"}));
+    const QList<SimCall> commands = CSimSite::Instance().CallLog().Calls(QStringLiteral("FenwaroCommand"));
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands.front().values.value(1), CALIB_CMD_STATUS);
+}
+
+// Rule: button 519 shows the active cell's camera threshold in its unit,
+// converts it when the unit changes, refuses what is not a number, and
+// writes the Celsius value and the new unit to the camera.
+TEST_F(CalibrationWindow, ThresholdDialogWritesCelsiusAndTheNewUnit) {
+    QStringList texts;
+    bool refusedStayed = false;
+    const int result = Run(
+        [&](CZandrelDlg& dialog) {
+            const std::vector<const CTermCamera*> cameras = ShownCameras(*dialog.VideoArea());
+            const auto cell = std::find(cameras.begin(), cameras.end(), Thermal().Camera());
+            ASSERT_NE(cell, cameras.end());
+            dialog.Commands()->SetActiveCell(int(cell - cameras.begin()));
+            dialog.Commands()->OnToolButton(ToolButton::kThreshold, ToolButton::kReleased, 0);
+        },
+        [&](QWidget& modal) {
+            auto* threshold = qobject_cast<CHDAlarmThresholdDlg*>(&modal);
+            if (!threshold || !texts.isEmpty())
+                return;
+            KeepShot(*threshold, QStringLiteral("threshold"));
+            texts << threshold->Edit()->text();
+            threshold->Radio(1)->click();
+            texts << threshold->Edit()->text();
+            KeepShot(*threshold, QStringLiteral("threshold-fahrenheit"));
+            threshold->Edit()->setText(QStringLiteral("99.5x"));
+            threshold->accept();
+            refusedStayed = threshold->isVisible();
+            threshold->Edit()->setText(QStringLiteral("99.5"));
+            threshold->accept();
+        });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(texts, QStringList({"37.3", "99.1"}));
+    EXPECT_TRUE(refusedStayed);
+    EXPECT_NEAR(Gate().Threshold(1), 37.5f, 0.01f);
+    EXPECT_EQ(Gate().TemperatureUnit(), 1);
 }
 
 } // namespace
