@@ -219,7 +219,6 @@ TEST_F(CalibrationWindow, ForeheadCalibrationAsksThenCalibratesAndStores) {
     QStringList shown;
     QStringList subjects = {"38.5", "36.8"};
     bool stayedWhileCalibrating = false, calibratingAfter = true;
-    int windowTicks = 0;
     const int result = Run(
         [&](CZandrelDlg& dialog) {
             WaitFor([] { return Gate().SceneMs() > 4800; }, 10000); // warmed up, a head in the box
@@ -231,14 +230,14 @@ TEST_F(CalibrationWindow, ForeheadCalibrationAsksThenCalibratesAndStores) {
                 shown << QStringLiteral("mode");
                 QTimer::singleShot(0, mode, [mode] { DialogControls::Find<QPushButton>(mode, CCalibModeDlg::kConfirm)->click(); });
             } else if (auto* window = qobject_cast<CDlgDiagnosis2*>(&modal)) {
-                if (++windowTicks == 25)
-                    KeepShot(*window, QStringLiteral("calib-human-window"));
                 if (window->Calibrating() && !stayedWhileCalibrating) {
                     KeepShot(*window, QStringLiteral("calib-human-calibrating"));
                     window->reject();
                     stayedWhileCalibrating = window->isVisible();
                 }
             } else if (auto* subject = qobject_cast<CInputHumanSubjectDlg*>(&modal)) {
+                if (!shown.contains(QStringLiteral("subject")))
+                    KeepShot(*subject->parentWidget(), QStringLiteral("calib-human-window"));
                 shown << QStringLiteral("subject");
                 KeepShot(*subject, QStringLiteral("calib-human-subject"));
                 subject->Edit()->setText(subjects.isEmpty() ? QStringLiteral("36.8") : subjects.takeFirst());
