@@ -69,3 +69,19 @@ bool CCalibrationSession::Command(int handle, int command, void* buffer, bool wi
     int32_t kind = m_kind;
     return FenwaroCommand(handle, command, m_channel, buffer, withKind ? &kind : nullptr, 0) != 0;
 }
+
+unsigned CCalibrationSession::SendBlackbody(const std::function<void(CALIB_INPUT&)>& fill) {
+    constexpr unsigned kFailed = 988;
+    const int handle = Login();
+    if (handle == -1)
+        return kFailed;
+    CALIB_INPUT input;
+    unsigned text = kFailed;
+    if (Command(handle, CALIB_CMD_GET_INPUT, &input, true)) {
+        fill(input);
+        if (Command(handle, CALIB_CMD_SET_INPUT, &input, true))
+            text = Save() ? 989 : 990;
+    }
+    FenwaroLogout(handle);
+    return text;
+}

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CTermCamera;
@@ -43,6 +44,11 @@ public:
     bool Command(int command, void* buffer, bool withKind);
     // A command over the handle given.
     bool Command(int handle, int command, void* buffer, bool withKind);
+    // The blackbody reference over a login of its own: the device's block
+    // is read, made the blackbody's (made by fill) and written back, and the
+    // device stores the calibration. The text to show: 989 stored, 990 not
+    // stored, 988 when the login, the read or the write failed.
+    unsigned SendBlackbody(const std::function<void(CALIB_INPUT&)>& fill);
 
 private:
     CCalibrationSession() = default;

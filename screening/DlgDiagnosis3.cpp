@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kCaption = 980;
-constexpr int kFailed = 988;
 
 } // namespace
 
@@ -109,8 +108,6 @@ void CDlgDiagnosis3::OnFinish() {
     }
 }
 
-// One login of its own: read the reference block, make it the blackbody's,
-// write it back and have the device store the calibration.
 void CDlgDiagnosis3::SendReference(const CBlackbodyForm::FINISH& finish) {
     if (m_result) {
         m_result[4] = finish.video.left;
@@ -118,21 +115,7 @@ void CDlgDiagnosis3::SendReference(const CBlackbodyForm::FINISH& finish) {
         m_result[6] = finish.video.right;
         m_result[7] = finish.video.bottom;
     }
-    const int handle = m_session->Login();
-    if (handle == -1) {
-        Message(kFailed);
-        reject();
-        return;
-    }
-    CALIB_INPUT input;
-    unsigned text = kFailed;
-    if (m_session->Command(handle, CALIB_CMD_GET_INPUT, &input, true)) {
-        CBlackbodyForm::Fill(input, finish);
-        if (m_session->Command(handle, CALIB_CMD_SET_INPUT, &input, true))
-            text = m_session->Save() ? 989 : 990;
-    }
-    Message(text);
-    FenwaroLogout(handle);
+    Message(m_session->SendBlackbody([&finish](CALIB_INPUT& input) { CBlackbodyForm::Fill(input, finish); }));
     accept();
 }
 
