@@ -186,10 +186,14 @@ void CDlgDiagnosis2::DrawFaceBox(QPainter& painter) {
     painter.restore();
 }
 
+// A video size still unknown when the stream linked is asked for again.
 void CDlgDiagnosis2::OnFaceRegion() {
+    const QSize video = m_video->VideoSize(false);
     RAVEL_RECT face;
     {
         std::lock_guard lock(m_faceMutex);
+        if (m_face.video.isEmpty())
+            m_face.video = video;
         face = m_face.inVideo;
     }
     if (face.right <= face.left || face.bottom <= face.top)

@@ -85,6 +85,8 @@ bool CDlgDiagnosis3::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CDlgDiagnosis3::OnFinish() {
+    if (m_realVideoSize.isEmpty()) // not known yet when the stream linked
+        m_realVideoSize = m_video->VideoSize(true);
     CBlackbodyForm::FINISH finish;
     {
         std::lock_guard lock(m_formMutex);
