@@ -90,8 +90,7 @@ int CDlgDiagnosis2::RunBlackbody() {
         CloseWizard();
         return QDialog::Rejected;
     }
-    CDlgDiagnosis3 blackbody(*m_wizard.camera, m_wizard.channel, m_wizard.unit, m_session, m_wizard.result,
-                             parentWidget());
+    CDlgDiagnosis3 blackbody(m_wizard.channel, m_wizard.unit, m_session, m_wizard.result, parentWidget());
     const int result = blackbody.exec();
     m_session->Stop();
     m_session->LogoutShared();

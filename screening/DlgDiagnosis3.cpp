@@ -19,8 +19,8 @@ constexpr int kCaption = 980;
 
 } // namespace
 
-CDlgDiagnosis3::CDlgDiagnosis3(CTermCamera& /*camera*/, CVideoChannel* channel, int unit,
-                               std::shared_ptr<CCalibrationSession> session, int32_t* result, QWidget* parent)
+CDlgDiagnosis3::CDlgDiagnosis3(CVideoChannel* channel, int unit, std::shared_ptr<CCalibrationSession> session,
+                               int32_t* result, QWidget* parent)
     : QDialog(parent), m_unit(unit), m_session(std::move(session)), m_result(result) {
     using DialogControls::Add;
     setWindowTitle(QStringLiteral("现场校准第二步"));

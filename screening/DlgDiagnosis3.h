@@ -12,7 +12,6 @@
 
 class CCalibrationSession;
 class CStaticVideoWnd;
-class CTermCamera;
 class CVideoChannel;
 class QLineEdit;
 
@@ -30,8 +29,8 @@ public:
 
     // result: the wizard's record of eight 32-bit fields; the last four get
     // the rectangle in video pixels.
-    CDlgDiagnosis3(CTermCamera& camera, CVideoChannel* channel, int unit,
-                   std::shared_ptr<CCalibrationSession> session, int32_t* result, QWidget* parent = nullptr);
+    CDlgDiagnosis3(CVideoChannel* channel, int unit, std::shared_ptr<CCalibrationSession> session, int32_t* result,
+                   QWidget* parent = nullptr);
     ~CDlgDiagnosis3() override;
 
     CStaticVideoWnd* VideoArea() const { return m_videoArea; }

@@ -24,7 +24,7 @@ constexpr int kCaption = 980;
 
 } // namespace
 
-CHDAlarmThresholdDlg::CHDAlarmThresholdDlg(float celsius, int unit, CTermCamera* /*camera*/, QWidget* parent)
+CHDAlarmThresholdDlg::CHDAlarmThresholdDlg(float celsius, int unit, QWidget* parent)
     : QDialog(parent), m_form(celsius, unit) {
     using DialogControls::Add;
     setWindowTitle(QStringLiteral("人头检测报警阈值"));
@@ -96,7 +96,7 @@ void CHDAlarmThresholdDlg::OpenFor(CVideoChannel* channel, QWidget* parent) {
     if (!link.BodyTempThreshold(&celsius, false))
         return;
     const int unit = link.TempUnit();
-    CHDAlarmThresholdDlg dialog(celsius, unit, channel->Camera(), parent);
+    CHDAlarmThresholdDlg dialog(celsius, unit, parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
     float threshold = dialog.Threshold();

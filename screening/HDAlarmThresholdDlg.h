@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-class CTermCamera;
 class CVideoChannel;
 class QLabel;
 class QLineEdit;
@@ -21,7 +20,7 @@ public:
     enum : int { kEdit = 1087, kSure = 1607, kLabel = 1688, kGroup = 1689, kCelsius = 1690, kFahrenheit = 1691 };
 
     // The threshold in Celsius and the camera's unit.
-    CHDAlarmThresholdDlg(float celsius, int unit, CTermCamera* camera, QWidget* parent = nullptr);
+    CHDAlarmThresholdDlg(float celsius, int unit, QWidget* parent = nullptr);
 
     float Threshold() const { return m_form.Threshold(); }
     int Unit() const { return m_form.Unit(); }
