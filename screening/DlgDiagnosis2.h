@@ -49,7 +49,7 @@ class CDlgDiagnosis2 : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kDialog = 330;
-    enum : int { kVideo = 1228, kNote = 1654, kWaitLabel = 1633, kAnimation = 1698 };
+    enum : int { kVideo = 1228, kNote = 1654, kAnimation = 1698 };
     static constexpr int kLoginDelayMs = 500;
     static constexpr int kAskDelayMs = 500;
     static constexpr int kFirstFrameMs = 200;
