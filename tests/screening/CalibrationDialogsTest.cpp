@@ -2,6 +2,7 @@
 #include "screening/CalibModeDlg.h"
 #include "screening/DlgDiagnosis2.h"
 #include "screening/DlgDiagnosis3.h"
+#include "screening/DlgDiagnosisJZ.h"
 #include "screening/InputHumanSubjectDlg.h"
 
 #include "controls/DialogControls.h"
@@ -145,6 +146,23 @@ TEST(CalibrationDialogs, CancelledWizardReachesNoDevice) {
         EXPECT_EQ(FenwaroCalls(), 0);
     }
     camera.m_pServer = nullptr;
+}
+
+// Rule: the texts name the set-point range in the channel's unit, and the
+// wait box counts its dots from none to three in the interface language.
+TEST(CalibrationDialogs, TextsFollowUnitAndLanguage) {
+    const auto label = [](const QWidget& dialog, int control) {
+        return DialogControls::Find<QLabel>(&dialog, control)->text();
+    };
+    EXPECT_EQ(label(CBlackBodyCalibTipsDlg(0), CBlackBodyCalibTipsDlg::kSetpoint),
+              QStringLiteral("2)Assign blackbody setpoint temperature to 35.0-36.0C."));
+    EXPECT_EQ(label(CBlackBodyCalibTipsDlg(1), CBlackBodyCalibTipsDlg::kSetpoint),
+              QStringLiteral("2)Assign blackbody setpoint temperature to 95.0-96.8F."));
+    EXPECT_TRUE(label(CDlgDiagnosis3(nullptr, 1, nullptr, nullptr), CDlgDiagnosis3::kLabel)
+                    .endsWith(QStringLiteral("here(95.0-96.8F):")));
+    EXPECT_EQ(CDlgDiagnosisJZ::TickText(true, 0), QStringLiteral("正在校准温度,请稍后"));
+    EXPECT_EQ(CDlgDiagnosisJZ::TickText(true, 3), QStringLiteral("正在校准温度,请稍后..."));
+    EXPECT_EQ(CDlgDiagnosisJZ::TickText(false, 5), QStringLiteral("Please have calibration subject hold still for ~1 min."));
 }
 
 } // namespace
