@@ -325,4 +325,38 @@ TEST_F(CalibrationWindow, ThresholdDialogWritesCelsiusAndTheNewUnit) {
     EXPECT_EQ(Gate().TemperatureUnit(), 1);
 }
 
+// Rule: a threshold the camera did not take is reported (text 1020) and
+// the camera's unit stays as it was.
+TEST_F(CalibrationWindow, FailedThresholdWriteIsReportedAndKeepsTheUnit) {
+    QStringList messages;
+    bool answered = false;
+    const int result = Run(
+        [&](CZandrelDlg& dialog) {
+            const std::vector<const CTermCamera*> cameras = ShownCameras(*dialog.VideoArea());
+            const auto cell = std::find(cameras.begin(), cameras.end(), Thermal().Camera());
+            ASSERT_NE(cell, cameras.end());
+            dialog.Commands()->SetActiveCell(int(cell - cameras.begin()));
+            dialog.Commands()->OnToolButton(ToolButton::kThreshold, ToolButton::kReleased, 0);
+        },
+        [&](QWidget& modal) {
+            if (auto* box = qobject_cast<CLocalMessagebox*>(&modal)) {
+                Answer(*box, messages);
+                return;
+            }
+            auto* threshold = qobject_cast<CHDAlarmThresholdDlg*>(&modal);
+            if (!threshold || answered)
+                return;
+            answered = true;
+            threshold->Radio(1)->click();
+            threshold->Edit()->setText(QStringLiteral("99.5"));
+            Gate().DropLink();
+            WaitFor([] { return Thermal().LinkState() != 1; }, 10000);
+            threshold->accept();
+        });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(messages, QStringList({"操作失败,请重新进入!"}));
+    EXPECT_NEAR(Gate().Threshold(1), 37.3f, 0.01f);
+    EXPECT_EQ(Gate().TemperatureUnit(), 0);
+}
+
 } // namespace
