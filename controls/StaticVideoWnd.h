@@ -10,7 +10,8 @@ class IVideoCellView;
 
 // The surface inside a preview cell into which a camera stream draws its
 // frames (on the library's thread). While the cell shows no stream it is
-// black; the cell's caption is drawn over it in grey.
+// black; the cell's caption is drawn over it in grey. A surface of no cell
+// (a calibration window's video area) shows every frame it gets.
 class CStaticVideoWnd : public QWidget, public VideoSurface {
     Q_OBJECT
 public:

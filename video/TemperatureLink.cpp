@@ -409,6 +409,8 @@ void CTemperatureLink::Draw(QPainter& painter) {
     std::lock_guard lock(m_overlayMutex);
     if (m_drawFn)
         m_drawFn(painter);
+    if (m_channel.IsCalibrating())
+        return;
     OverlayState state = m_overlay;
     state.labelOn = m_linkOpen && m_bTempOverlay;
     state.temperature = m_pointQuery.temperature;

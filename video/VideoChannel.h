@@ -85,6 +85,10 @@ public:
     void OnLinkEvent(int result);
     void ShowLinkStatus(int result);
     void SetLinkStateCallback(std::function<void(bool)> callback) { m_onLinkState = std::move(callback); }
+    // While a calibration runs on the channel, its own overlay (region and
+    // point temperature) is not drawn over the calibration's drawing.
+    void SetCalibrating(bool on) { m_calibrating = on; }
+    bool IsCalibrating() const { return m_calibrating; }
 
     // ---- display ----
     void ShowInWnd(bool show, ICellView* cell, bool reopen);
@@ -323,6 +327,7 @@ private:
 
     // GUI thread.
     std::atomic<bool> m_armed{true};
+    std::atomic<bool> m_calibrating{false};
     bool m_hasLinked = false;
     bool m_showOnLink = true;
     bool m_audioWanted = false;

@@ -23,6 +23,8 @@
 #include "model/SysParam.h"
 #include "model/VexoLoopGroup.h"
 #include "platform/tindrel/Tindrel.h"
+#include "screening/DlgDiagnosis1.h"
+#include "screening/HDAlarmThresholdDlg.h"
 #include "video/BackVideo.h"
 #include "video/TemperatureLink.h"
 #include "video/VideoChannel.h"
@@ -263,6 +265,18 @@ bool CMainWindowCommands::IsThermal(const CTermCamera& camera) const
 {
     const auto* channel = static_cast<const CVideoChannel*>(camera.m_pChannel.get());
     return channel && channel->TemperatureLink().IsOpen();
+}
+
+void CMainWindowCommands::RunCalibrationWizard(CTermCamera& camera)
+{
+    CDlgDiagnosis1::Open(camera, CZandrelApp::GetLanguageIndex() != 1, &m_parts.window);
+}
+
+void CMainWindowCommands::OpenThresholdDialog()
+{
+    CTermCamera* camera = m_activeCell.Exists() ? m_activeCell.ChannelCamera() : nullptr;
+    CHDAlarmThresholdDlg::OpenFor(camera ? static_cast<CVideoChannel*>(camera->m_pChannel.get()) : nullptr,
+                                  &m_parts.window);
 }
 
 IActiveCell* CMainWindowCommands::ActiveCell()

@@ -79,10 +79,10 @@ public:
     void OnToolButton(int id, int event, int arg) override;
     // Filled by the record search dialog.
     void RunRecordSearch() override {}
-    // Filled by the calibration wizard and the threshold dialog.
-    void RunCalibrationWizard(CTermCamera&) override {}
+    void RunCalibrationWizard(CTermCamera& camera) override;
     bool ToggleScreening(int arg) override;
-    void OpenThresholdDialog() override {}
+    // The head-detection threshold of the active cell's camera.
+    void OpenThresholdDialog() override;
     void MenuLogin() override { m_parts.menuLogin(); }
     void ShowLayoutsPopup() override;
     void ShowMenuPopup() override;

@@ -718,7 +718,7 @@ int RunCommand(CSimServer& server, int command, int channel, void* buffer) {
         const QPoint measured = server.MeasurePoint(channel);
         point->x = measured.x();
         point->y = measured.y();
-        point->temperature = scene->TemperatureAt(measured.x(), measured.y(), server.SceneMs());
+        point->temperature = server.Reading(channel, scene->TemperatureAt(measured.x(), measured.y(), server.SceneMs()));
         return 1;
     }
     case RAVEL_CMD_TEMP_CAPABILITY:
@@ -869,7 +869,7 @@ int RAVEL_ClientGetRegionTempByRaw(int stream, const RAVEL_RECT* rect, REGION_TE
         return 0;
     server->SetMeasureArea(open->Channel(), ToRect(*rect)); // the device measures where it is asked
     *result = REGION_TEMP_RESULT();
-    result->maxTemperature = spot.temperature;
+    result->maxTemperature = server->Reading(open->Channel(), spot.temperature);
     result->x = spot.x;
     result->y = spot.y;
     return 1;

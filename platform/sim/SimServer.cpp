@@ -8,6 +8,7 @@
 #include "platform/sim/SimPtzDecoder.h"
 #include "platform/sim/SimRecordStore.h"
 #include "platform/sim/SimServerRecorder.h"
+#include "platform/sim/SimThermalSensor.h"
 #include "platform/sim/ThermalScene.h"
 
 #include <QBuffer>
@@ -45,7 +46,16 @@ CSimServer::CSimServer(const SimServerConfig& config, int64_t siteStartMs)
         settings.walkTimeMs = m_config.walkTimeMs;
         settings.feverEvery = m_config.feverEvery;
         settings.seed = static_cast<uint32_t>(qHash(m_config.name)) ^ static_cast<uint32_t>(channel * 7919);
+        settings.blackbody = m_config.blackbody;
+        settings.blackbodyTemperature = m_config.blackbodyTemperature;
         m_scenes[channel] = std::make_unique<CThermalScene>(settings);
+        CSimThermalSensor::Settings sensor;
+        sensor.bias = m_config.sensorBias;
+        sensor.driftPerHour = m_config.sensorDrift;
+        sensor.warmUpSeconds = m_config.warmUpSeconds;
+        sensor.warmUpOffset = m_config.warmUpOffset;
+        sensor.calibrationMs = m_config.calibrationMs;
+        m_sensors[channel] = std::make_unique<CSimThermalSensor>(sensor);
     }
     if (m_config.time.isValid())
         m_timeOffsetMs = DefaultClock().LocalNow().msecsTo(m_config.time);
@@ -81,6 +91,16 @@ QString CSimServer::ChannelName(int channel) const {
     if (channel < m_config.channelNames.size() && !m_config.channelNames[channel].trimmed().isEmpty())
         return m_config.channelNames[channel].trimmed();
     return QStringLiteral("CH%1").arg(channel + 1, 2, 10, QLatin1Char('0'));
+}
+
+CSimThermalSensor* CSimServer::Sensor(int channel) const {
+    const auto it = m_sensors.find(channel);
+    return it == m_sensors.end() ? nullptr : it->second.get();
+}
+
+float CSimServer::Reading(int channel, float truth) const {
+    const CSimThermalSensor* sensor = Sensor(channel);
+    return sensor ? sensor->Reading(truth, SceneMs()) : truth;
 }
 
 const CThermalScene* CSimServer::TwinScene(int channel) const {
@@ -448,7 +468,7 @@ void CSimServer::CheckFever(int64_t nowMs) {
             if (!people.isEmpty()) // those before the first one in view have left it
                 reported.erase(reported.begin(), reported.lower_bound(people.front().index));
             for (const SimPerson& person : people) {
-                if (person.temperature > threshold && area.contains(person.x, person.y) &&
+                if (Reading(channel, person.temperature) > threshold && area.contains(person.x, person.y) &&
                     reported.insert(person.index).second)
                     ++reports;
             }

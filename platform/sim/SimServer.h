@@ -26,6 +26,7 @@
 class CSimAlarmBox;
 class CSimRecordStore;
 class CSimServerRecorder;
+class CSimThermalSensor;
 class CThermalScene;
 class ISimListener;
 struct SimPerson;
@@ -59,6 +60,10 @@ public:
     // The field whose people a visible channel shows too: that of the thermal
     // channel after it (the pair of a two-channel device), else null.
     const CThermalScene* TwinScene(int channel) const;
+    // The sensor of a thermal channel, else null.
+    CSimThermalSensor* Sensor(int channel) const;
+    // What the channel's sensor reads where the truth is that temperature.
+    float Reading(int channel, float truth) const;
     QString ChannelName(int channel) const;
     // The main picture's size: the thermal sensor's on a thermal channel.
     QSize VideoSize(int channel) const;
@@ -175,6 +180,7 @@ private:
     const SimServerConfig m_config;
     const int64_t m_siteStartMs;
     std::map<int, std::unique_ptr<CThermalScene>> m_scenes;
+    std::map<int, std::unique_ptr<CSimThermalSensor>> m_sensors;
 
     mutable std::mutex m_mutex;
     std::condition_variable_any m_answerGate;

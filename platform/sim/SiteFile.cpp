@@ -34,6 +34,12 @@ QSize ReadSize(const QString& text, QSize fallback) {
                                                                                                         : fallback;
 }
 
+float ReadFloat(const CIniSnapshot& ini, const QString& section, const QString& key, float fallback) {
+    bool ok = false;
+    const float value = ini.GetString(section, key).toFloat(&ok);
+    return ok ? value : fallback;
+}
+
 SimServerConfig ReadServer(const CIniSnapshot& ini, const QString& section, int defaultFrameRate) {
     SimServerConfig server;
     server.name = ini.GetString(section, QStringLiteral("Name"), section);
@@ -67,11 +73,16 @@ SimServerConfig ReadServer(const CIniSnapshot& ini, const QString& section, int 
     server.personIntervalMs = qMax(500, ini.GetInt(section, QStringLiteral("PersonInterval"), server.personIntervalMs));
     server.walkTimeMs = qMax(500, ini.GetInt(section, QStringLiteral("WalkTime"), server.walkTimeMs));
     server.feverEvery = qMax(0, ini.GetInt(section, QStringLiteral("FeverEvery"), server.feverEvery));
-    bool ok = false;
-    const float threshold = ini.GetString(section, QStringLiteral("Threshold")).toFloat(&ok);
-    if (ok)
-        server.threshold = threshold;
+    server.threshold = ReadFloat(ini, section, QStringLiteral("Threshold"), server.threshold);
     server.measureArea = ReadRect(ini.GetString(section, QStringLiteral("MeasureArea")));
+    server.sensorBias = ReadFloat(ini, section, QStringLiteral("SensorBias"), server.sensorBias);
+    server.sensorDrift = ReadFloat(ini, section, QStringLiteral("SensorDrift"), server.sensorDrift);
+    server.warmUpSeconds = qMax(0, ini.GetInt(section, QStringLiteral("WarmUp"), server.warmUpSeconds));
+    server.warmUpOffset = ReadFloat(ini, section, QStringLiteral("WarmUpOffset"), server.warmUpOffset);
+    server.calibrationMs = qBound(0, ini.GetInt(section, QStringLiteral("CalibrationTime"), server.calibrationMs), 600000);
+    server.blackbody = ReadRect(ini.GetString(section, QStringLiteral("Blackbody")));
+    server.blackbodyTemperature =
+        ReadFloat(ini, section, QStringLiteral("BlackbodyTemperature"), server.blackbodyTemperature);
     server.ptzDelay = ini.GetInt(section, QStringLiteral("PtzDelay"), server.ptzDelay);
     return server;
 }

@@ -40,6 +40,14 @@ struct SimServerConfig {
     int feverEvery = 9;          // every n-th person has a fever; 0 never
     float threshold = 37.3f;     // body-temperature alarm threshold
     QRect measureArea;           // where fevers are measured (video pixels); empty: the whole view
+    // The thermal sensors' errors and calibration (CSimThermalSensor).
+    float sensorBias = 0;        // Celsius
+    float sensorDrift = 0;       // Celsius per hour since the site started
+    int warmUpSeconds = 0;       // until thermal equilibrium
+    float warmUpOffset = 0;      // Celsius at the start, fading out over the warm-up
+    int calibrationMs = 3000;    // a reference-thermometer calibration run
+    QRect blackbody;             // a blackbody in the thermal views (video pixels); empty: none
+    float blackbodyTemperature = 35.5f;
     int ptzDelay = 300;          // "delay" of the channels' PTZ text
     QString recordFolder;        // the server's store (recordings, pictures); empty: none
     int64_t storeBytes = 200 * 1024 * 1024; // the store's limit, deleting its oldest recordings
@@ -89,7 +97,9 @@ struct SimSiteSettings {
 //     server; default: the folder "SimStore" beside the site file)
 //   [Server...] one section per server, keys named like the fields above
 //     (lists separated by ',', channel names by '|', sizes as 352x288,
-//     MeasureArea as left,top,width,height, Time as yyyy-MM-dd hh:mm:ss)
+//     MeasureArea and Blackbody as left,top,width,height, Time as
+//     yyyy-MM-dd hh:mm:ss; the sensor keys SensorBias, SensorDrift, WarmUp,
+//     WarmUpOffset, CalibrationTime, BlackbodyTemperature)
 //   [Decoder...] one section per hardware video decoder (SimDecoderConfig)
 //   [Recorder...] one section per network video recorder (SimRecorderConfig)
 //   [UrlCamera...] one section per URL camera (SimUrlCameraConfig: Name,

@@ -132,6 +132,8 @@ float CThermalScene::HeadTemperature(const SimPerson& person, int x, int y, floa
 float CThermalScene::FieldAt(const QList<Figure>& figures, int x, int y) const {
     const float background = BackgroundAt(y, m_settings.size.height());
     float value = background;
+    if (m_settings.blackbody.contains(x, y))
+        value = std::max(value, m_settings.blackbodyTemperature);
     for (const Figure& figure : figures) {
         if (figure.body.contains(x, y))
             value = std::max(value, kBodyTemperature);
@@ -152,6 +154,8 @@ bool CThermalScene::HottestIn(const QRect& rect, int64_t ms, SimHotSpot& spot) c
     // The background grows downwards; a body is flat; a head peaks at its
     // centre, so each is hottest at the point of the area nearest to it.
     QList<QPoint> candidates{QPoint(area.left(), area.bottom())};
+    if (const QRect blackbody = m_settings.blackbody.intersected(area); !blackbody.isEmpty())
+        candidates.append(blackbody.topLeft());
     for (const Figure& figure : figures) {
         const QRect body = figure.body.intersected(area);
         if (!body.isEmpty())
@@ -190,6 +194,15 @@ void CThermalScene::Render(QImage& image, int64_t ms) const {
     std::vector<float> field(size_t(width) * height);
     for (int y = 0; y < height; ++y)
         std::fill_n(field.begin() + ptrdiff_t(y) * width, width, BackgroundAt(y * 2, m_settings.size.height()));
+    const QRect blackbody = QRect(m_settings.blackbody.left() / 2, m_settings.blackbody.top() / 2,
+                                  m_settings.blackbody.width() / 2, m_settings.blackbody.height() / 2)
+                                .intersected(QRect(0, 0, width, height));
+    for (int y = blackbody.top(); y <= blackbody.bottom(); ++y) {
+        for (int x = blackbody.left(); x <= blackbody.right(); ++x) {
+            float& value = field[size_t(y) * width + x];
+            value = std::max(value, m_settings.blackbodyTemperature);
+        }
+    }
     for (const Figure& figure : FiguresAt(ms)) {
         const QRect body(figure.body.left() / 2, figure.body.top() / 2, figure.body.width() / 2,
                          figure.body.height() / 2);

@@ -29,7 +29,8 @@ struct SimHotSpot {
 // then one with a fever. Person n enters at n x interval and crosses the
 // view in the walk time, alternately from the left and from the right, on a
 // lane of their own. Everything is a function of the scene time, so that
-// tests can drive it with a clock.
+// tests can drive it with a clock. A blackbody, when the view has one,
+// keeps its area at its set-point.
 class CThermalScene {
 public:
     struct Settings {
@@ -38,11 +39,17 @@ public:
         int walkTimeMs = 6000;
         int feverEvery = 9; // 0: nobody
         uint32_t seed = 0;
+        // A blackbody radiator standing in the view (video pixels; empty:
+        // none) at its set-point.
+        QRect blackbody;
+        float blackbodyTemperature = 35.5f;
     };
 
     explicit CThermalScene(const Settings& settings);
 
     QSize Size() const { return m_settings.size; }
+    QRect Blackbody() const { return m_settings.blackbody; }
+    float BlackbodyTemperature() const { return m_settings.blackbodyTemperature; }
     // The people whose head centre lies in the view.
     QList<SimPerson> PeopleAt(int64_t ms) const;
     float TemperatureAt(int x, int y, int64_t ms) const;

@@ -99,6 +99,17 @@ TEST(StaticVideoWnd, ShowsFramesOnlyWhileTheCellShowsAStream) {
     EXPECT_GT(PixelsOf(captioned, CStaticVideoWnd::kCaptionColor), 0);
 }
 
+TEST(StaticVideoWnd, WithoutACellShowsEveryFrame) {
+    CStaticVideoWnd surface;
+    surface.resize(160, 90);
+    surface.show();
+    QImage frame(160, 90, QImage::Format_RGB32);
+    frame.fill(QColor(30, 90, 60));
+    surface.PresentFrame(frame);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PixelAt(&surface, {5, 5}), QColor(30, 90, 60));
+}
+
 TEST(StaticVideoWnd, LongCaptionsAreCut) {
     const QString exact(25, QLatin1Char('c'));
     EXPECT_EQ(CStaticVideoWnd::ShownCaption(exact), exact);
