@@ -2,7 +2,7 @@
 
 #include "screening/BlackbodyForm.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "controls/DialogControls.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "screening/CalibModeDlg.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "controls/DialogControls.h"
 
 #include <QComboBox>

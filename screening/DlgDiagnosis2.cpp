@@ -10,7 +10,7 @@
 #include "screening/InputHumanSubjectDlg.h"
 #include "screening/WaitReadyDlg.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "controls/DialogControls.h"
 #include "controls/LocalMessagebox.h"
 #include "controls/Skin.h"

@@ -2,7 +2,7 @@
 
 #include "screening/CalibrationSession.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "controls/DialogControls.h"
 #include "controls/LocalMessagebox.h"
 #include "controls/StaticVideoWnd.h"

@@ -2,8 +2,8 @@
 
 #include "screening/TemperatureEntry.h"
 
-#include "common/Lang.h"
-#include "common/LangMessageBox.h"
+#include "controls/LangWidgets.h"
+#include "controls/LangMessageBox.h"
 #include "controls/DialogControls.h"
 #include "controls/LocalMessagebox.h"
 #include "video/TemperatureLink.h"

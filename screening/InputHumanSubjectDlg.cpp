@@ -3,7 +3,7 @@
 #include "screening/HumanCalibrationRules.h"
 #include "screening/TemperatureEntry.h"
 
-#include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "controls/DialogControls.h"
 
 #include <QLabel>
