@@ -57,6 +57,9 @@ public:
 
     // Command 403 (people screening) runs this; without it the command does nothing.
     void SetScreeningSwitch(std::function<bool(int arg)> toggle) { m_toggleScreening = std::move(toggle); }
+    // Menu commands whose windows the main window runs itself (SMS and
+    // TV-wall settings); true when it took the command.
+    void SetOwnCommands(std::function<bool(int command)> run) { m_ownCommands = std::move(run); }
     // Buttons and panels are registered here by the window.
     CMainWindowElements& Elements() { return m_elements; }
     // The PTZ panel that the keys, the clear-alarms command and the TV-wall
@@ -198,4 +201,5 @@ private:
     CMainMenus m_menus;
     CSysSetupHost m_setupHost;
     std::function<bool(int)> m_toggleScreening;
+    std::function<bool(int)> m_ownCommands;
 };

@@ -47,6 +47,7 @@
 #include "app/startup/WatchdogRecord.h"
 #include "app/startup/ZandrelApp.h"
 #include "app/mainwindow/ZandrelDlgMessages.h"
+#include "config/DlgSmspdu.h"
 #include "app/input/ControlKeyboards.h"
 #include "app/notice/DlgMsgTimer.h"
 #include "video/DlgAudioBroadcast.h"
@@ -403,6 +404,19 @@ void CZandrelDlg::StartSms() {
         ShowTextsLater(m_senders->StartSms(true));
 }
 
+void CZandrelDlg::ApplySmsSettings() {
+    if (g_bPhoneAlarm && g_pSmsUsers)
+        ShowTextsLater(m_senders->ApplySmsSettings());
+}
+
+bool CZandrelDlg::RunOwnCommand(int command) {
+    if (command != MenuCommand::kSmsSettings || !g_bPhoneAlarm || !g_pSmsUsers)
+        return false;
+    CDlgSmspdu dialog([this] { ApplySmsSettings(); }, this);
+    dialog.exec();
+    return true;
+}
+
 // The texts one under the other; the window goes on meanwhile.
 void CZandrelDlg::ShowTextsLater(const QStringList& texts) {
     if (texts.isEmpty())
@@ -469,6 +483,7 @@ void CZandrelDlg::CreateCommands() {
             ToggleSideTab();
     });
     m_commands->SetScreeningSwitch([this](int arg) { return m_screening->Toggle(arg); });
+    m_commands->SetOwnCommands([this](int command) { return RunOwnCommand(command); });
     m_commands->Start();
 }
 
