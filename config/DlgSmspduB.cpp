@@ -218,9 +218,10 @@ void CDlgSmspduB::MoveTickedUsers(QTreeWidget* from, QTreeWidget* to)
     QTreeWidgetItem* root = to->topLevelItem(0);
     if (!root || !g_pSmsUsers)
         return;
-    for (int32_t id : ids) {
+    // The walk visits later siblings first.
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
         SMS_PHONE_USER user{};
-        if (g_pSmsUsers->GetUserById(id, &user))
+        if (g_pSmsUsers->GetUserById(*id, &user))
             AddEntry(root, user, true);
     }
     root->setExpanded(true);
@@ -257,7 +258,7 @@ void CDlgSmspduB::OnApply()
 {
     std::vector<int32_t> recipients;
     if (QTreeWidgetItem* root = m_recipients->topLevelItem(0)) {
-        for (int i = 0; i < root->childCount(); ++i)
+        for (int i = root->childCount() - 1; i >= 0; --i) // in walk order, the last first
             recipients.push_back(root->child(i)->data(0, kDataRole).toInt());
     }
     const CAMERA_SMS_CHECKS checks{m_enable->isChecked(), m_alarmChecks[0]->isChecked(), m_alarmChecks[1]->isChecked(),
