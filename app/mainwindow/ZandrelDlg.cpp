@@ -48,6 +48,8 @@
 #include "app/startup/ZandrelApp.h"
 #include "app/mainwindow/ZandrelDlgMessages.h"
 #include "config/DlgSmspdu.h"
+#include "tvwall/DeCoderGroup.h"
+#include "tvwall/DlgDecoredSet.h"
 #include "app/input/ControlKeyboards.h"
 #include "app/notice/DlgMsgTimer.h"
 #include "video/DlgAudioBroadcast.h"
@@ -410,11 +412,17 @@ void CZandrelDlg::ApplySmsSettings() {
 }
 
 bool CZandrelDlg::RunOwnCommand(int command) {
-    if (command != MenuCommand::kSmsSettings || !g_bPhoneAlarm || !g_pSmsUsers)
-        return false;
-    CDlgSmspdu dialog([this] { ApplySmsSettings(); }, this);
-    dialog.exec();
-    return true;
+    if (command == MenuCommand::kSmsSettings && g_bPhoneAlarm && g_pSmsUsers) {
+        CDlgSmspdu dialog([this] { ApplySmsSettings(); }, this);
+        dialog.exec();
+        return true;
+    }
+    if (command == MenuCommand::kTvWallSetup && g_bTvWall && g_pDecoderGroup) {
+        CDlgDecoredSet dialog(*g_pDecoderGroup, this);
+        dialog.DoModal();
+        return true;
+    }
+    return false;
 }
 
 // The texts one under the other; the window goes on meanwhile.

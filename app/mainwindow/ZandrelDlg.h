@@ -210,7 +210,8 @@ private:
     void StartMail();
     // The SMS sender when the phone alarms are on; a failed start is told.
     void StartSms();
-    // The SMS settings (32908) while phone alarms are on; true when taken.
+    // The SMS settings (32908) while phone alarms are on and the TV-wall
+    // settings (42899) while the TV wall is on; true when taken.
     bool RunOwnCommand(int command);
     void ShowTextsLater(const QStringList& texts);
     void CheckLastExit();

@@ -25,6 +25,14 @@
 #include "support/ExpectedSmsPdu.h"
 #include "support/GsmModemSim.h"
 #include "support/PtyPair.h"
+#include "support/DecoderSite.h"
+#include "tvwall/DeCoderGroup.h"
+#include "tvwall/DecoderResearchForm.h"
+#include "tvwall/DecoderSearchItem.h"
+#include "tvwall/DlgDecordResearch.h"
+#include "tvwall/DlgDecoredSet.h"
+#include "tvwall/TermDecVOut.h"
+#include "tvwall/TermDecoder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -87,25 +95,41 @@ void ChooseInPopup(int command, QList<int>* offered) {
     });
 }
 
-// Runs work on the SMS settings dialog once it is the modal window, then
-// closes it with its close box.
-void WhenSmsDialogRuns(const std::function<void(CDlgSmspdu&)>& work) {
+// Runs work on the dialog of that type once it is the modal window, then
+// closes it with its close box unless the work did.
+template <typename Dialog> void WhenModalRuns(const std::function<void(Dialog&)>& work) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, work] {
-        auto* dialog = dynamic_cast<CDlgSmspdu*>(QApplication::activeModalWidget());
+        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         poll->deleteLater();
         poll->stop();
         work(*dialog);
-        dialog->reject();
+        if (dialog->isVisible()) // not closed by the work
+            dialog->reject();
     });
     poll->start(20);
 }
 
+// The running main window; then() runs once the start-up is done.
+class RunningWindow : public WindowFixture {
+protected:
+    int Run(const std::function<void(CZandrelDlg&)>& then) {
+        CZandrelDlg dialog(nullptr);
+        QObject::connect(&dialog, &CZandrelDlg::broughtToFront, &dialog, [&dialog, then] {
+            then(dialog);
+            QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
+        });
+        QTimer::singleShot(kGiveUpMs, &dialog, [&dialog] { dialog.done(kTimedOut); });
+        dialog.OnInitDialog();
+        return dialog.exec();
+    }
+};
+
 // The running main window on the gate with phone alarms on; the phone
 // book's modem answers on COM4 and a second modem waits on COM5.
-class SmsSettingsWindow : public WindowFixture {
+class SmsSettingsWindow : public RunningWindow {
 protected:
     void SetUp() override {
         m_previousPhoneAlarm = g_bPhoneAlarm;
@@ -121,18 +145,6 @@ protected:
     void TearDown() override {
         g_bPhoneAlarm = m_previousPhoneAlarm;
         WindowFixture::TearDown();
-    }
-
-    int Run(const std::function<void(CZandrelDlg&)>& then) {
-        CZandrelDlg dialog(nullptr);
-        QObject::connect(&dialog, &CZandrelDlg::broughtToFront, &dialog, [&dialog, then] {
-            if (WaitFor([] { return Linked(); }))
-                then(dialog);
-            QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
-        });
-        QTimer::singleShot(kGiveUpMs, &dialog, [&dialog] { dialog.done(kTimedOut); });
-        dialog.OnInitDialog();
-        return dialog.exec();
     }
 
     static CTermCamera* Camera() { return g_pRecGroup->GetFirstServer()->FindCamera(0); }
@@ -179,9 +191,10 @@ TEST_F(SmsSettingsWindow, NewReceiverAndPortReachTheNextAlarm) {
     std::vector<int32_t> savedRecipients;
     QString savedText;
     const int result = Run([&](CZandrelDlg& window) {
+        ASSERT_TRUE(WaitFor([] { return Linked(); }));
         TextMotionToLi();
         ASSERT_TRUE(firstModem.WaitReceived(kModemStartCommands, 20000));
-        WhenSmsDialogRuns([&](CDlgSmspdu& dialog) {
+        WhenModalRuns<CDlgSmspdu>([&](CDlgSmspdu& dialog) {
             dialog.SetShowMessage([&told](const QString& text) { told << text; });
             CDlgSmspduA& basic = dialog.PageA();
             Click(&basic, SmsSettingsForm::kApplyButton);
@@ -247,4 +260,66 @@ TEST_F(SmsSettingsWindow, NewReceiverAndPortReachTheNextAlarm) {
     ASSERT_EQ(sent.size(), kSendCommands);
     EXPECT_EQ(sent[2], "AT+CMGS=" + QByteArray::number(pdu.size() / 2 - 9));
     EXPECT_EQ(sent[3], pdu);
+}
+
+namespace {
+
+// The running main window with the TV wall on, on the decoder site.
+class TvWallSettingsWindow : public RunningWindow {
+protected:
+    void SetUp() override {
+        m_previousTvWall = g_bTvWall;
+        g_bTvWall = true;
+        PrepareFolder(kDecoderSite);
+    }
+    void TearDown() override {
+        g_bTvWall = m_previousTvWall;
+        RunningWindow::TearDown();
+    }
+
+    bool m_previousTvWall = false;
+};
+
+} // namespace
+
+// Rule: the toolbar popup offers "电视墙设置" while the TV wall is on; its
+// add command searches the LAN, and the decoder ticked there is connected,
+// added to the program's group, shown in the tree and, after Save, stored
+// in decoder.cfg.
+TEST_F(TvWallSettingsWindow, AddsAFoundDecoderAndSavesIt) {
+    QList<int> offered;
+    QStringList tree;
+    CDeCoderGroup saved;
+    const int result = Run([&](CZandrelDlg& window) {
+        WhenModalRuns<CDlgDecoredSet>([&](CDlgDecoredSet& settings) {
+            WhenModalRuns<CDlgDecordResearch>([](CDlgDecordResearch& research) {
+                research.OnSearch();
+                ASSERT_TRUE(WaitFor([&research] { return research.RowCount() >= 2; }, 10000));
+                auto* list = DialogControls::Find<QTreeWidget>(&research, DecoderResearchForm::kResultList);
+                for (int row = 0; row < research.RowCount(); ++row) {
+                    if (QByteArray(research.RowItem(row)->szName) == "WallB")
+                        list->topLevelItem(row)->setCheckState(0, Qt::Checked);
+                }
+                DialogControls::Find<QLineEdit>(&research, DecoderResearchForm::kUserEdit)->setText("admin");
+                DialogControls::Find<QLineEdit>(&research, DecoderResearchForm::kPasswordEdit)->setText("dec");
+                research.OnBatchAdd();
+            });
+            settings.OnAddDecoder();
+            for (QTreeWidgetItemIterator it(settings.Tree()); *it; ++it)
+                tree << (*it)->text(0);
+            settings.OnSaveSettings();
+        });
+        ChooseInPopup(MenuCommand::kTvWallSetup, &offered);
+        window.Commands()->ShowMenuPopup();
+        saved.Load();
+    });
+    ASSERT_EQ(result, QDialog::Rejected) << "the window ends by the quiet exit, not by timing out";
+    EXPECT_TRUE(offered.contains(MenuCommand::kTvWallSetup));
+    ASSERT_EQ(saved.m_listDecoders.size(), 1u);
+    const CTermDecoder& wallB = *saved.m_listDecoders[0];
+    EXPECT_EQ(wallB.m_strName, "WallB");
+    EXPECT_EQ(wallB.m_strMac, "00-1A-2B-3C-4D-5F");
+    ASSERT_EQ(wallB.m_listOutputs.size(), 2u);
+    EXPECT_EQ(tree, QStringList({GetLangString(CDlgDecoredSet::kRootText), "WallB", wallB.m_listOutputs[0]->m_strName,
+                                 wallB.m_listOutputs[1]->m_strName}));
 }
