@@ -96,6 +96,12 @@ void CDlgDecoredNameSet::RestoreFields()
         m_form = Form::FromItem(*m_pItem);
     else if (m_pDecoder)
         m_form = Form::FromDecoder(*m_pDecoder);
+    ShowEdits();
+    EnableEdits(true);
+}
+
+void CDlgDecoredNameSet::ShowEdits()
+{
     m_name->setText(m_form.strName);
     m_address->setText(m_form.strAddress);
     m_mask->setText(m_form.strMask);
@@ -103,7 +109,6 @@ void CDlgDecoredNameSet::RestoreFields()
     m_port->setText(m_form.strPort);
     m_user->setText(m_form.strUser);
     m_password->setText(m_form.strPassword);
-    EnableEdits(true);
 }
 
 void CDlgDecoredNameSet::EnableEdits(bool on)
@@ -144,8 +149,10 @@ void CDlgDecoredNameSet::Log(const QString& text) const
 bool CDlgDecoredNameSet::ValidateAddresses()
 {
     const QStringList lines = m_form.ValidateAddresses();
-    if (lines.isEmpty())
+    if (lines.isEmpty()) {
+        ShowEdits(); // in canonical form
         return true;
+    }
     RestoreFields();
     ShowStatus(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     return false;

@@ -42,6 +42,7 @@ protected:
 private:
     void ReadEdits();
     void RestoreFields();
+    void ShowEdits();
     void EnableEdits(bool on);
     bool ValidateAddresses();
     void SetNetworkBySearch();

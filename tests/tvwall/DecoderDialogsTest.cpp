@@ -170,6 +170,7 @@ TEST_F(DecoderDialogs, NetworkByMacAskedLoggedAndSeenByTheNextSearch) {
             EXPECT_EQ(dialog.StatusText(), GetLangString(NameSet::kChangedText));
             EXPECT_EQ(QByteArray(wallB->szAddress), "10.1.0.61");
             EXPECT_EQ(calls[0].data, "10.1.0.61");
+            EXPECT_EQ(DialogControls::Find<QLineEdit>(&dialog, NameSet::kAddressEdit)->text(), "10.1.0.61");
             dialog.OnReboot();
             EXPECT_EQ(dialog.StatusText(), GetLangString(NameSet::kRebootedText));
         }
