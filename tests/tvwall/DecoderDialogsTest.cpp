@@ -2,7 +2,6 @@
 
 #include "common/Lang.h"
 #include "common/LangMessageBox.h"
-#include "common/SysLogContext.h"
 #include "common/SysLogWriter.h"
 #include "controls/DialogControls.h"
 #include "platform/prowdle/Prowdle.h"
@@ -16,6 +15,7 @@
 #include "tvwall/DlgDecoredNameSet.h"
 #include "tvwall/DlgDecoredSet.h"
 
+#include "common/SysLogTestSupport.h"
 #include "support/DecoderSite.h"
 #include "support/EventWait.h"
 
@@ -43,12 +43,6 @@ int RowOf(const CDlgDecordResearch& dialog, const char* name) {
     }
     return -1;
 }
-
-class QuietContext : public ISysLogContext {
-public:
-    int LogSizeMb() const override { return 10; }
-    QString OperatorName() const override { return QStringLiteral("op"); }
-};
 
 // The decoder site answering LAN searches; the group and the system log
 // are the program's.
@@ -87,7 +81,7 @@ protected:
         return bytes;
     }
 
-    QuietContext m_context;
+    TestSysLogContext m_context;
     CSysLogWriter m_log;
     CDeCoderGroup m_group;
     QStringList m_told;
