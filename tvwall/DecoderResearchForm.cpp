@@ -26,6 +26,8 @@ QString DecoderResearchForm::PortText(const QString& typed) {
 }
 
 std::optional<FIELD_ERROR> DecoderResearchForm::CheckManual(const CDeCoderGroup& group) {
+    if (auto error = DialogField::CheckInt(strPort, 0, 65535, kPortEdit))
+        return error;
     if (strName.isEmpty())
         return Error(kNameEdit, kNoNameText);
     const std::optional<QString> address = DecoderAddress::Canonical(strAddress);

@@ -25,8 +25,9 @@ struct DecoderResearchForm {
     // no number empties it, any other is written back, at most 65535.
     static QString PortText(const QString& typed);
 
-    // The manual add's checks in order (name, address, user, password,
-    // name and address unique); a right address is rewritten canonically.
+    // The manual add's checks in order (port 0-65535, name, address, user,
+    // password, name and address unique); a right address is rewritten
+    // canonically.
     std::optional<FIELD_ERROR> CheckManual(const CDeCoderGroup& group);
     // The batch add's checks (something ticked, user, password).
     std::optional<FIELD_ERROR> CheckBatch(int tickedRows) const;

@@ -75,13 +75,15 @@ CDlgDecoredSet::CDlgDecoredSet(CDeCoderGroup& group, QWidget* parent) : QDialog(
             m_toolbar->addSeparator();
         QAction* action = m_toolbar->addAction(GetLangString(button.text));
         LangNumbers::SetCommandNumber(action, button.command);
-        if (button.handler)
+        if (button.handler) {
             connect(action, &QAction::triggered, this, button.handler);
+        } else {
+            connect(action, &QAction::triggered, this, [this] {
+                if (m_showScrollPopup)
+                    m_showScrollPopup(QCursor::pos());
+            });
+        }
     }
-    connect(m_toolbar->actions()[3], &QAction::triggered, this, [this] {
-        if (m_showScrollPopup)
-            m_showScrollPopup(QCursor::pos());
-    });
 
     m_tree = new QTreeWidget(this);
     LangNumbers::SetControlNumber(m_tree, kTree);

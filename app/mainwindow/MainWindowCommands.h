@@ -70,8 +70,8 @@ public:
     // Builds the menus and applies the menu states and the button visibility
     // file; after every element was registered.
     void Start();
-    // A menu command: the about box, the large layouts, then the window
-    // commands.
+    // A menu command: the about box, the large layouts, the windows the main
+    // window runs itself, then the window commands.
     void OnCommand(int command);
 
     // ---- IToolCommandTarget / IWindowCommandTarget ----

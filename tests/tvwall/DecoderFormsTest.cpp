@@ -135,8 +135,8 @@ TEST(DecoderResearchForm, PortText) {
         EXPECT_EQ(DecoderResearchForm::PortText(typed), QString::fromLatin1(shown)) << typed;
 }
 
-// Rule: the manual add checks name, address, user and password in that
-// order, then that name and address are new.
+// Rule: the manual add checks the port range, name, address, user and
+// password in that order, then that name and address are new.
 TEST(DecoderResearchForm, ManualAddChecksInOrder) {
     CDeCoderGroup group;
     group.AddDecoder(Decoder("WallA", "10.1.0.50"));
@@ -145,7 +145,10 @@ TEST(DecoderResearchForm, ManualAddChecksInOrder) {
         const char *name, *address, *user, *password;
         int control;
         unsigned text; // 0: accepted
+        const char* port = "3000";
     } cases[] = {
+        {"", "bad", "", "", Form::kPortEdit, 1, "-1"},
+        {"", "bad", "", "", Form::kPortEdit, 1, ""},
         {"", "bad", "", "", Form::kNameEdit, Form::kNoNameText},
         {"New", "10.1.0", "", "", Form::kAddressEdit, Form::kBadAddressText},
         {"New", "10.1.0.60", "", "", Form::kUserEdit, Form::kNoUserText},
@@ -160,6 +163,7 @@ TEST(DecoderResearchForm, ManualAddChecksInOrder) {
         form.strAddress = c.address;
         form.strUser = c.user;
         form.strPassword = c.password;
+        form.strPort = c.port;
         const auto error = form.CheckManual(group);
         if (!c.text) {
             EXPECT_FALSE(error) << c.name;
@@ -167,7 +171,9 @@ TEST(DecoderResearchForm, ManualAddChecksInOrder) {
         }
         ASSERT_TRUE(error) << c.name << " " << c.address;
         EXPECT_EQ(error->nControl, c.control) << c.name << " " << c.address;
-        EXPECT_EQ(error->strMessage, GetLangString(c.text)) << c.name << " " << c.address;
+        if (c.control != Form::kPortEdit) {
+            EXPECT_EQ(error->strMessage, GetLangString(c.text)) << c.name << " " << c.address;
+        }
     }
     Form batch;
     EXPECT_EQ(batch.CheckBatch(0)->strMessage, GetLangString(Form::kNoSelectionText));
