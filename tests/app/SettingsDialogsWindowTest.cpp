@@ -30,7 +30,9 @@
 #include "tvwall/DecoderResearchForm.h"
 #include "tvwall/DecoderSearchItem.h"
 #include "tvwall/DlgDecordResearch.h"
+#include "tvwall/DlgDecoredNameSet.h"
 #include "tvwall/DlgDecoredSet.h"
+#include "tvwall/DecoderNameSetForm.h"
 #include "tvwall/TermDecVOut.h"
 #include "tvwall/TermDecoder.h"
 
@@ -283,9 +285,9 @@ protected:
 } // namespace
 
 // Rule: the toolbar popup offers "电视墙设置" while the TV wall is on; its
-// add command searches the LAN, and the decoder ticked there is connected,
-// added to the program's group, shown in the tree and, after Save, stored
-// in decoder.cfg.
+// add command searches the LAN, and the decoder ticked there is connected
+// and added to the program's group; renamed by a double click it shows in
+// the tree under its new name and, after Save, is stored in decoder.cfg.
 TEST_F(TvWallSettingsWindow, AddsAFoundDecoderAndSavesIt) {
     QList<int> offered;
     QStringList tree;
@@ -305,6 +307,12 @@ TEST_F(TvWallSettingsWindow, AddsAFoundDecoderAndSavesIt) {
                 research.OnBatchAdd();
             });
             settings.OnAddDecoder();
+            WhenModalRuns<CDlgDecoredNameSet>([](CDlgDecoredNameSet& rename) {
+                DialogControls::Find<QLineEdit>(&rename, DecoderNameSetForm::kNameEdit)->setText("Lobby");
+                rename.accept();
+            });
+            settings.Tree()->setCurrentItem(settings.Tree()->topLevelItem(0)->child(0));
+            settings.OnDblClkTree();
             for (QTreeWidgetItemIterator it(settings.Tree()); *it; ++it)
                 tree << (*it)->text(0);
             settings.OnSaveSettings();
@@ -317,9 +325,9 @@ TEST_F(TvWallSettingsWindow, AddsAFoundDecoderAndSavesIt) {
     EXPECT_TRUE(offered.contains(MenuCommand::kTvWallSetup));
     ASSERT_EQ(saved.m_listDecoders.size(), 1u);
     const CTermDecoder& wallB = *saved.m_listDecoders[0];
-    EXPECT_EQ(wallB.m_strName, "WallB");
+    EXPECT_EQ(wallB.m_strName, "Lobby");
     EXPECT_EQ(wallB.m_strMac, "00-1A-2B-3C-4D-5F");
     ASSERT_EQ(wallB.m_listOutputs.size(), 2u);
-    EXPECT_EQ(tree, QStringList({GetLangString(CDlgDecoredSet::kRootText), "WallB", wallB.m_listOutputs[0]->m_strName,
+    EXPECT_EQ(tree, QStringList({GetLangString(CDlgDecoredSet::kRootText), "Lobby", wallB.m_listOutputs[0]->m_strName,
                                  wallB.m_listOutputs[1]->m_strName}));
 }
