@@ -109,8 +109,6 @@ CDlgDecordResearch::CDlgDecordResearch(CDeCoderGroup& group, QWidget* parent) : 
         label->setText(GetLangString(kUserText));
     ShowFields();
     ShowList(false);
-    std::lock_guard lock(g_receiverMutex);
-    g_pReceiver = this;
 }
 
 CDlgDecordResearch::~CDlgDecordResearch()
@@ -167,9 +165,15 @@ void CDlgDecordResearch::ClearList()
     m_items.clear();
 }
 
+// The dialog receives answers from its first search on, never those of a
+// search another dialog started before.
 void CDlgDecordResearch::StartSearch()
 {
     ClearList();
+    {
+        std::lock_guard lock(g_receiverMutex);
+        g_pReceiver = this;
+    }
     ProwdleSearchA(kSearchAWindowMs, &CDlgDecordResearch::OnDeviceFound, 0);
     ProwdleSearchB(kSearchBWindowMs, &CDlgDecordResearch::OnDeviceFound, 0);
 }

@@ -18,7 +18,8 @@ struct DECODER_SEARCH_ITEM;
 // Dialog 291 "解码器搜索": adds a decoder typed in, or the decoders ticked in
 // the list of a LAN search; each connects and has its parameters read
 // first, and only one that answered enters the group. Search results come
-// on a thread of the search library and are posted to the dialog.
+// on a thread of the search library and are posted to the dialog that
+// searched last, while it exists.
 class CDlgDecordResearch : public QDialog {
 public:
     static constexpr int kDialog = 291;

@@ -122,6 +122,20 @@ TEST_F(DecoderDialogs, SearchFindsDecodersAndBatchAddsTheTickedOne) {
     EXPECT_EQ(m_told.last(), GetLangString(Research::kNameExistsText));
 }
 
+// Rule: answers of a search still running when its dialog closes are
+// dropped; a dialog opened afterwards lists only its own search's answers.
+TEST_F(DecoderDialogs, AnswersAfterTheDialogClosedAreDropped) {
+    {
+        CDlgDecordResearch closing(m_group);
+        closing.OnSearch();
+    }
+    CDlgDecordResearch next(m_group);
+    WaitFor([] { return false; }, 1500); // the first search's window passes
+    EXPECT_EQ(next.RowCount(), 0);
+    Search(next, true);
+    EXPECT_EQ(next.RowCount(), 2);
+}
+
 // Rule: a decoder that does not answer is not added and text 653 is told.
 TEST_F(DecoderDialogs, ManualAddOfASilentAddressAddsNothing) {
     CDlgDecordResearch dialog(m_group);
