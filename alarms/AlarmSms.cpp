@@ -58,9 +58,18 @@ void CAlarmSms::SetOwner(QObject* owner, uint32_t statusMessage) {
     m_statusMessage = statusMessage;
 }
 
-void CAlarmSms::CopySettings(const CSmspduUser& users) {
+void CAlarmSms::CopyRetrySettings(const CSmspduUser& users) {
     m_nResend = users.m_nResend;
     m_nSendInterval = users.m_nSendInterval;
+}
+
+bool CAlarmSms::LineDiffers(const CSmspduUser& users) const {
+    return m_nBaudRate != users.m_nBaudRate || m_nStopBits != users.m_nStopBits || m_nDataBits != users.m_nDataBits ||
+           m_nParity != users.m_nParity || m_nComPort != users.m_nComPort;
+}
+
+void CAlarmSms::CopySettings(const CSmspduUser& users) {
+    CopyRetrySettings(users);
     m_nBaudRate = users.m_nBaudRate;
     m_nStopBits = users.m_nStopBits;
     m_nDataBits = users.m_nDataBits;
@@ -212,7 +221,7 @@ void CAlarmSms::SendDue() {
         if (++it->item.tries > m_nResend) {
             it = m_pending.erase(it);
         } else {
-            it->dueMs = NowMs() + int64_t(std::max(0, m_nSendInterval)) * m_timings.secondMs;
+            it->dueMs = NowMs() + int64_t(std::max(0, m_nSendInterval.load())) * m_timings.secondMs;
             ++it;
         }
         PostStatus();

@@ -65,6 +65,10 @@ public:
     void SetTimings(const Timings& timings) { m_timings = timings; }
     // The seven modem settings of the phone book.
     void CopySettings(const CSmspduUser& users);
+    // Port, baud rate, data bits, stop bits or parity differ from the book's.
+    bool LineDiffers(const CSmspduUser& users) const;
+    // Only the retry count and the send interval; safe while the sender runs.
+    void CopyRetrySettings(const CSmspduUser& users);
 
     int ErrorCode() const { return m_errorCode; }
     // What the operator is told after a failed start, in order: the port
@@ -75,8 +79,9 @@ public:
     QByteArray CentreNumber() const;
 
     // Modem settings.
-    int32_t m_nResend = 1;
-    int32_t m_nSendInterval = 1; // seconds between the tries of a text
+    // The sender reads these two while it runs; they may change meanwhile.
+    std::atomic<int32_t> m_nResend{1};
+    std::atomic<int32_t> m_nSendInterval{1}; // seconds between the tries of a text
     int32_t m_nBaudRate = 9600;
     int32_t m_nStopBits = 0;
     int32_t m_nDataBits = 8;

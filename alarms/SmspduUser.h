@@ -20,7 +20,8 @@ public:
     CSmspduUser();
     virtual ~CSmspduUser();
     CSmspduUser(const CSmspduUser&) = delete;
-    CSmspduUser& operator=(const CSmspduUser&) = delete;
+    // Takes the other book's receivers and settings, holding both locks.
+    CSmspduUser& operator=(const CSmspduUser& other);
 
     // Reads the file of the program folder (or path) and appends its
     // receivers. A missing file changes nothing. A damaged one (cut short,
@@ -36,6 +37,19 @@ public:
     // Appends a receiver; the texts are cut to their fields on a character
     // boundary.
     void AddUser(int32_t id, const QByteArray& name, const QByteArray& phone);
+    // Appends a new receiver unless one has the same phone number (false).
+    // Its id is written into user: the next thousand above both the largest
+    // id this book ever held and reservedAbove (ids that others still name),
+    // plus a random number below 1000.
+    bool AddUser(SMS_PHONE_USER& user, int32_t reservedAbove = 0);
+    bool DeleteUser(int32_t id);
+    // Replaces name and phone of the receiver with that id; the id stays.
+    bool UpdateUser(int32_t id, const SMS_PHONE_USER& user);
+    // The receiver with exactly that number (code-page bytes), copied when
+    // user is given.
+    bool FindUserByPhone(const QByteArray& phone, SMS_PHONE_USER* user = nullptr) const;
+    // The receivers in order, copied under the lock.
+    std::vector<SMS_PHONE_USER> Users() const;
     int UserCount() const;
 
     // Modem settings.
@@ -54,8 +68,11 @@ private:
     void StoreUsers(CArchive& ar) const;
     void LoadUsers(CArchive& ar);
 
+    const SMS_PHONE_USER* FindPhone(const QByteArray& phone) const; // under the lock
+
     mutable std::mutex m_lock;
     std::vector<SMS_PHONE_USER> m_users;
+    int32_t m_highestId = 0; // of every receiver this book held
 };
 
 // The one phone book, present while the phone-alarm feature is on.

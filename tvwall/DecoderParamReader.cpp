@@ -82,6 +82,12 @@ void DecoderParamReader::GenerateLayout(CTermDecoder& decoder, int channels)
     }
 }
 
+void DecoderParamReader::TakeNetParam(const DECODER_NET_PARAM& net, CTermDecoder& decoder)
+{
+    CopyNetParam(net, decoder);
+    decoder.SetMacBytes(net.byMac);
+}
+
 bool DecoderParamReader::Read(int handle, CTermDecoder& decoder)
 {
     DECODER_NET_PARAM net{};

@@ -3,6 +3,7 @@
 #include "platform/marrowel/Marrowel.h"
 
 class CTermDecoder;
+struct DECODER_NET_PARAM;
 
 // Fills a decoder from the device over a connected handle: network,
 // restart plan, serial and device records, and the output layout (or one
@@ -18,6 +19,9 @@ void CopyLayout(const DECODER_OUTPUT_LAYOUT& layout, CTermDecoder& decoder);
 
 // False, after notice 637, when the network record cannot be read.
 bool Read(int handle, CTermDecoder& decoder);
+// The network record as the name and network dialog takes it: the fields
+// of Read and the raw MAC bytes.
+void TakeNetParam(const DECODER_NET_PARAM& net, CTermDecoder& decoder);
 // The layout of a decoder without layout support: four panes per output.
 void GenerateLayout(CTermDecoder& decoder, int channels);
 

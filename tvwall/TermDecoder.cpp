@@ -11,6 +11,7 @@
 #include "tvwall/TermDecVOut.h"
 
 #include <QObject>
+#include <cstring>
 
 IMPLEMENT_SERIAL(CTermDecoder, 0)
 
@@ -39,6 +40,13 @@ CTermDecoder::~CTermDecoder()
     m_listChannels.clear(); // they stop decoding through this decoder's handle
     if (m_nHandle != -1)
         MarrowelClose(m_nHandle);
+}
+
+void CTermDecoder::SetMacBytes(const uint8_t* mac)
+{
+    m_strMac = FormatMac(mac);
+    std::memcpy(&m_nMacHigh, mac, sizeof m_nMacHigh);
+    std::memcpy(&m_wMacLow, mac + sizeof m_nMacHigh, sizeof m_wMacLow);
 }
 
 QString CTermDecoder::FormatMac(const uint8_t* mac)

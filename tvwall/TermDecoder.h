@@ -45,6 +45,8 @@ public:
 
     // "%02X-%02X-%02X-%02X-%02X-%02X".
     static QString FormatMac(const uint8_t* mac);
+    // The MAC text and raw bytes (first four as one int, last two as a WORD).
+    void SetMacBytes(const uint8_t* mac);
     // The state a window gives the decoder for the connection message's
     // wParam (1 -> 2, 2 -> 3, 3 -> 0); -1 for other values.
     static int StateFromMessage(intptr_t wParam);

@@ -66,5 +66,7 @@ enum : int {
     kLayout36 = 32905,
     kLayout49 = 32906,
     kLayout64 = 32907,
+    kSmsSettings = 32908,
+    kTvWallSetup = 42899,
 };
 } // namespace MenuCommand

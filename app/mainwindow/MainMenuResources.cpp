@@ -23,7 +23,8 @@ void BuildMainMenu(QMenu& menu)
     using namespace MenuCommand;
     AddPopup(menu, QStringLiteral("系统"), {{"登录系统", kLogin}, {"系统日志", kSysLog}});
     AddPopup(menu, QStringLiteral("查看"), {{"轮巡监视", kPatrol}, {"轮巡监视设置", kPatrolSetup}});
-    AddPopup(menu, QStringLiteral("设置"), {{"系统设置", kSysSetup}});
+    AddPopup(menu, QStringLiteral("设置"),
+             {{"系统设置", kSysSetup}, {"手机短信设置", kSmsSettings}, {"电视墙设置", kTvWallSetup}});
     AddPopup(menu, QStringLiteral("电子地图"), {{"电子地图", kEMapView}, {"编辑电子地图", kEditEMap}});
     AddPopup(menu, QStringLiteral("帮助"), {{"关于", kAbout}});
 }

@@ -3,8 +3,9 @@
 #include "app/mainwindow/MainMenuResources.h"
 #include "app/mainwindow/PreviewLayout.h"
 #include "app/commands/ToolButtonIds.h"
-#include "controls/LangWidgets.h"
+#include "app/startup/ZandrelApp.h"
 #include "controls/LangNumbers.h"
+#include "controls/LangWidgets.h"
 #include "controls/PVMenu.h"
 #include "model/SysParam.h"
 
@@ -77,6 +78,13 @@ void CMainMenus::BuildMainMenu()
     QMenu bar;
     QMenu* popup = bar.addMenu(QString());
     LangNumbers::SetCommandNumber(popup->addAction(FirstItemText(*prepared, kSetupPopup)), MenuCommand::kSysSetup);
+    // Settings of the switched-on features.
+    const std::pair<bool, int> features[] = {{g_bPhoneAlarm, MenuCommand::kSmsSettings},
+                                             {g_bTvWall, MenuCommand::kTvWallSetup}};
+    for (const auto& [on, command] : features) {
+        if (const QAction* item = on ? FindCommand(*prepared, command) : nullptr)
+            LangNumbers::SetCommandNumber(popup->addAction(item->text()), command);
+    }
     LangNumbers::SetCommandNumber(popup->addAction(FirstItemText(*prepared, kHelpPopup)), MenuCommand::kAbout);
     m_menuPopup = OwnerDrawnCopy(bar);
     m_menuMain = OwnerDrawnCopy(*prepared);

@@ -68,7 +68,7 @@ void CMainWindowCommands::OnCommand(int command)
         MenuLogin();
     else if (command == MenuCommand::kAbout)
         RunAboutBox();
-    else if (!CMainMenus::RunLargeLayout(*this, command))
+    else if (!CMainMenus::RunLargeLayout(*this, command) && !(m_ownCommands && m_ownCommands(command)))
         m_windows.OnCommand(command);
 }
 

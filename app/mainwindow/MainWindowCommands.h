@@ -60,6 +60,9 @@ public:
 
     // Command 403 (people screening) runs this; without it the command does nothing.
     void SetScreeningSwitch(std::function<bool(int arg)> toggle) { m_toggleScreening = std::move(toggle); }
+    // Menu commands whose windows the main window runs itself (SMS and
+    // TV-wall settings); true when it took the command.
+    void SetOwnCommands(std::function<bool(int command)> run) { m_ownCommands = std::move(run); }
     // Buttons and panels are registered here by the window.
     CMainWindowElements& Elements() { return m_elements; }
     // The PTZ panel that the keys, the clear-alarms command and the TV-wall
@@ -70,8 +73,8 @@ public:
     // Builds the menus and applies the menu states and the button visibility
     // file; after every element was registered.
     void Start();
-    // A menu command: the about box, the large layouts, then the window
-    // commands.
+    // A menu command: the about box, the large layouts, the windows the main
+    // window runs itself, then the window commands.
     void OnCommand(int command);
 
     // ---- IToolCommandTarget / IWindowCommandTarget ----
@@ -202,4 +205,5 @@ private:
     CSysSetupHost m_setupHost;
     std::function<bool(int)> m_toggleScreening;
     int m_nSavedPage = -1; // the live page shown when the e-map view opened
+    std::function<bool(int)> m_ownCommands;
 };

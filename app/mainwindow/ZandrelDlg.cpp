@@ -48,6 +48,9 @@
 #include "app/startup/WatchdogRecord.h"
 #include "app/startup/ZandrelApp.h"
 #include "app/mainwindow/ZandrelDlgMessages.h"
+#include "config/DlgSmspdu.h"
+#include "tvwall/DeCoderGroup.h"
+#include "tvwall/DlgDecoredSet.h"
 #include "app/input/ControlKeyboards.h"
 #include "app/notice/DlgMsgTimer.h"
 #include "video/DlgAudioBroadcast.h"
@@ -420,6 +423,25 @@ void CZandrelDlg::StartSms() {
         ShowTextsLater(m_senders->StartSms(true));
 }
 
+void CZandrelDlg::ApplySmsSettings() {
+    if (g_bPhoneAlarm && g_pSmsUsers)
+        ShowTextsLater(m_senders->ApplySmsSettings());
+}
+
+bool CZandrelDlg::RunOwnCommand(int command) {
+    if (command == MenuCommand::kSmsSettings && g_bPhoneAlarm && g_pSmsUsers) {
+        CDlgSmspdu dialog([this] { ApplySmsSettings(); }, this);
+        dialog.exec();
+        return true;
+    }
+    if (command == MenuCommand::kTvWallSetup && g_bTvWall && g_pDecoderGroup) {
+        CDlgDecoredSet dialog(*g_pDecoderGroup, this);
+        dialog.DoModal();
+        return true;
+    }
+    return false;
+}
+
 // The texts one under the other; the window goes on meanwhile.
 void CZandrelDlg::ShowTextsLater(const QStringList& texts) {
     if (texts.isEmpty())
@@ -487,6 +509,7 @@ void CZandrelDlg::CreateCommands() {
             ToggleSideTab();
     });
     m_commands->SetScreeningSwitch([this](int arg) { return m_screening->Toggle(arg); });
+    m_commands->SetOwnCommands([this](int command) { return RunOwnCommand(command); });
     m_commands->Start();
 }
 

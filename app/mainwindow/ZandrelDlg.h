@@ -107,6 +107,9 @@ public:
     void OnToolButton(unsigned id, int event, unsigned keyFlags);
     // Lays the window out from the skin again (also after a display change).
     void LayoutSkin();
+    // After the SMS settings' Apply: starts the SMS sender, restarts it when
+    // its line settings changed, else gives it the new retry settings.
+    void ApplySmsSettings();
     // The side tab's other page: the device tree or the PTZ panel.
     void ToggleSideTab();
     // The PTZ and matrix panels; null before the start-up sequence.
@@ -210,6 +213,9 @@ private:
     void StartMail();
     // The SMS sender when the phone alarms are on; a failed start is told.
     void StartSms();
+    // The SMS settings (32908) while phone alarms are on and the TV-wall
+    // settings (42899) while the TV wall is on; true when taken.
+    bool RunOwnCommand(int command);
     void ShowTextsLater(const QStringList& texts);
     void CheckLastExit();
     void OpenFlowDb();

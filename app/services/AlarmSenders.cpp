@@ -40,6 +40,17 @@ QStringList CAlarmSenders::StartSms(bool start) {
     return m_sms.Start(true) ? QStringList() : m_sms.StartFailureTexts();
 }
 
+QStringList CAlarmSenders::ApplySmsSettings() {
+    if (!g_pSmsUsers)
+        return {};
+    if (m_sms.IsRunning() && !m_sms.LineDiffers(*g_pSmsUsers)) {
+        m_sms.CopyRetrySettings(*g_pSmsUsers);
+        return {};
+    }
+    m_sms.Start(false);
+    return StartSms(true);
+}
+
 void CAlarmSenders::ShutdownSms() {
     m_sms.Shutdown();
 }

@@ -37,6 +37,10 @@ public:
     // Starts the SMS sender with the phone book's modem settings, or stops
     // it; what the operator is to be told after a failed start.
     QStringList StartSms(bool start);
+    // After the phone book's settings were applied: starts a stopped sender,
+    // restarts a running one whose line settings changed, else takes only the
+    // retry settings. What the operator is to be told after a failed start.
+    QStringList ApplySmsSettings();
     // At program exit.
     void ShutdownSms();
     // The SMS alarm feature is on (its phone book exists).

@@ -173,3 +173,63 @@ TEST_F(SmspduUserTest, LookupsRunBesideChanges) {
     reader.join();
     EXPECT_EQ(book.UserCount(), 2001);
 }
+
+// Rule: a new receiver's id is the next thousand above the largest id the
+// book ever held (deleted ones too) and above the ids others still name,
+// plus less than 1000; a number already present is refused.
+TEST_F(SmspduUserTest, NewIdsLieAboveEveryIdEverHeldOrNamed) {
+    struct CASE {
+        std::vector<int32_t> held;   // added, then all deleted but none
+        int32_t reservedAbove;
+        int32_t lowest;
+    } cases[] = {
+        {{}, 0, 1000},
+        {{1500}, 0, 2000},
+        {{1500, 7999}, 0, 8000},        // the largest, deleted, still counts
+        {{1500}, 4200, 5000},           // a camera still names 4200
+        {{-5}, 0, 1000},
+    };
+    for (const CASE& c : cases) {
+        CSmspduUser book;
+        for (int32_t id : c.held)
+            book.AddUser(id, "x", QByteArray::number(id));
+        for (int32_t id : c.held)
+            book.DeleteUser(id);
+        SMS_PHONE_USER user = SmsPhoneUser::Make(0, "Li", "110");
+        ASSERT_TRUE(book.AddUser(user, c.reservedAbove));
+        EXPECT_GE(user.id, c.lowest) << c.lowest;
+        EXPECT_LT(user.id, c.lowest + 1000) << c.lowest;
+        SMS_PHONE_USER same = SmsPhoneUser::Make(0, "Wang", "110");
+        EXPECT_FALSE(book.AddUser(same));
+        EXPECT_EQ(book.UserCount(), 1);
+    }
+}
+
+// Rule: update keeps the id and changes name and number; delete, update and
+// look-up by number answer whether they found the receiver; a copy takes
+// receivers and settings and remembers the ids the source held.
+TEST_F(SmspduUserTest, EditsByIdAndCopy) {
+    CSmspduUser book;
+    book.AddUser(3000, "Li", "110");
+    book.AddUser(4000, "Wang", "120");
+    book.m_nComPort = 5;
+    EXPECT_TRUE(book.UpdateUser(3000, SmsPhoneUser::Make(99, "Zhao", "130")));
+    EXPECT_FALSE(book.UpdateUser(5000, SmsPhoneUser::Make(0, "Qian", "140")));
+    SMS_PHONE_USER found{};
+    ASSERT_TRUE(book.FindUserByPhone("130", &found));
+    EXPECT_EQ(found.id, 3000);
+    EXPECT_EQ(QByteArray(found.name), "Zhao");
+    EXPECT_FALSE(book.FindUserByPhone("110"));
+    EXPECT_FALSE(book.FindUserByPhone("13"));
+
+    CSmspduUser copy;
+    copy = book;
+    EXPECT_EQ(copy.m_nComPort, 5);
+    ASSERT_EQ(copy.Users().size(), 2u);
+    EXPECT_TRUE(copy.DeleteUser(4000));
+    EXPECT_FALSE(copy.DeleteUser(4000));
+    SMS_PHONE_USER added = SmsPhoneUser::Make(0, "Sun", "150");
+    ASSERT_TRUE(copy.AddUser(added));
+    EXPECT_GE(added.id, 5000);
+    EXPECT_EQ(book.Users().size(), 2u);
+}

@@ -25,6 +25,7 @@
 #include "storage/DiskAdmin.h"
 #include "storage/RecordDisk.h"
 #include "support/EventWait.h"
+#include "support/ExpectedSmsPdu.h"
 #include "support/GsmModemSim.h"
 #include "support/PtyPair.h"
 #include "support/TestSmtpServer.h"
@@ -58,26 +59,6 @@ const QByteArray kSite = "[Site]\r\nLinkTime=0\r\n"
                          "[Server1]\r\nName=Gate\r\nAddress=10.0.0.1\r\nPassword=pw\r\nChannels=2\r\n"
                          "ThermalChannels=1\r\nFeverEvery=0\r\nPersonInterval=1500\r\nWalkTime=1200\r\n";
 const QByteArray kFeverSite = QByteArray(kSite).replace("FeverEvery=0", "FeverEvery=1");
-
-// The SMS-submit PDU of a short text for an international number in the
-// form the modem takes it: the centre's address, first octet 11, reference
-// 00, the destination, protocol 00, UCS-2, validity 00, length and text.
-QByteArray SemiOctets(QByteArray digits) {
-    if (digits.size() % 2)
-        digits += 'F';
-    for (qsizetype i = 0; i + 1 < digits.size(); i += 2)
-        std::swap(digits[i], digits[i + 1]);
-    return digits;
-}
-QByteArray ExpectedPdu(const QByteArray& centre, const QByteArray& phone, const QString& text) {
-    QByteArray ucs2;
-    for (const QChar c : text)
-        ucs2 += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
-    const QByteArray centreOctets = "91" + SemiOctets(centre);
-    return QByteArray::number(centreOctets.size() / 2, 16).rightJustified(2, '0').toUpper() + centreOctets + "1100" +
-           QByteArray::number(phone.size(), 16).rightJustified(2, '0').toUpper() + "91" + SemiOctets(phone) +
-           "000800" + QByteArray::number(ucs2.size() / 4 * 2, 16).rightJustified(2, '0').toUpper() + ucs2;
-}
 
 // The running main window on the gate with every alarm service set up: the
 // alarm-output board on a pty, the GSM modem on another, the mail server on

@@ -2,6 +2,7 @@
 #include "support/TempProgramFolder.h"
 #include "app/mainwindow/MainMenuResources.h"
 #include "app/mainwindow/MainMenus.h"
+#include "app/startup/ZandrelApp.h"
 #include "common/Lang.h"
 #include "controls/LangNumbers.h"
 #include "controls/PVMenu.h"
@@ -139,4 +140,31 @@ TEST_F(MainMenusTest, LargeLayoutCommandsFollowTheLayoutRule)
         EXPECT_EQ(CMainMenus::RunLargeLayout(window, c.command), !c.calls.isEmpty()) << c.rule;
         EXPECT_EQ(log.Take(), c.calls) << c.rule;
     }
+}
+
+// The toolbar popup offers the SMS settings while phone alarms are on and
+// the TV-wall settings while the TV wall is on, between system setup and
+// the about box.
+TEST_F(MainMenusTest, PopupOffersTheSettingsOfSwitchedOnFeatures)
+{
+    const bool phoneAlarm = g_bPhoneAlarm;
+    const bool tvWall = g_bTvWall;
+    struct CASE {
+        bool phone, wall;
+        QList<int> commands;
+    } cases[] = {
+        {false, false, {32779, 32786}},
+        {true, false, {32779, 32908, 32786}},
+        {true, true, {32779, 32908, 42899, 32786}},
+        {false, true, {32779, 42899, 32786}},
+    };
+    for (const CASE& c : cases) {
+        g_bPhoneAlarm = c.phone;
+        g_bTvWall = c.wall;
+        CMainMenus menus;
+        menus.BuildMainMenu();
+        EXPECT_EQ(Commands(*menus.PopupMenu()->SubMenus().front()), c.commands);
+    }
+    g_bPhoneAlarm = phoneAlarm;
+    g_bTvWall = tvWall;
 }
