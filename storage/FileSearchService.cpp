@@ -38,6 +38,12 @@ void CFileSearchService::Search(const CDiskAdmin& admin, const _NETFILE_REQUEST&
     admin.SearchFiles(Condition(request), [&result](const RecordFound& found) { result(Item(found)); });
 }
 
+void CFileSearchService::SearchStore(const QString& root, const QString& deviceText, const _NETFILE_REQUEST& request,
+                                     const std::function<void(const _NETFILE_SEARCHITEM&)>& result) {
+    const CRecordSearch search(Condition(request), [deviceText](const QString&) { return deviceText; });
+    search.Search({root}, [&result](const RecordFound& found) { result(Item(found)); });
+}
+
 RECORD_SEARCH_COND CFileSearchService::Condition(const _NETFILE_REQUEST& request) {
     RECORD_SEARCH_COND cond{};
     std::memcpy(cond.server, request.server, sizeof(cond.server));

@@ -1,0 +1,225 @@
+#include "storage/FileListIndex.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr int64_t kRecordSize = sizeof(FILE_SEARCH_RECORD);
+constexpr int kMaxIndexFiles = 100000;
+constexpr int64_t kReadBlockRecords = 4096;
+constexpr size_t kNameSize = sizeof(FILE_SEARCH_RECORD::server);
+
+bool PreadAll(int fd, char* data, int64_t size, int64_t offset) {
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, data, static_cast<size_t>(size), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        offset += got;
+        size -= got;
+    }
+    return true;
+}
+
+uint64_t OrderedSigned(int64_t value) {
+    return static_cast<uint64_t>(value) ^ (uint64_t(1) << 63);
+}
+
+// The first eight bytes of a name as a number in byte order (zero after the
+// name's end).
+uint64_t NamePrefix(const char* name) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c == 0)
+            break;
+        word |= uint64_t(c) << (8 * (7 - i));
+    }
+    return word;
+}
+
+int CompareNames(const char* a, const char* b) {
+    for (size_t i = 0; i < kNameSize; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return 0;
+    }
+    return 0;
+}
+
+uint64_t KeyOf(const FILE_SEARCH_RECORD& record, int column) {
+    switch (column) {
+    case 1:
+        return NamePrefix(record.server);
+    case 2:
+        return OrderedSigned(record.channel);
+    case 3:
+        return OrderedSigned(record.size);
+    case 4:
+        return OrderedSigned(record.start);
+    default:
+        return OrderedSigned(record.end);
+    }
+}
+
+struct SortKey {
+    uint64_t key;
+    uint32_t number;
+};
+
+} // namespace
+
+CFileListIndex::CFileListIndex(QString folder) : m_folder(std::move(folder)) {}
+
+CFileListIndex::~CFileListIndex() { DeleteIndexFile(); }
+
+void CFileListIndex::DeleteIndexFile() {
+    {
+        std::lock_guard lock(m_writeLock);
+        m_write.close();
+    }
+    m_read.close();
+    if (!m_path.isEmpty())
+        QFile::remove(m_path);
+    m_path.clear();
+    m_order.clear();
+    m_count = 0;
+    m_page = 0;
+    m_position = 0;
+}
+
+bool CFileListIndex::Create(bool remote, int kind, const QByteArray& address, uint16_t port, const QByteArray& user,
+                            const QByteArray& password) {
+    DeleteIndexFile();
+    m_remote = remote;
+    m_kind = kind;
+    m_address = remote ? address : QByteArray();
+    m_port = remote ? port : 0;
+    m_user = remote ? user : QByteArray();
+    m_password = remote ? password : QByteArray();
+    const QDir folder(m_folder.isEmpty() ? QDir::currentPath() : m_folder);
+    std::lock_guard lock(m_writeLock);
+    for (int n = 0; n < kMaxIndexFiles; ++n) {
+        m_write.setFileName(folder.filePath(QStringLiteral("fileindex%1").arg(n)));
+        if (m_write.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            m_path = m_write.fileName();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CFileListIndex::AddRecord(const FILE_SEARCH_RECORD& record) {
+    std::lock_guard lock(m_writeLock);
+    if (!m_write.isOpen() || m_count == INT_MAX)
+        return false;
+    if (m_write.write(reinterpret_cast<const char*>(&record), kRecordSize) != kRecordSize)
+        return false;
+    ++m_count;
+    return true;
+}
+
+bool CFileListIndex::FinishWrite() {
+    {
+        std::lock_guard lock(m_writeLock);
+        if (!m_write.isOpen())
+            return false;
+        const bool flushed = m_write.flush();
+        m_write.close();
+        if (!flushed)
+            return false;
+    }
+    m_read.close();
+    m_order.clear();
+    m_position = 0;
+    m_page = 0;
+    m_read.setFileName(m_path);
+    return m_read.open(QIODevice::ReadOnly);
+}
+
+int CFileListIndex::GetPageCount() const {
+    if (m_pageSize <= 0)
+        return 0;
+    return m_count / m_pageSize + (m_count % m_pageSize ? 1 : 0);
+}
+
+bool CFileListIndex::SetPage(int page) {
+    if (!m_read.isOpen() || page < 0 || page >= GetPageCount())
+        return false;
+    m_position = int64_t(page) * m_pageSize;
+    m_page = page;
+    return true;
+}
+
+bool CFileListIndex::ReadAt(int64_t position, FILE_SEARCH_RECORD& record) const {
+    if (!m_read.isOpen() || position < 0 || position >= m_count)
+        return false;
+    const int64_t number = m_order.empty() ? position : m_order[size_t(position)];
+    return PreadAll(m_read.handle(), reinterpret_cast<char*>(&record), kRecordSize, number * kRecordSize);
+}
+
+bool CFileListIndex::ReadNext(FILE_SEARCH_RECORD& record) {
+    if (!ReadAt(m_position, record))
+        return false;
+    ++m_position;
+    return true;
+}
+
+bool CFileListIndex::ReadRecord(int row, FILE_SEARCH_RECORD& record) const {
+    if (row < 0 || row >= m_pageSize)
+        return false;
+    return ReadAt(int64_t(m_page) * m_pageSize + row, record);
+}
+
+bool CFileListIndex::SortByColumn(int column, bool ascending) {
+    if (!m_read.isOpen())
+        return false;
+    const auto count = size_t(m_count);
+    std::vector<SortKey> keys(count);
+    std::vector<char> names(column == 1 ? count * kNameSize : 0);
+    std::vector<FILE_SEARCH_RECORD> block(kReadBlockRecords);
+    for (size_t first = 0; first < count; first += kReadBlockRecords) {
+        const size_t records = std::min<size_t>(kReadBlockRecords, count - first);
+        if (!PreadAll(m_read.handle(), reinterpret_cast<char*>(block.data()), int64_t(records) * kRecordSize,
+                      int64_t(first) * kRecordSize))
+            return false;
+        for (size_t i = 0; i < records; ++i) {
+            keys[first + i] = {KeyOf(block[i], column), uint32_t(first + i)};
+            if (column == 1)
+                std::memcpy(&names[(first + i) * kNameSize], block[i].server, kNameSize);
+        }
+    }
+    // Equal keys keep the order shown until now.
+    if (!m_order.empty()) {
+        std::vector<SortKey> shown(count);
+        for (size_t i = 0; i < count; ++i)
+            shown[i] = keys[m_order[i]];
+        keys.swap(shown);
+    }
+    const auto less = [&](const SortKey& a, const SortKey& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        return column == 1 && (a.key & 0xFF) != 0 &&
+               CompareNames(&names[a.number * kNameSize], &names[b.number * kNameSize]) < 0;
+    };
+    if (ascending)
+        std::stable_sort(keys.begin(), keys.end(), less);
+    else
+        std::stable_sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) { return less(b, a); });
+    m_order.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        m_order[i] = keys[i].number;
+    m_position = 0;
+    return true;
+}
