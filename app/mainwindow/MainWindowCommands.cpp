@@ -6,6 +6,7 @@
 #include "app/tree/DeviceTreeView.h"
 #include "app/mainwindow/MainMenuResources.h"
 #include "app/mainwindow/PreviewLayout.h"
+#include "app/records/DlgVideoSearch.h"
 #include "app/commands/ToolButtonIds.h"
 #include "app/startup/ZandrelApp.h"
 #include "common/Lang.h"
@@ -354,6 +355,12 @@ bool CMainWindowCommands::OnKey(const CShortcutKeys::KEY& key)
         return true;
     }
     return m_keys.PreTranslate(key);
+}
+
+void CMainWindowCommands::RunRecordSearch()
+{
+    CDlgVideoSearch dialog(CDlgVideoSearch::ProgramServices(&m_parts.window), &m_parts.window);
+    dialog.exec();
 }
 
 void CMainWindowCommands::SelectSideTab(int page)

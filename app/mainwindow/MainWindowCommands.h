@@ -74,8 +74,8 @@ public:
     // ---- IToolCommandTarget / IWindowCommandTarget ----
     void ShowLangMessage(unsigned textId) override;
     void OnToolButton(int id, int event, int arg) override;
-    // Filled by the record search dialog.
-    void RunRecordSearch() override {}
+    // The record search dialog, modal.
+    void RunRecordSearch() override;
     // Filled by the calibration wizard and the threshold dialog.
     void RunCalibrationWizard(CTermCamera&) override {}
     bool ToggleScreening(int arg) override;

@@ -1,0 +1,202 @@
+#include "WindowFixture.h"
+
+#include "app/commands/ToolButtonIds.h"
+#include "app/mainwindow/ZandrelDlg.h"
+#include "app/records/DlgNetSearchInfo.h"
+#include "app/records/DlgVideoSearch.h"
+#include "app/services/LocalSockets.h"
+#include "app/startup/QuietExitListener.h"
+#include "common/CurrentUser.h"
+#include "controls/DialogControls.h"
+#include "controls/MyFourButton.h"
+#include "platform/quistal/QuistalSim.h"
+#include "platform/sim/SimRecordStore.h"
+#include "platform/sim/SimServer.h"
+#include "support/EventWait.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+// The record search in the running program: toolbar button 401 opens it;
+// a search of a simulated server of the device tree lists the recordings
+// of its store, a download writes the file, a failing search and a cut
+// download show as failures. With QV_SCREENSHOT_DIR set, the dialog and
+// the progress window are saved as PNG files.
+
+namespace {
+
+constexpr int kGiveUpMs = 60000;
+constexpr int kTimedOut = 99;
+
+const char* kSite = "[Site]\r\n"
+                    "ConnectTime=100\r\n"
+                    "[Server1]\r\n"
+                    "Name=Gate\r\n"
+                    "Address=192.168.10.21\r\n"
+                    "Port=5050\r\n"
+                    "User=admin\r\n"
+                    "Password=admin\r\n"
+                    "Channels=2\r\n"
+                    "DeviceText=TF/Thermal:01\r\n";
+
+using DialogControls::Find;
+
+class RecordSearchWindow : public WindowFixture {
+protected:
+    void SetUp() override {
+        PrepareFolder(kSite);
+        m_rights = g_CurUser.rights[10];
+        g_CurUser.rights[10] = 1;
+        QuistalSim::SetDownloadStepMs(20);
+    }
+    void TearDown() override {
+        g_CurUser.rights[10] = m_rights;
+        QuistalSim::FailSearches(false);
+        QuistalSim::CutDownloads(false);
+        WindowFixture::TearDown();
+    }
+
+    int Run(const std::function<void(CZandrelDlg&)>& then) {
+        CZandrelDlg dialog(nullptr);
+        QObject::connect(&dialog, &CZandrelDlg::broughtToFront, &dialog, [&dialog, then] {
+            QTimer::singleShot(0, &dialog, [&dialog, then] { then(dialog); });
+        });
+        QTimer::singleShot(kGiveUpMs, &dialog, [&dialog] { dialog.done(kTimedOut); });
+        dialog.OnInitDialog();
+        return dialog.exec();
+    }
+
+    // Today's recordings of the server's store: channel 0 and channel 1.
+    static void FillStore() {
+        auto server = CSimSite::Instance().Server(QStringLiteral("Gate"));
+        ASSERT_TRUE(server);
+        const QDate today = QDate::currentDate();
+        int bytes = 40000;
+        for (int channel : {0, 1, 0}) {
+            const QDateTime start(today, QTime(1, bytes / 10000), Qt::LocalTime);
+            CSimRecordStore::NewRecording recording;
+            ASSERT_TRUE(server->RecordStore().CreateRecording(channel, 64, start, recording));
+            QFile file(recording.path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(bytes, char('a' + bytes / 10000)));
+            file.close();
+            ASSERT_TRUE(server->RecordStore().SetEndTime(recording.indexPath, recording.entryOffset,
+                                                         start.addSecs(300).toSecsSinceEpoch()));
+            bytes += 10000;
+        }
+    }
+
+    static void ClickButton(QWidget& button) {
+        const QPointF center = QRectF(button.rect()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, center, button.mapToGlobal(center), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, center, button.mapToGlobal(center), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&button, &press);
+        QApplication::sendEvent(&button, &release);
+    }
+
+    static void SaveShot(QWidget& window, const QString& name) {
+        const QString shots = qEnvironmentVariable("QV_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            window.grab().save(shots + QLatin1Char('/') + name);
+    }
+
+    // Runs the search dialog's steps once it is the modal window.
+    void WithSearchDialog(CZandrelDlg& main, const std::function<void(CDlgVideoSearch&)>& steps) {
+        QTimer poll;
+        bool done = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* search = qobject_cast<CDlgVideoSearch*>(QApplication::activeModalWidget());
+            if (!search || done)
+                return;
+            done = true;
+            poll.stop();
+            QTimer::singleShot(0, search, [search, &steps] {
+                steps(*search);
+                search->reject();
+            });
+        });
+        poll.start(30);
+        ClickButton(*main.ToolButton(ToolButton::kQuery));
+        EXPECT_TRUE(done);
+    }
+
+    int m_rights = 0;
+};
+
+} // namespace
+
+TEST_F(RecordSearchWindow, SearchesAServerAndDownloadsARecording) {
+    QList<unsigned> messages;
+    QStringList progressTexts;
+    const QString copy = folder.File(QStringLiteral("copy.mp4"));
+    const int result = Run([&](CZandrelDlg& main) {
+        [&] {
+            FillStore();
+            WithSearchDialog(main, [&](CDlgVideoSearch& search) {
+                auto& services = search.ServicesInUse();
+                services.showMessage = [&](unsigned text) { messages << text; };
+                services.askSaveFile = [&](const QString& proposed, const QString&) {
+                    progressTexts << proposed;
+                    return copy;
+                };
+                services.runProgress = [&](CDlgNetSearchInfo& window) {
+                    QTimer shot;
+                    QObject::connect(&shot, &QTimer::timeout, &window, [&] {
+                        progressTexts << window.StatusText();
+                        const bool downloading = window.StatusText().contains(QStringLiteral("下载"));
+                        SaveShot(window, downloading ? QStringLiteral("record-download-progress.png")
+                                                     : QStringLiteral("record-search-progress.png"));
+                    });
+                    shot.start(150);
+                    window.exec();
+                };
+                Find<QRadioButton>(&search, CDlgVideoSearch::kFrontEnd)->click();
+                Find<QLineEdit>(&search, CDlgVideoSearch::kServerName)->setText(QStringLiteral("Gate"));
+                Find<QPushButton>(&search, CDlgVideoSearch::kSearch)->click();
+                EXPECT_TRUE(messages.isEmpty()) << messages.size();
+                ASSERT_EQ(search.Index().Count(), 3);
+                ASSERT_EQ(search.List().topLevelItemCount(), 3);
+                EXPECT_EQ(search.List().topLevelItem(0)->text(1), QStringLiteral("Gate"));
+                search.OnColumnClick(3); // by size, ascending
+                EXPECT_EQ(search.List().topLevelItem(2)->text(3), QStringLiteral("0.06"));
+                SaveShot(search, QStringLiteral("record-search.png"));
+
+                search.List().topLevelItem(2)->setSelected(true);
+                search.OnDownload();
+                EXPECT_TRUE(messages.isEmpty()) << messages.size();
+                QFile file(copy);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), QByteArray(60000, 'g'));
+                file.close();
+                EXPECT_TRUE(progressTexts.contains(QStringLiteral("Gate_1_%1_010600.mp4")
+                                                       .arg(QDate::currentDate().toString("yyyyMMdd"))));
+
+                QuistalSim::CutDownloads(true);
+                search.OnDownload();
+                EXPECT_EQ(messages, QList<unsigned>({117}));
+                EXPECT_FALSE(QFile::exists(copy));
+                QuistalSim::CutDownloads(false);
+
+                messages.clear();
+                progressTexts.clear();
+                QuistalSim::FailSearches(true);
+                Find<QPushButton>(&search, CDlgVideoSearch::kSearch)->click();
+                EXPECT_EQ(messages, QList<unsigned>({172}));
+                EXPECT_EQ(search.List().topLevelItemCount(), 0);
+                EXPECT_FALSE(progressTexts.contains(QStringLiteral("文件检索结束。"))) << "search failed";
+            });
+        }();
+        QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
+    });
+    EXPECT_NE(result, kTimedOut);
+}
