@@ -159,6 +159,7 @@ void PutTime(const QUISTAL_TIME& time, int32_t& year, uint8_t& month, uint8_t& d
 } // namespace
 
 int QUISTAL_Initialize(int reserved) {
+    CSimSite::Instance().EnsureLoaded();
     CSimSite::Instance().CallLog().Append("QUISTAL_Initialize", {reserved});
     g_initialized = true;
     return 1;
