@@ -368,7 +368,7 @@ void CMainWindowCommands::SelectSideTab(int page)
     m_sideTab = page;
     if (auto* tab = qobject_cast<QTabBar*>(m_elements.PanelWidget(CMainWindowElements::Panel::SideTab))) {
         const QSignalBlocker quiet(tab);
-        tab->setCurrentIndex(page);
+        tab->setCurrentIndex(page == CViewModes::kThumbnailPage ? 2 : page);
     }
 }
 

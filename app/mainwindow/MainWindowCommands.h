@@ -64,6 +64,8 @@ public:
     void SetPtzPanel(CDlgPTZCtrl* panel);
     // The side tab's other page (device tree or PTZ panel).
     void ToggleSideTab() { m_views.ToggleSideTab(); }
+    // A side-tab page by the tab clicked (the third is the thumbnail panel).
+    void SelectSideTabPage(int tab) { m_views.SelectSideTabPage(tab == 2 ? CViewModes::kThumbnailPage : tab); }
     // Builds the menus and applies the menu states and the button visibility
     // file; after every element was registered.
     void Start();

@@ -9,10 +9,18 @@
 #include "common/CurrentUser.h"
 #include "controls/DialogControls.h"
 #include "controls/MyFourButton.h"
+#include "controls/MyTreeCtrl.h"
 #include "platform/quistal/QuistalSim.h"
 #include "platform/sim/SimRecordStore.h"
 #include "platform/sim/SimServer.h"
 #include "support/EventWait.h"
+#include "app/mainwindow/SidePanels.h"
+#include "app/records/ThumbnailDlg.h"
+#include "storage/DiskAdmin.h"
+#include "video/BackVideo.h"
+#include "video/VideoWnd.h"
+#include "model/TermCamera.h"
+#include "model/TermServer.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,16 +28,22 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QThread>
 #include <QTimer>
+#include <QBuffer>
+#include <QImage>
+#include <QListWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
-// The record search in the running program: toolbar button 401 opens it;
+// The recordings in the running program: toolbar button 401 opens it;
 // a search of a simulated server of the device tree lists the recordings
 // of its store, a download writes the file, a failing search and a cut
-// download show as failures. With QV_SCREENSHOT_DIR set, the dialog and
-// the progress window are saved as PNG files.
+// download show as failures. The side tab's third page shows the
+// thumbnails of today's snapshots of the selected cell's server. With
+// QV_SCREENSHOT_DIR set, the windows are saved as PNG files.
 
 namespace {
 
@@ -49,7 +63,7 @@ const char* kSite = "[Site]\r\n"
 
 using DialogControls::Find;
 
-class RecordSearchWindow : public WindowFixture {
+class RecordingsWindow : public WindowFixture {
 protected:
     void SetUp() override {
         PrepareFolder(kSite);
@@ -135,7 +149,7 @@ protected:
 
 } // namespace
 
-TEST_F(RecordSearchWindow, SearchesAServerAndDownloadsARecording) {
+TEST_F(RecordingsWindow, SearchesAServerAndDownloadsARecording) {
     QList<unsigned> messages;
     QStringList progressTexts;
     const QString copy = folder.File(QStringLiteral("copy.mp4"));
@@ -195,6 +209,71 @@ TEST_F(RecordSearchWindow, SearchesAServerAndDownloadsARecording) {
                 EXPECT_EQ(search.List().topLevelItemCount(), 0);
                 EXPECT_FALSE(progressTexts.contains(QStringLiteral("文件检索结束。"))) << "search failed";
             });
+        }();
+        QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
+    });
+    EXPECT_NE(result, kTimedOut);
+}
+
+namespace {
+
+QByteArray Jpeg(const QColor& colour) {
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG");
+    return bytes;
+}
+
+} // namespace
+
+// Snapshots stored today for the selected cell's server appear on the side
+// tab's thumbnail page, the newest selected; the tree and PTZ pages stay
+// as they were; a double click opens the picture.
+TEST_F(RecordingsWindow, ThumbnailPanelShowsTodaysSnapshots) {
+    QStringList stored;
+    QStringList opened;
+    const int result = Run([&](CZandrelDlg& main) {
+        [&] {
+            CVideoWnd* cell = nullptr;
+            for (CVideoWnd* candidate : main.VideoArea()->findChildren<CVideoWnd*>())
+                if (!cell && candidate->Camera())
+                    cell = candidate;
+            ASSERT_TRUE(cell);
+            const CTermServer& server = *cell->Camera()->m_pServer;
+            for (const QColor colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+                QString path;
+                ASSERT_TRUE(CDiskAdmin::Instance().CreateJpegFile(server.m_strName, server.m_strDeviceText, 0,
+                                                                  Jpeg(colour), path));
+                stored << QFileInfo(path).fileName();
+                QThread::msleep(15);
+            }
+            cell->SetSelected(true);
+            CThumbnailDlg& panel = main.SidePanels()->Thumbnails();
+            panel.m_open = [&](const QString& path) { opened << path; };
+            EXPECT_FALSE(panel.isVisible());
+            main.findChild<QTabBar*>()->setCurrentIndex(2);
+            EXPECT_TRUE(panel.isVisible());
+            EXPECT_FALSE(main.DeviceTree()->isVisible());
+            EXPECT_FALSE(main.SidePanels()->Ptz().isVisible());
+            ASSERT_EQ(panel.List().count(), 3);
+            QStringList shown;
+            for (int i = 0; i < panel.List().count(); ++i)
+                shown << panel.List().item(i)->text();
+            EXPECT_EQ(shown, stored);
+            EXPECT_EQ(panel.List().currentRow(), 2);
+            EXPECT_FALSE(panel.List().item(0)->icon().isNull());
+            emit panel.List().itemDoubleClicked(panel.List().item(1));
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_TRUE(opened[0].endsWith(stored[1]));
+            SaveShot(main, QStringLiteral("thumbnail-panel.png"));
+            main.findChild<QTabBar*>()->setCurrentIndex(1);
+            EXPECT_TRUE(main.SidePanels()->Ptz().isVisible());
+            EXPECT_FALSE(panel.isVisible());
+            main.findChild<QTabBar*>()->setCurrentIndex(0);
+            EXPECT_TRUE(main.DeviceTree()->isVisible());
         }();
         QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
     });
