@@ -13,7 +13,7 @@ constexpr int kTickMs = 40;
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 } // namespace
 
-CPlayerWindow::CPlayerWindow(CRecordingFile& file, QWidget* parent) : QWidget(parent), m_file(file) {
+CPlayerWindow::CPlayerWindow(CRavelinkRecordingFile& file, QWidget* parent) : QWidget(parent), m_file(file) {
     m_picture = new QLabel(this);
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setMinimumSize(352, 288);

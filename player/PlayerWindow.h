@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/RecordingFile.h"
+#include "platform/ravelink/RavelinkRecordingFile.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -16,7 +16,7 @@ class QPushButton;
 class CPlayerWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit CPlayerWindow(CRecordingFile& file, QWidget* parent = nullptr);
+    explicit CPlayerWindow(CRavelinkRecordingFile& file, QWidget* parent = nullptr);
 
     void Play();
     void Pause();
@@ -33,7 +33,7 @@ private:
     void Show(int frame);
     void Advance();
 
-    CRecordingFile& m_file;
+    CRavelinkRecordingFile& m_file;
     int m_frame = 0;
     bool m_playing = false;
     int64_t m_playFromMs = 0;

@@ -3,7 +3,7 @@
 
 #include "player/PlayerArgs.h"
 #include "player/PlayerWindow.h"
-#include "player/RecordingFile.h"
+#include "platform/ravelink/RavelinkRecordingFile.h"
 #include "player/RemoteFetch.h"
 
 #include "platform/quistal/Quistal.h"
@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
         QuistalSim::SetStoreSearch(CFileSearchService::SearchStore);
         path = RemoteFetch::Fetch(args);
     }
-    CRecordingFile file;
+    CRavelinkRecordingFile file;
     const bool opened = !path.isEmpty() && file.Open(path);
     if (args.kind != PlayerArgs::kLocal) {
         QUISTAL_Cleanup();

@@ -5,6 +5,8 @@
 #include "common/LangMessageBox.h"
 #include "common/ProgramFolder.h"
 #include "controls/DialogControls.h"
+#include "video/MediaLibrary.h"
+#include "video/VLCMediaPlayer.h"
 
 #include <QFile>
 #include <QLabel>
@@ -137,6 +139,12 @@ void CDlgNetSearchInfo::PollDownload() {
         if (!m_job.convert) {
             EndAfter(100, true);
             return;
+        }
+        // The conversion needs the media library; the stream player may not
+        // have bound it yet.
+        if (!IsMediaLibraryLoaded()) {
+            SetMediaLibraryPath(TuvikVLCMediaPlayer::VLCMediaPlayer::DefaultLibraryPath());
+            LoadMediaLibrary();
         }
         m_conversion = QUISTAL_StartConvert(QFile::encodeName(m_tempFile).constData(),
                                             QFile::encodeName(m_job.localPath).constData());

@@ -10,6 +10,7 @@
 #include "platform/quistal/QuistalSim.h"
 #include "platform/ravelink/Ravelink.h"
 #include "storage/FileSearchService.h"
+#include "video/AsfConverter.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void CVendorLayers::Startup() {
     RAVEL_ClientSetOption(kRecorderLinkOption, 1);
     QUISTAL_Initialize(0);
     QuistalSim::SetStoreSearch(CFileSearchService::SearchStore);
+    QuistalSim::SetConverter(AsfConverter::Convert);
     StartHcNetSdk();
     m_started = true;
     m_servicesStopped = false;

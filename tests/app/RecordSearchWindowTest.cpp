@@ -11,7 +11,9 @@
 #include "controls/MyFourButton.h"
 #include "controls/MyTreeCtrl.h"
 #include "platform/quistal/QuistalSim.h"
+#include "platform/ravelink/RavelinkRecorder.h"
 #include "platform/sim/SimRecordStore.h"
+#include "video/AsfConverter.h"
 #include "platform/sim/SimServer.h"
 #include "support/EventWait.h"
 #include "app/mainwindow/SidePanels.h"
@@ -106,6 +108,25 @@ protected:
                                                          start.addSecs(300).toSecsSinceEpoch()));
             bytes += 10000;
         }
+    }
+
+    // A recording of 2 seconds of pictures at 02:00 today, channel 1.
+    static void AddPictureRecording() {
+        auto server = CSimSite::Instance().Server(QStringLiteral("Gate"));
+        const QDateTime start(QDate::currentDate(), QTime(2, 0), Qt::LocalTime);
+        CSimRecordStore::NewRecording recording;
+        ASSERT_TRUE(server->RecordStore().CreateRecording(1, 64, start, recording));
+        CRavelinkRecorder recorder(CRavelinkFrame::Kind::B3, QSize(160, 120), 5, 1);
+        ASSERT_TRUE(recorder.Open(recording.path));
+        for (int n = 0; n < 10; ++n) {
+            QImage frame(160, 120, QImage::Format_RGB32);
+            frame.fill(QColor::fromHsv(n * 30, 255, 255));
+            CRavelinkRecorder::FrameWritten written;
+            ASSERT_TRUE(recorder.WriteFrame(frame, start.addMSecs(n * 200), written));
+        }
+        recorder.Close();
+        ASSERT_TRUE(server->RecordStore().SetEndTime(recording.indexPath, recording.entryOffset,
+                                                     start.addSecs(2).toSecsSinceEpoch()));
     }
 
     static void ClickButton(QWidget& button) {
@@ -208,6 +229,22 @@ TEST_F(RecordingsWindow, SearchesAServerAndDownloadsARecording) {
                 EXPECT_EQ(messages, QList<unsigned>({172}));
                 EXPECT_EQ(search.List().topLevelItemCount(), 0);
                 EXPECT_FALSE(progressTexts.contains(QStringLiteral("文件检索结束。"))) << "search failed";
+
+                // A recording of pictures downloaded and converted to ASF.
+                QuistalSim::FailSearches(false);
+                AddPictureRecording();
+                Find<QPushButton>(&search, CDlgVideoSearch::kSearch)->click();
+                ASSERT_EQ(search.List().topLevelItemCount(), 4);
+                search.OnColumnClick(4); // by start: the pictures' recording is the last
+                search.List().topLevelItem(3)->setSelected(true);
+                const QString asf = folder.File(QStringLiteral("converted.asf"));
+                services.askSaveFile = [&](const QString& proposed, const QString&) {
+                    EXPECT_TRUE(proposed.endsWith(QLatin1String(".asf"))) << proposed.toStdString();
+                    return asf;
+                };
+                search.OnDownloadConvertAsf();
+                EXPECT_EQ(messages, QList<unsigned>({172}));
+                EXPECT_TRUE(AsfConverter::IsAsfFile(asf));
             });
         }();
         QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });

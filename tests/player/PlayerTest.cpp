@@ -5,7 +5,7 @@
 #include "platform/sim/SimSite.h"
 #include "player/PlayerArgs.h"
 #include "player/PlayerWindow.h"
-#include "player/RecordingFile.h"
+#include "platform/ravelink/RavelinkRecordingFile.h"
 #include "player/RemoteFetch.h"
 #include "storage/FileSearchService.h"
 #include "support/TempProgramFolder.h"
@@ -54,7 +54,7 @@ TEST(RecordingFile, FramesAndTimes) {
     for (const auto kind : {CRavelinkFrame::Kind::B2, CRavelinkFrame::Kind::B3}) {
         const QString path = folder.File(QStringLiteral("r%1.mp4").arg(int(kind)));
         WriteRecording(path, kind);
-        CRecordingFile file;
+        CRavelinkRecordingFile file;
         ASSERT_TRUE(file.Open(path)) << int(kind);
         ASSERT_EQ(file.FrameCount(), kSeconds * kFrameRate);
         const int64_t start = kStart.toMSecsSinceEpoch();
@@ -67,7 +67,7 @@ TEST(RecordingFile, FramesAndTimes) {
         EXPECT_TRUE(file.Payload(20).isEmpty());
     }
     folder.Write(QStringLiteral("bad.mp4"), QByteArray(300, 'x'));
-    CRecordingFile bad;
+    CRavelinkRecordingFile bad;
     EXPECT_FALSE(bad.Open(folder.File(QStringLiteral("bad.mp4"))));
     EXPECT_FALSE(bad.Open(folder.File(QStringLiteral("missing.mp4"))));
 }
@@ -104,7 +104,7 @@ TEST(PlayerWindow, SeeksStepsAndPlays) {
     TempProgramFolder folder;
     const QString path = folder.File(QStringLiteral("r.mp4"));
     WriteRecording(path, CRavelinkFrame::Kind::B3);
-    CRecordingFile file;
+    CRavelinkRecordingFile file;
     ASSERT_TRUE(file.Open(path));
     CPlayerWindow window(file);
     window.resize(400, 360);
@@ -154,7 +154,7 @@ TEST(RemoteFetch, FetchesFromTheServersStore) {
     for (const PlayerArgs& remote : {args, byTime}) {
         const QString copy = RemoteFetch::Fetch(remote);
         ASSERT_FALSE(copy.isEmpty()) << remote.kind;
-        CRecordingFile file;
+        CRavelinkRecordingFile file;
         EXPECT_TRUE(file.Open(copy));
         EXPECT_EQ(file.FrameCount(), kSeconds * kFrameRate);
         QFile::remove(copy);

@@ -1,4 +1,4 @@
-#include "player/RecordingFile.h"
+#include "platform/ravelink/RavelinkRecordingFile.h"
 
 #include "platform/ravelink/RavelinkFrame.h"
 
@@ -11,7 +11,7 @@ constexpr int kFrameRateAt = 28;
 constexpr int kLargestHeader = CRavelinkFrame::kB3HeaderSize + CRavelinkFrame::kB3ExtensionSize;
 } // namespace
 
-bool CRecordingFile::Open(const QString& path) {
+bool CRavelinkRecordingFile::Open(const QString& path) {
     m_frames.clear();
     m_file.close();
     m_file.setFileName(path);
@@ -42,13 +42,13 @@ bool CRecordingFile::Open(const QString& path) {
     return !m_frames.empty();
 }
 
-int CRecordingFile::FrameAt(int64_t timeMs) const {
+int CRavelinkRecordingFile::FrameAt(int64_t timeMs) const {
     const auto after = std::upper_bound(m_frames.begin(), m_frames.end(), timeMs,
                                         [](int64_t t, const Frame& frame) { return t < frame.timeMs; });
     return after == m_frames.begin() ? 0 : int(after - m_frames.begin()) - 1;
 }
 
-QByteArray CRecordingFile::Payload(int frame) {
+QByteArray CRavelinkRecordingFile::Payload(int frame) {
     if (frame < 0 || frame >= FrameCount() || !m_file.seek(m_frames[size_t(frame)].payloadOffset))
         return QByteArray();
     const QByteArray payload = m_file.read(m_frames[size_t(frame)].payloadSize);

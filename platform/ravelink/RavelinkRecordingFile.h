@@ -11,7 +11,7 @@
 // and times, read once from the frame headers; payloads are read on demand.
 // Frames of one second in a B2 file (whose headers carry seconds only) are
 // spread evenly over it by the file's frame rate.
-class CRecordingFile {
+class CRavelinkRecordingFile {
 public:
     // False when the file cannot be read or holds no whole frame.
     bool Open(const QString& path);
