@@ -33,21 +33,21 @@ uint64_t OrderedSigned(int64_t value) {
     return static_cast<uint64_t>(value) ^ (uint64_t(1) << 63);
 }
 
-// The first eight bytes of a name as a number in byte order (zero after the
-// name's end).
-uint64_t NamePrefix(const char* name) {
+// Eight bytes of a name from skip on as a number in byte order (zero after
+// the name's end).
+uint64_t NameWord(const char* name, size_t skip) {
     uint64_t word = 0;
-    for (size_t i = 0; i < 8; ++i) {
+    for (size_t i = skip; i < std::min(skip + 8, kNameSize); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
         if (c == 0)
             break;
-        word |= uint64_t(c) << (8 * (7 - i));
+        word |= uint64_t(c) << (8 * (7 - (i - skip)));
     }
     return word;
 }
 
-int CompareNames(const char* a, const char* b) {
-    for (size_t i = 0; i < kNameSize; ++i) {
+int CompareNames(const char* a, const char* b, size_t from) {
+    for (size_t i = from; i < kNameSize; ++i) {
         const auto x = static_cast<unsigned char>(a[i]);
         const auto y = static_cast<unsigned char>(b[i]);
         if (x != y)
@@ -61,7 +61,7 @@ int CompareNames(const char* a, const char* b) {
 uint64_t KeyOf(const FILE_SEARCH_RECORD& record, int column) {
     switch (column) {
     case 1:
-        return NamePrefix(record.server);
+        return 0; // from the names, once their shared start is known
     case 2:
         return OrderedSigned(record.channel);
     case 3:
@@ -77,6 +77,18 @@ struct SortKey {
     uint64_t key;
     uint32_t number;
 };
+
+// The length of the start that every name shares; it orders nothing.
+size_t SharedStart(const std::vector<char>& names) {
+    const size_t count = names.size() / kNameSize;
+    if (count == 0)
+        return 0;
+    const char* first = names.data();
+    size_t shared = strnlen(first, kNameSize);
+    for (size_t i = 1; i < count && shared > 0; ++i)
+        shared = size_t(std::mismatch(first, first + shared, names.data() + i * kNameSize).first - first);
+    return shared;
+}
 
 } // namespace
 
@@ -200,6 +212,10 @@ bool CFileListIndex::SortByColumn(int column, bool ascending) {
                 std::memcpy(&names[(first + i) * kNameSize], block[i].server, kNameSize);
         }
     }
+    const size_t skip = column == 1 ? SharedStart(names) : 0;
+    if (column == 1)
+        for (SortKey& key : keys)
+            key.key = NameWord(&names[key.number * kNameSize], skip);
     // Equal keys keep the order shown until now.
     if (!m_order.empty()) {
         std::vector<SortKey> shown(count);
@@ -211,7 +227,7 @@ bool CFileListIndex::SortByColumn(int column, bool ascending) {
         if (a.key != b.key)
             return a.key < b.key;
         return column == 1 && (a.key & 0xFF) != 0 &&
-               CompareNames(&names[a.number * kNameSize], &names[b.number * kNameSize]) < 0;
+               CompareNames(&names[a.number * kNameSize], &names[b.number * kNameSize], skip + 8) < 0;
     };
     if (ascending)
         std::stable_sort(keys.begin(), keys.end(), less);

@@ -151,3 +151,14 @@ TEST_F(FileListIndexTest, LifeCycle) {
     EXPECT_FALSE(QFile::exists(first));
     EXPECT_FALSE(index.FinishWrite());
 }
+
+// Names that share a long start and differ far behind it still sort byte-wise.
+TEST_F(FileListIndexTest, LongSharedNamesSortByTheirWholeText) {
+    Fill({Record("entrance-north-gate-camera-10", 0, 0, 0, 0, "a"), Record("entrance-north-gate-camera-1", 0, 0, 0, 0, "b"),
+          Record("entrance-north-gate-camera-2", 0, 0, 0, 0, "c"), Record("entrance-north-gate-camera-10x", 0, 0, 0, 0, "d"),
+          Record("entrance-north-gate-camera-", 0, 0, 0, 0, "e")});
+    ASSERT_TRUE(index.SortByColumn(1, true));
+    EXPECT_EQ(Paths(), "ebadc");
+    ASSERT_TRUE(index.SortByColumn(1, false));
+    EXPECT_EQ(Paths(), "cdabe");
+}
