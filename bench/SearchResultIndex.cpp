@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <random>
 
@@ -119,9 +118,11 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    reporter.PrintRatio("append / raw read", "BM_Append/iterations:3", "BM_RawRead", benchmark::kMillisecond, 10);
+    reporter.PrintRatio("append / raw read", "BM_Append/iterations:3", "BM_RawRead", benchmark::kMillisecond,
+                        10);
     reporter.PrintRatio("sort by name / raw read", "BM_SortByName", "BM_RawRead", benchmark::kMillisecond, 3);
-    reporter.PrintRatio("sort by start / raw read", "BM_SortByStart", "BM_RawRead", benchmark::kMillisecond, 3);
+    reporter.PrintRatio("sort by start / raw read", "BM_SortByStart", "BM_RawRead", benchmark::kMillisecond,
+                        3);
     reporter.PrintRatio("page / raw read", "BM_Page", "BM_RawRead", benchmark::kMicrosecond, 0.01);
     return 0;
 }

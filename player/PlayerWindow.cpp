@@ -28,8 +28,9 @@ CPlayerWindow::CPlayerWindow(CRavelinkRecordingFile& file, QWidget* parent) : QW
                                  QDateTime::fromMSecsSinceEpoch(file.EndMs()));
     auto* seek = new QPushButton(QStringLiteral("定位"), this);
     auto* controls = new QHBoxLayout;
-    for (QWidget* widget : {static_cast<QWidget*>(play), static_cast<QWidget*>(pause), static_cast<QWidget*>(step),
-                            static_cast<QWidget*>(m_seekTime), static_cast<QWidget*>(seek)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(play), static_cast<QWidget*>(pause), static_cast<QWidget*>(step),
+          static_cast<QWidget*>(m_seekTime), static_cast<QWidget*>(seek)})
         controls->addWidget(widget);
     controls->addStretch();
     controls->addWidget(m_time);

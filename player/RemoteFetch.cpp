@@ -51,7 +51,8 @@ QString RemoteFetch::Fetch(const PlayerArgs& args, const std::function<void(int 
     int state = 0;
     QElapsedTimer idle;
     idle.start();
-    while (download >= 1 && (state = QUISTAL_GetDownloadProgress(download)) >= 0 && idle.elapsed() < kIdleLimitMs) {
+    while (download >= 1 && (state = QUISTAL_GetDownloadProgress(download)) >= 0 &&
+           idle.elapsed() < kIdleLimitMs) {
         if (state > 0) {
             idle.restart();
             if (progress)

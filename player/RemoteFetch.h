@@ -3,7 +3,6 @@
 #include "player/PlayerArgs.h"
 
 #include <QString>
-
 #include <functional>
 
 // Fetches a remote recording through the player SDK into a local file of

@@ -1,13 +1,12 @@
 // brindleview: plays a recording of this system, a local file or, with the
 // remote parameters, one fetched through the player SDK.
 
-#include "player/PlayerArgs.h"
-#include "player/PlayerWindow.h"
-#include "platform/ravelink/RavelinkRecordingFile.h"
-#include "player/RemoteFetch.h"
-
 #include "platform/quistal/Quistal.h"
 #include "platform/quistal/QuistalSim.h"
+#include "platform/ravelink/RavelinkRecordingFile.h"
+#include "player/PlayerArgs.h"
+#include "player/PlayerWindow.h"
+#include "player/RemoteFetch.h"
 #include "storage/FileSearchService.h"
 
 #include <QApplication>
@@ -36,11 +35,13 @@ int main(int argc, char* argv[]) {
             QFile::remove(path);
     }
     if (!opened) {
-        QMessageBox::warning(nullptr, QStringLiteral("brindleview"), QStringLiteral("无法打开文件: %1").arg(args.path));
+        QMessageBox::warning(nullptr, QStringLiteral("brindleview"),
+                             QStringLiteral("无法打开文件: %1").arg(args.path));
         return 1;
     }
     CPlayerWindow window(file);
-    window.setWindowTitle(args.kind == PlayerArgs::kLocal ? args.path : QStringLiteral("%1 - %2").arg(args.server, args.path));
+    window.setWindowTitle(
+        args.kind == PlayerArgs::kLocal ? args.path : QStringLiteral("%1 - %2").arg(args.server, args.path));
     window.resize(720, 560);
     window.show();
     window.Play();

@@ -1,7 +1,6 @@
 #include "storage/FileListIndex.h"
 
 #include <QDir>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -94,7 +93,9 @@ size_t SharedStart(const std::vector<char>& names) {
 
 CFileListIndex::CFileListIndex(QString folder) : m_folder(std::move(folder)) {}
 
-CFileListIndex::~CFileListIndex() { DeleteIndexFile(); }
+CFileListIndex::~CFileListIndex() {
+    DeleteIndexFile();
+}
 
 void CFileListIndex::DeleteIndexFile() {
     {
@@ -111,8 +112,8 @@ void CFileListIndex::DeleteIndexFile() {
     m_position = 0;
 }
 
-bool CFileListIndex::Create(bool remote, int kind, const QByteArray& address, uint16_t port, const QByteArray& user,
-                            const QByteArray& password) {
+bool CFileListIndex::Create(bool remote, int kind, const QByteArray& address, uint16_t port,
+                            const QByteArray& user, const QByteArray& password) {
     DeleteIndexFile();
     m_remote = remote;
     m_kind = kind;
@@ -232,7 +233,8 @@ bool CFileListIndex::SortByColumn(int column, bool ascending) {
     if (ascending)
         std::stable_sort(keys.begin(), keys.end(), less);
     else
-        std::stable_sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) { return less(b, a); });
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&](const SortKey& a, const SortKey& b) { return less(b, a); });
     m_order.resize(count);
     for (size_t i = 0; i < count; ++i)
         m_order[i] = keys[i].number;

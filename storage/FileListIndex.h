@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -12,13 +11,13 @@
 // One file found by a record search (336 bytes, little-endian), the record
 // of the result index file.
 struct FILE_SEARCH_RECORD {
-    char server[40];  // zero-terminated
-    int32_t channel;  // zero-based
+    char server[40]; // zero-terminated
+    int32_t channel; // zero-based
     int32_t unused;
-    int64_t start;    // seconds since 1970
+    int64_t start; // seconds since 1970
     int64_t end;
-    int64_t size;     // bytes
-    char path[264];   // on this computer, or on the serving computer
+    int64_t size;   // bytes
+    char path[264]; // on this computer, or on the serving computer
 };
 static_assert(sizeof(FILE_SEARCH_RECORD) == 336);
 static_assert(offsetof(FILE_SEARCH_RECORD, start) == 48);

@@ -3,7 +3,6 @@
 #include "common/TextCodec.h"
 
 #include <QFile>
-
 #include <cstring>
 
 namespace {
@@ -12,7 +11,8 @@ constexpr uint32_t kLocalMasks[] = {255, 1, 2, 4, 8, 16, 32, 64, 256};
 constexpr int kMaxByTimeSeconds = 7200;
 
 template <class Item>
-void PutTime(const QDateTime& time, int32_t& year, Item& month, Item& day, Item& hour, Item& minute, Item& second) {
+void PutTime(const QDateTime& time, int32_t& year, Item& month, Item& day, Item& hour, Item& minute,
+             Item& second) {
     const QDateTime local = time.toLocalTime();
     year = local.date().year();
     month = Item(local.date().month());
@@ -104,8 +104,8 @@ _NETFILE_REQUEST RecordSearchForm::RemoteRequest(const QString& serverName, bool
     request.fileType = RemoteKind();
     request.reasonMask = RemoteMask(trigger, positionCodes);
     request.byTime = byTime ? 1 : 0;
-    PutTime(start, request.startYear, request.startMonth, request.startDay, request.startHour, request.startMinute,
-            request.startSecond);
+    PutTime(start, request.startYear, request.startMonth, request.startDay, request.startHour,
+            request.startMinute, request.startSecond);
     PutTime(end, request.endYear, request.endMonth, request.endDay, request.endHour, request.endMinute,
             request.endSecond);
     return request;
@@ -135,7 +135,10 @@ QStringList RowTexts(const FILE_SEARCH_RECORD& record, int page, int pageSize, i
 
 QString DefaultFileName(const QString& server, int channel, int64_t start, int type) {
     const QDateTime time = QDateTime::fromSecsSinceEpoch(start, Qt::LocalTime);
-    QString name = QStringLiteral("%1_%2_%3").arg(server).arg(channel).arg(time.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    QString name = QStringLiteral("%1_%2_%3")
+                       .arg(server)
+                       .arg(channel)
+                       .arg(time.toString(QStringLiteral("yyyyMMdd_HHmmss")));
     switch (type) {
     case 2:
         return name + QStringLiteral(".jpg");
@@ -206,8 +209,15 @@ QStringList RemotePlayArgs(const QString& path, const QByteArray& address, int p
 QString TimePlayArg(const QString& server, const QString& address, int port, const QString& user,
                     const QString& passwordRef, int channel, const QDateTime& start, const QDateTime& end) {
     const QString format = QStringLiteral("yyyyMMddHHmmss");
-    return QStringList{QStringLiteral("*nfstime"), server, address, QString::number(port), user, passwordRef,
-                       QString::number(channel), start.toString(format), end.toString(format)}
+    return QStringList{QStringLiteral("*nfstime"),
+                       server,
+                       address,
+                       QString::number(port),
+                       user,
+                       passwordRef,
+                       QString::number(channel),
+                       start.toString(format),
+                       end.toString(format)}
         .join(QStringLiteral("+-+"));
 }
 

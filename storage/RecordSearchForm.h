@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 
@@ -18,7 +17,14 @@
 struct RecordSearchForm {
     enum Source { kLocal = 0, kFrontEnd = 1, kServer = 2 };
     // The dialog's controls, where a check sends the focus.
-    enum Control { kServerName = 1057, kChannel = 1056, kAddress = 1062, kUser = 1075, kPassword = 1076, kStart = 1058 };
+    enum Control {
+        kServerName = 1057,
+        kChannel = 1056,
+        kAddress = 1062,
+        kUser = 1075,
+        kPassword = 1076,
+        kStart = 1058
+    };
     // Local file-type indexes: MP4, ASF, H.264, JPEG, BMP; front-end: video, JPEG.
     enum LocalFileType { kMp4 = 0, kAsf = 1, kH264 = 2, kJpeg = 3, kBmp = 4 };
 

@@ -4,14 +4,14 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <algorithm>
 
 namespace {
 
 bool IsPicture(const QString& name) {
     const QString tail = name.right(4).toLower();
-    return !name.startsWith(QLatin1Char('.')) && (tail == QLatin1String(".jpg") || tail == QLatin1String(".bmp"));
+    return !name.startsWith(QLatin1Char('.')) &&
+           (tail == QLatin1String(".jpg") || tail == QLatin1String(".bmp"));
 }
 
 // A sub-folder of folder named name, compared without regard to case.

@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 // Chooses the snapshots a thumbnail panel shows: the newest pictures

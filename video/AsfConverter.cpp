@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryFile>
 #include <QThread>
-
 #include <algorithm>
 #include <atomic>
 
@@ -43,7 +42,8 @@ bool WriteMotionJpeg(CRavelinkRecordingFile& recording, QFile& out, double& fram
 bool RunStreamOutput(const QString& destination, double frameRate, const QString& input,
                      const std::function<void(int)>& progress, const std::function<bool()>& stopRequested) {
     const MediaLibraryEntryPoints& vlc = MediaLibrary();
-    const char* const args[] = {"--ignore-config", "--no-media-library", "-I", "dummy", "--quiet", "--no-audio"};
+    const char* const args[] = {"--ignore-config", "--no-media-library", "-I", "dummy",
+                                "--quiet",         "--no-audio"};
     libvlc_instance_t* instance = vlc.libvlc_new(int(std::size(args)), args);
     if (!instance)
         return false;
@@ -108,7 +108,8 @@ bool AsfConverter::Convert(const QString& source, const QString& destination,
     if (!output.open())
         return false;
     output.close();
-    const bool ran = RunStreamOutput(output.fileName(), frameRate, stream.fileName(), progress, stopRequested);
+    const bool ran =
+        RunStreamOutput(output.fileName(), frameRate, stream.fileName(), progress, stopRequested);
     if (!ran || !IsAsfFile(output.fileName()))
         return false;
     QFile::remove(destination);

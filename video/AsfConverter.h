@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 // Converts a recording in the framed format into an ASF file that a common
@@ -16,8 +15,8 @@ constexpr int kTimeoutMs = 120000;
 
 // False when the recording holds no frame, the library is not bound, the
 // stop was asked for, or the output is no ASF file (then it is removed).
-bool Convert(const QString& source, const QString& destination, const std::function<void(int percent)>& progress,
-             const std::function<bool()>& stopRequested);
+bool Convert(const QString& source, const QString& destination,
+             const std::function<void(int percent)>& progress, const std::function<bool()>& stopRequested);
 
 // The file begins with the ASF header object.
 bool IsAsfFile(const QString& path);

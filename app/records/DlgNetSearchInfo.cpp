@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -84,15 +83,15 @@ bool CDlgNetSearchInfo::Start() {
             destination = m_tempFile;
         }
         if (!destination.isEmpty())
-            m_download = QUISTAL_StartDownload(m_job.address.constData(), m_job.user.constData(),
-                                               m_job.password.constData(), m_job.remotePath.toLocal8Bit().constData(),
-                                               QFile::encodeName(destination).constData(), m_job.port, m_job.rate, 0,
-                                               0, m_job.server.constData());
+            m_download = QUISTAL_StartDownload(
+                m_job.address.constData(), m_job.user.constData(), m_job.password.constData(),
+                m_job.remotePath.toLocal8Bit().constData(), QFile::encodeName(destination).constData(),
+                m_job.port, m_job.rate, 0, 0, m_job.server.constData());
     } else {
         m_download = QUISTAL_StartTimeDownload(m_job.address.constData(), m_job.user.constData(),
-                                               m_job.password.constData(), m_job.channel, &m_job.start, &m_job.end,
-                                               QFile::encodeName(m_job.localPath).constData(), m_job.port, 0,
-                                               nullptr, this, m_job.server.constData());
+                                               m_job.password.constData(), m_job.channel, &m_job.start,
+                                               &m_job.end, QFile::encodeName(m_job.localPath).constData(),
+                                               m_job.port, 0, nullptr, this, m_job.server.constData());
     }
     if (m_download < 1) {
         CloseHandles();

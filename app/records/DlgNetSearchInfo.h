@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QString>
 #include <QTimer>
-
 #include <functional>
 
 class QLabel;

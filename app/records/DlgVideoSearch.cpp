@@ -36,7 +36,6 @@
 #include <QTemporaryFile>
 #include <QTimeEdit>
 #include <QTreeWidget>
-
 #include <cstring>
 #include <mutex>
 
@@ -79,8 +78,8 @@ void RemoteSearchResult(_NETFILE_SEARCHITEM* item, void* user) {
     std::memcpy(record.server, item->server, sizeof(record.server));
     record.server[sizeof(record.server) - 1] = 0;
     record.channel = item->channel;
-    record.start = LocalTime(item->startYear, item->startMonth, item->startDay, item->startHour, item->startMinute,
-                             item->startSecond);
+    record.start = LocalTime(item->startYear, item->startMonth, item->startDay, item->startHour,
+                             item->startMinute, item->startSecond);
     record.end = LocalTime(item->endYear, item->endMonth, item->endDay, item->endHour, item->endMinute,
                            item->endSecond);
     record.size = int64_t(item->size);
@@ -115,11 +114,15 @@ CDlgVideoSearch::Services CDlgVideoSearch::ProgramServices(QWidget* parent) {
     services.askSaveFile = [parent](const QString& proposed, const QString& filter) {
         return QFileDialog::getSaveFileName(parent, QString(), proposed, filter);
     };
-    services.askFolder = [parent] { return QFileDialog::getExistingDirectory(parent, GetLangString(462), QDir::homePath()); };
+    services.askFolder = [parent] {
+        return QFileDialog::getExistingDirectory(parent, GetLangString(462), QDir::homePath());
+    };
     services.startProgram = [](const QString& program, const QStringList& args) {
         return QProcess::startDetached(program, args, CProgramFolder::Path());
     };
-    services.openFile = [](const QString& path) { QProcess::startDetached(QStringLiteral("xdg-open"), {path}); };
+    services.openFile = [](const QString& path) {
+        QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+    };
     services.showMessage = [](unsigned textId) { LangMessageBox(textId); };
     services.runProgress = [](CDlgNetSearchInfo& window) { window.exec(); };
     if (const CSysParam* param = g_pSysParam) {
@@ -148,7 +151,8 @@ CDlgVideoSearch::CDlgVideoSearch(Services services, QWidget* parent)
         m_trigger->addItem(GetLangString(text));
 
     m_source = new QButtonGroup(this);
-    const QString sourceTexts[] = {QStringLiteral("本地查询"), QStringLiteral("前端服务器查询"), QStringLiteral("服务器查询")};
+    const QString sourceTexts[] = {QStringLiteral("本地查询"), QStringLiteral("前端服务器查询"),
+                                   QStringLiteral("服务器查询")};
     const int sourceIds[] = {kLocal, kFrontEnd, kServer};
     for (int i = 0; i < 3; ++i) {
         auto* radio = Add<QRadioButton>(this, sourceIds[i], QRect(12 + i * 130, 44, 125, 22), sourceTexts[i]);
@@ -177,16 +181,19 @@ CDlgVideoSearch::CDlgVideoSearch(Services services, QWidget* parent)
     m_address->setMaxLength(40);
     m_user->setMaxLength(24);
     m_password->setMaxLength(24);
-    m_selectServerName = Add<QPushButton>(this, kSelectServerName, QRect(408, 104, 60, 24), QStringLiteral("选择"));
+    m_selectServerName =
+        Add<QPushButton>(this, kSelectServerName, QRect(408, 104, 60, 24), QStringLiteral("选择"));
     m_selectServerName->setEnabled(false);
-    for (QWidget* hidden : {static_cast<QWidget*>(m_address), static_cast<QWidget*>(m_port),
-                            static_cast<QWidget*>(m_user), static_cast<QWidget*>(m_password),
-                            static_cast<QWidget*>(m_selectServerName)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(m_address), static_cast<QWidget*>(m_port), static_cast<QWidget*>(m_user),
+          static_cast<QWidget*>(m_password), static_cast<QWidget*>(m_selectServerName)})
         hidden->hide();
 
     auto* search = Add<QPushButton>(this, kSearch, QRect(560, 72, 120, 26), QStringLiteral("查询"));
-    m_downloadByTime = Add<QPushButton>(this, kDownloadByTimeButton, QRect(690, 12, 110, 26), QStringLiteral("按时间下载"));
-    m_playByTime = Add<QPushButton>(this, kPlayByTimeButton, QRect(690, 44, 110, 26), QStringLiteral("按时间播放"));
+    m_downloadByTime =
+        Add<QPushButton>(this, kDownloadByTimeButton, QRect(690, 12, 110, 26), QStringLiteral("按时间下载"));
+    m_playByTime =
+        Add<QPushButton>(this, kPlayByTimeButton, QRect(690, 44, 110, 26), QStringLiteral("按时间播放"));
 
     m_list = Add<QTreeWidget>(this, kList, QRect(12, 106, 790, 420));
     m_list->setRootIsDecorated(false);
@@ -202,7 +209,8 @@ CDlgVideoSearch::CDlgVideoSearch(Services services, QWidget* parent)
         m_list->setColumnWidth(column, kColumnWidths[column]);
     m_list->header()->setSectionsClickable(true);
 
-    const QString pageTexts[] = {QStringLiteral("<<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">>")};
+    const QString pageTexts[] = {QStringLiteral("<<"), QStringLiteral("<"), QStringLiteral(">"),
+                                 QStringLiteral(">>")};
     for (int i = 0; i < 4; ++i)
         m_pageButtons[i] = Add<QPushButton>(this, kFirst + i, QRect(12 + i * 50, 534, 45, 26), pageTexts[i]);
     m_pageEdit = Add<QLineEdit>(this, kPageEdit, QRect(220, 534, 50, 26));
@@ -273,9 +281,9 @@ RecordSearchForm CDlgVideoSearch::Form() const {
 
 void CDlgVideoSearch::OnSourceChanged() {
     const RecordSearchForm form = Form();
-    for (QWidget* field : {static_cast<QWidget*>(m_address), static_cast<QWidget*>(m_port),
-                           static_cast<QWidget*>(m_user), static_cast<QWidget*>(m_password),
-                           static_cast<QWidget*>(m_selectServerName)})
+    for (QWidget* field :
+         {static_cast<QWidget*>(m_address), static_cast<QWidget*>(m_port), static_cast<QWidget*>(m_user),
+          static_cast<QWidget*>(m_password), static_cast<QWidget*>(m_selectServerName)})
         field->setEnabled(form.AddressEnabled());
     m_fileType->clear();
     for (unsigned text : RecordSearchForm::FileTypeTexts(form.source))
@@ -303,7 +311,8 @@ bool CDlgVideoSearch::FindServer(const QString& name, ServerLogin& login, bool r
     bool domain = false;
     {
         std::lock_guard lock(CRecGroup::TreeLock());
-        const CTermServer* server = m_services.tree ? m_services.tree->FindServerByName(name, nullptr) : nullptr;
+        const CTermServer* server =
+            m_services.tree ? m_services.tree->FindServerByName(name, nullptr) : nullptr;
         if (!server) {
             m_services.showMessage(171);
             return false;
@@ -320,8 +329,8 @@ bool CDlgVideoSearch::FindServer(const QString& name, ServerLogin& login, bool r
         return true;
     char resolved[RAVEL_ADDRESS_SIZE] = {};
     int port = 0;
-    if (RAVEL_ClientResolveDomain(login.address.constData(), login.port, TextCodec::Encode(login.name).constData(),
-                                  resolved, &port) != 0) {
+    if (RAVEL_ClientResolveDomain(login.address.constData(), login.port,
+                                  TextCodec::Encode(login.name).constData(), resolved, &port) != 0) {
         m_services.showMessage(290);
         return false;
     }
@@ -382,9 +391,9 @@ void CDlgVideoSearch::SearchRemote(const RecordSearchForm& form) {
     if (!m_index.Create(true, kind, login.address, login.port, login.user, login.password))
         return;
     _NETFILE_REQUEST request = form.RemoteRequest(login.name, login.deviceParam == 1);
-    const int search = QUISTAL_StartNetSearch(login.address.constData(), login.user.constData(),
-                                              login.password.constData(), &request, RemoteSearchResult, &m_index,
-                                              login.port);
+    const int search =
+        QUISTAL_StartNetSearch(login.address.constData(), login.user.constData(), login.password.constData(),
+                               &request, RemoteSearchResult, &m_index, login.port);
     if (search < 0) {
         m_services.showMessage(172);
         m_index.FinishWrite();
@@ -499,7 +508,7 @@ void CDlgVideoSearch::Download(bool convert) {
         FILE_SEARCH_RECORD record;
         if (!m_index.ReadRecord(rows.front(), record))
             return;
-        const QString filter = convert ? QStringLiteral("ASF Files (*.asf)")
+        const QString filter = convert               ? QStringLiteral("ASF Files (*.asf)")
                                : m_index.Kind() == 2 ? QStringLiteral("JPEG Files (*.jpg *.jpeg)")
                                                      : QString();
         const QString file = m_services.askSaveFile(nameOf(record), filter);
@@ -517,8 +526,8 @@ void CDlgVideoSearch::Download(bool convert) {
     }
 }
 
-bool CDlgVideoSearch::DownloadRecord(const FILE_SEARCH_RECORD& record, const QString& destination, bool convert,
-                                     bool buffering) {
+bool CDlgVideoSearch::DownloadRecord(const FILE_SEARCH_RECORD& record, const QString& destination,
+                                     bool convert, bool buffering) {
     CDlgNetSearchInfo::Job job;
     job.mode = CDlgNetSearchInfo::kDownload;
     job.address = m_index.Address();
@@ -572,9 +581,9 @@ void CDlgVideoSearch::Play(const FILE_SEARCH_RECORD& record, bool asfDirect) {
         const QString passwordFile = PasswordFile(m_index.Password());
         if (passwordFile.isEmpty())
             return;
-        StartMp4Player(RecordResults::RemotePlayArgs(path, m_index.Address(), m_index.Port(), m_index.User(),
-                                                     QLatin1Char('@') + passwordFile,
-                                                     TextCodec::DecodeField(record.server, sizeof(record.server))));
+        StartMp4Player(RecordResults::RemotePlayArgs(
+            path, m_index.Address(), m_index.Port(), m_index.User(), QLatin1Char('@') + passwordFile,
+            TextCodec::DecodeField(record.server, sizeof(record.server))));
         return;
     }
     if (extension == QLatin1String("asf")) {
@@ -590,7 +599,8 @@ void CDlgVideoSearch::Play(const FILE_SEARCH_RECORD& record, bool asfDirect) {
 // A remote ASF recording plays from its copy in "Temp Video", downloaded
 // the first time.
 void CDlgVideoSearch::PlayAsfCopy(const FILE_SEARCH_RECORD& record) {
-    const QString name = RecordResults::RemoteBaseName(TextCodec::DecodeField(record.path, sizeof(record.path)));
+    const QString name =
+        RecordResults::RemoteBaseName(TextCodec::DecodeField(record.path, sizeof(record.path)));
     if (name.isEmpty())
         return;
     QDir folder(CProgramFolder::Path());
@@ -648,8 +658,9 @@ void CDlgVideoSearch::OnDownloadByTime() {
     }
     if (form.source == RecordSearchForm::kServer && !LoginOf(form, login))
         return;
-    const QString name = RecordResults::DefaultFileName(login.name, form.channel, form.start.toSecsSinceEpoch(), 0) +
-                         (m_services.fileType != 0 ? QStringLiteral(".264") : QStringLiteral(".mp4"));
+    const QString name =
+        RecordResults::DefaultFileName(login.name, form.channel, form.start.toSecsSinceEpoch(), 0) +
+        (m_services.fileType != 0 ? QStringLiteral(".264") : QStringLiteral(".mp4"));
     const QString file = m_services.askSaveFile(name, QString());
     if (file.isEmpty())
         return;
@@ -680,14 +691,15 @@ void CDlgVideoSearch::OnPlayByTime() {
         Problem({148, RecordSearchForm::kServerName});
         return;
     }
-    if (form.source == RecordSearchForm::kFrontEnd ? !FindServer(form.server, login, false) : !LoginOf(form, login))
+    if (form.source == RecordSearchForm::kFrontEnd ? !FindServer(form.server, login, false)
+                                                   : !LoginOf(form, login))
         return;
     const QString passwordFile = PasswordFile(login.password);
     if (passwordFile.isEmpty())
         return;
-    StartMp4Player({RecordResults::TimePlayArg(login.name, QString::fromLocal8Bit(login.address), login.port,
-                                               QString::fromLocal8Bit(login.user), QLatin1Char('@') + passwordFile,
-                                               form.channel - 1, form.start, form.end)});
+    StartMp4Player({RecordResults::TimePlayArg(
+        login.name, QString::fromLocal8Bit(login.address), login.port, QString::fromLocal8Bit(login.user),
+        QLatin1Char('@') + passwordFile, form.channel - 1, form.start, form.end)});
 }
 
 void CDlgVideoSearch::ReadLastLogin() {

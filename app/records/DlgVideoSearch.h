@@ -5,7 +5,6 @@
 #include "storage/RecordSearchForm.h"
 
 #include <QDialog>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,12 +31,35 @@ public:
     static constexpr int kDialog = 168;
     static constexpr int kPageSize = 20;
     enum Control : int {
-        kServerName = 1057, kSelectServer = 1074, kChannel = 1056, kFileType = 1077, kTrigger = 1248,
-        kLocal = 1059, kFrontEnd = 1060, kServer = 1061, kByTime = 1073,
-        kStartDate = 1058, kStartTime = 1144, kEndDate = 1143, kEndTime = 1145,
-        kAddress = 1062, kPort = 1072, kUser = 1075, kPassword = 1076, kSelectServerName = 1173,
-        kSearch = 1063, kDownloadByTimeButton = 1078, kPlayByTimeButton = 1079, kList = 1064,
-        kFirst = 1066, kPrevious = 1067, kNext = 1068, kLast = 1069, kPageEdit = 1070, kGoto = 1071, kPageText = 1065,
+        kServerName = 1057,
+        kSelectServer = 1074,
+        kChannel = 1056,
+        kFileType = 1077,
+        kTrigger = 1248,
+        kLocal = 1059,
+        kFrontEnd = 1060,
+        kServer = 1061,
+        kByTime = 1073,
+        kStartDate = 1058,
+        kStartTime = 1144,
+        kEndDate = 1143,
+        kEndTime = 1145,
+        kAddress = 1062,
+        kPort = 1072,
+        kUser = 1075,
+        kPassword = 1076,
+        kSelectServerName = 1173,
+        kSearch = 1063,
+        kDownloadByTimeButton = 1078,
+        kPlayByTimeButton = 1079,
+        kList = 1064,
+        kFirst = 1066,
+        kPrevious = 1067,
+        kNext = 1068,
+        kLast = 1069,
+        kPageEdit = 1070,
+        kGoto = 1071,
+        kPageText = 1065,
     };
 
     // What the dialog reaches outside itself; tests replace the parts that
@@ -101,7 +123,8 @@ private:
     void UpdatePageControls();
     std::vector<int> SelectedRows() const;
     void Download(bool convert);
-    bool DownloadRecord(const FILE_SEARCH_RECORD& record, const QString& destination, bool convert, bool buffering);
+    bool DownloadRecord(const FILE_SEARCH_RECORD& record, const QString& destination, bool convert,
+                        bool buffering);
     void Play(const FILE_SEARCH_RECORD& record, bool asfDirect);
     void PlayAsfCopy(const FILE_SEARCH_RECORD& record);
     void StartMp4Player(const QStringList& args);

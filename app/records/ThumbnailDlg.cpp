@@ -27,7 +27,8 @@ QRect LayoutRect(const char* key) {
 
 CThumbnailDlg::CThumbnailDlg(SelectedServer selected, std::function<QStringList()> roots, int languageIndex,
                              QWidget* parent)
-    : QWidget(parent), m_selected(std::move(selected)), m_roots(std::move(roots)), m_languageIndex(languageIndex) {
+    : QWidget(parent), m_selected(std::move(selected)), m_roots(std::move(roots)),
+      m_languageIndex(languageIndex) {
     m_open = [](const QString& path) { QProcess::startDetached(QStringLiteral("xdg-open"), {path}); };
     m_list = new QListWidget(this);
     LangNumbers::SetControlNumber(m_list, kList);
@@ -37,9 +38,8 @@ CThumbnailDlg::CThumbnailDlg(SelectedServer selected, std::function<QStringList(
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setStyleSheet(QStringLiteral("QListWidget { color: white; background-image: url(%1); }")
                               .arg(CSkin::File(QStringLiteral("thumbnaillistback.bmp"))));
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        m_open(item->data(kPathRole).toString());
-    });
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { m_open(item->data(kPathRole).toString()); });
     m_pOpenButton = new CMyFourButton;
     m_pOpenButton->Create(kOpenButton, this, [this](unsigned id, int event, unsigned, QWidget*, int, int) {
         if (id == kOpenButton && event == SKINBUTTON_UP && !m_strFolder.isEmpty())

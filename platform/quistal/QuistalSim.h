@@ -3,7 +3,6 @@
 #include "platform/garvish/Garvish.h"
 
 #include <QString>
-
 #include <functional>
 
 // Control of the simulated player SDK (tests and the program's start).

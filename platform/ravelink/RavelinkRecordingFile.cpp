@@ -3,7 +3,6 @@
 #include "platform/ravelink/RavelinkFrame.h"
 
 #include <QtEndian>
-
 #include <algorithm>
 
 namespace {
@@ -28,7 +27,8 @@ bool CRavelinkRecordingFile::Open(const QString& path) {
     while (at < size && m_file.seek(at)) {
         const QByteArray bytes = m_file.read(kLargestHeader);
         CRavelinkFrame::Header header;
-        if (!CRavelinkFrame::ReadHeader(bytes.constData(), bytes.size(), header) || at + header.FrameSize() > size)
+        if (!CRavelinkFrame::ReadHeader(bytes.constData(), bytes.size(), header) ||
+            at + header.FrameSize() > size)
             break;
         inSecond = header.time == second ? inSecond + 1 : 0;
         second = header.time;

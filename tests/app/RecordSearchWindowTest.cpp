@@ -1,31 +1,33 @@
 #include "WindowFixture.h"
-
 #include "app/commands/ToolButtonIds.h"
+#include "app/mainwindow/SidePanels.h"
 #include "app/mainwindow/ZandrelDlg.h"
 #include "app/records/DlgNetSearchInfo.h"
 #include "app/records/DlgVideoSearch.h"
+#include "app/records/ThumbnailDlg.h"
 #include "app/services/LocalSockets.h"
 #include "app/startup/QuietExitListener.h"
 #include "common/CurrentUser.h"
 #include "controls/DialogControls.h"
 #include "controls/MyFourButton.h"
 #include "controls/MyTreeCtrl.h"
+#include "model/TermCamera.h"
+#include "model/TermServer.h"
 #include "platform/quistal/QuistalSim.h"
 #include "platform/ravelink/RavelinkRecorder.h"
 #include "platform/sim/SimRecordStore.h"
-#include "video/AsfConverter.h"
 #include "platform/sim/SimServer.h"
-#include "support/EventWait.h"
-#include "app/mainwindow/SidePanels.h"
-#include "app/records/ThumbnailDlg.h"
 #include "storage/DiskAdmin.h"
+#include "support/EventWait.h"
+#include "video/AsfConverter.h"
 #include "video/BackVideo.h"
 #include "video/VideoWnd.h"
-#include "model/TermCamera.h"
-#include "model/TermServer.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -33,11 +35,7 @@
 #include <QTabBar>
 #include <QThread>
 #include <QTimer>
-#include <QBuffer>
-#include <QImage>
-#include <QListWidget>
 #include <QTreeWidget>
-
 #include <gtest/gtest.h>
 
 // The recordings in the running program: toolbar button 401 opens it;
@@ -213,8 +211,8 @@ TEST_F(RecordingsWindow, SearchesAServerAndDownloadsARecording) {
                 ASSERT_TRUE(file.open(QIODevice::ReadOnly));
                 EXPECT_EQ(file.readAll(), QByteArray(60000, 'g'));
                 file.close();
-                EXPECT_TRUE(progressTexts.contains(QStringLiteral("Gate_1_%1_010600.mp4")
-                                                       .arg(QDate::currentDate().toString("yyyyMMdd"))));
+                EXPECT_TRUE(progressTexts.contains(
+                    QStringLiteral("Gate_1_%1_010600.mp4").arg(QDate::currentDate().toString("yyyyMMdd"))));
 
                 QuistalSim::CutDownloads(true);
                 search.OnDownload();

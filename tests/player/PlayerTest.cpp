@@ -1,21 +1,20 @@
 #include "platform/quistal/QuistalSim.h"
 #include "platform/ravelink/RavelinkRecorder.h"
+#include "platform/ravelink/RavelinkRecordingFile.h"
 #include "platform/sim/SimRecordStore.h"
 #include "platform/sim/SimServer.h"
 #include "platform/sim/SimSite.h"
 #include "player/PlayerArgs.h"
 #include "player/PlayerWindow.h"
-#include "platform/ravelink/RavelinkRecordingFile.h"
 #include "player/RemoteFetch.h"
 #include "storage/FileSearchService.h"
 #include "support/TempProgramFolder.h"
 
 #include <QColor>
 #include <QEventLoop>
-#include <QTimer>
 #include <QImage>
 #include <QLabel>
-
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,7 +59,8 @@ TEST(RecordingFile, FramesAndTimes) {
         const int64_t start = kStart.toMSecsSinceEpoch();
         EXPECT_EQ(file.StartMs(), start);
         EXPECT_EQ(file.TimeMs(5), start + 1250);
-        const std::pair<int64_t, int> at[] = {{-5000, 0}, {0, 0}, {1249, 4}, {1250, 5}, {4999, 19}, {99999, 19}};
+        const std::pair<int64_t, int> at[] = {{-5000, 0}, {0, 0},     {1249, 4},
+                                              {1250, 5},  {4999, 19}, {99999, 19}};
         for (const auto& [offset, frame] : at)
             EXPECT_EQ(file.FrameAt(start + offset), frame) << int(kind) << " " << offset;
         EXPECT_EQ(HueOf(file.Payload(9)), 120);
@@ -115,7 +115,8 @@ TEST(PlayerWindow, SeeksStepsAndPlays) {
     EXPECT_LE(std::abs(file.TimeMs(window.CurrentFrame()) - kStart.addSecs(3).toMSecsSinceEpoch()), 1000);
     const QPixmap shown = window.findChild<QLabel*>()->pixmap();
     ASSERT_FALSE(shown.isNull());
-    EXPECT_EQ((shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2).hsvHue() + 30) / 60 * 60 % 360,
+    EXPECT_EQ((shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2).hsvHue() + 30) / 60 * 60 %
+                  360,
               180);
     window.Step();
     EXPECT_EQ(window.CurrentFrame(), 13);
@@ -136,9 +137,10 @@ TEST(PlayerWindow, SeeksStepsAndPlays) {
 // server's store; a refused login fetches nothing.
 TEST(RemoteFetch, FetchesFromTheServersStore) {
     TempProgramFolder folder;
-    folder.Write(QStringLiteral("site.ini"), "[Site]\r\nConnectTime=50\r\n[Server1]\r\nName=Gate\r\n"
-                                             "Address=10.1.0.5\r\nPort=5050\r\nUser=admin\r\nPassword=secret\r\n"
-                                             "Channels=2\r\nDeviceText=TF01\r\n");
+    folder.Write(QStringLiteral("site.ini"),
+                 "[Site]\r\nConnectTime=50\r\n[Server1]\r\nName=Gate\r\n"
+                 "Address=10.1.0.5\r\nPort=5050\r\nUser=admin\r\nPassword=secret\r\n"
+                 "Channels=2\r\nDeviceText=TF01\r\n");
     CSimSite::Instance().Load(folder.File(QStringLiteral("site.ini")));
     QuistalSim::SetStoreSearch(CFileSearchService::SearchStore);
     QuistalSim::SetDownloadStepMs(1);
@@ -148,7 +150,8 @@ TEST(RemoteFetch, FetchesFromTheServersStore) {
     WriteRecording(recording.path, CRavelinkFrame::Kind::B3);
     ASSERT_TRUE(server->RecordStore().SetEndTime(recording.indexPath, recording.entryOffset,
                                                  kStart.addSecs(kSeconds).toSecsSinceEpoch()));
-    PlayerArgs args = PlayerArgs::Parse({recording.path, "*far", "10.1.0.5", "5050", "admin", "secret", "'Gate'"});
+    PlayerArgs args =
+        PlayerArgs::Parse({recording.path, "*far", "10.1.0.5", "5050", "admin", "secret", "'Gate'"});
     PlayerArgs byTime = PlayerArgs::Parse(
         {"*nfstime+-+Gate+-+10.1.0.5+-+5050+-+admin+-+secret+-+1+-+20240305100001+-+20240305100002"});
     for (const PlayerArgs& remote : {args, byTime}) {

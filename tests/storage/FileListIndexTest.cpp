@@ -3,10 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -97,8 +95,9 @@ TEST_F(FileListIndexTest, SortByColumn) {
         const char* order;
     };
     const Case cases[] = {
-        {1, true, "baced"}, {1, false, "deacb"}, {2, true, "bcdea"}, {2, false, "adecb"}, {3, true, "bdeac"},
-        {3, false, "acedb"}, {4, true, "dbace"}, {4, false, "ecabd"}, {5, true, "adebc"}, {0, false, "bceda"},
+        {1, true, "baced"}, {1, false, "deacb"}, {2, true, "bcdea"}, {2, false, "adecb"},
+        {3, true, "bdeac"}, {3, false, "acedb"}, {4, true, "dbace"}, {4, false, "ecabd"},
+        {5, true, "adebc"}, {0, false, "bceda"},
     };
     for (const Case& c : cases) {
         Fill(Records());
@@ -154,8 +153,10 @@ TEST_F(FileListIndexTest, LifeCycle) {
 
 // Names that share a long start and differ far behind it still sort byte-wise.
 TEST_F(FileListIndexTest, LongSharedNamesSortByTheirWholeText) {
-    Fill({Record("entrance-north-gate-camera-10", 0, 0, 0, 0, "a"), Record("entrance-north-gate-camera-1", 0, 0, 0, 0, "b"),
-          Record("entrance-north-gate-camera-2", 0, 0, 0, 0, "c"), Record("entrance-north-gate-camera-10x", 0, 0, 0, 0, "d"),
+    Fill({Record("entrance-north-gate-camera-10", 0, 0, 0, 0, "a"),
+          Record("entrance-north-gate-camera-1", 0, 0, 0, 0, "b"),
+          Record("entrance-north-gate-camera-2", 0, 0, 0, 0, "c"),
+          Record("entrance-north-gate-camera-10x", 0, 0, 0, 0, "d"),
           Record("entrance-north-gate-camera-", 0, 0, 0, 0, "e")});
     ASSERT_TRUE(index.SortByColumn(1, true));
     EXPECT_EQ(Paths(), "ebadc");

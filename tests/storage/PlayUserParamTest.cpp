@@ -3,7 +3,6 @@
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 // The last login survives a write and read; the password never stands in
@@ -28,8 +27,8 @@ TEST(PlayUserParam, KeepsTheLoginWithAProtectedPassword) {
     const QByteArray bytes = folder.Read(QStringLiteral("PlayUsrParam.ini"));
     EXPECT_FALSE(bytes.contains("s3cr")) << bytes.constData();
     EXPECT_FALSE(bytes.contains("plain")) << bytes.constData();
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                        QFileDevice::WriteOther;
+    const auto others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     EXPECT_FALSE(QFile::permissions(path) & others);
     const PlayUserParam again = PlayUserParam::Read(path);
     EXPECT_EQ(again.password, param.password);

@@ -1,10 +1,8 @@
 #include "storage/RecordSearchForm.h"
 
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -12,7 +10,8 @@ QDateTime At(int hour, int minute, int second = 0) {
     return QDateTime(QDate(2024, 3, 5), QTime(hour, minute, second), Qt::LocalTime);
 }
 
-RecordSearchForm Form(int source, int channel = 0, QDateTime start = At(0, 0), QDateTime end = At(23, 59, 59)) {
+RecordSearchForm Form(int source, int channel = 0, QDateTime start = At(0, 0),
+                      QDateTime end = At(23, 59, 59)) {
     RecordSearchForm form;
     form.source = source;
     form.channel = channel;
@@ -30,8 +29,8 @@ TEST(RecordSearchForm, TriggerMasks) {
         int trigger;
         uint32_t local, remote, position;
     };
-    const Case cases[] = {{0, 255, 0xFFFF, 0xFFFF}, {1, 1, 1, 1}, {3, 4, 4, 3},   {4, 8, 8, 4},
-                          {5, 16, 16, 0},          {7, 64, 64, 0}, {8, 256, 256, 0}};
+    const Case cases[] = {{0, 255, 0xFFFF, 0xFFFF}, {1, 1, 1, 1},   {3, 4, 4, 3},    {4, 8, 8, 4},
+                          {5, 16, 16, 0},           {7, 64, 64, 0}, {8, 256, 256, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(RecordSearchForm::LocalMask(c.trigger), c.local) << c.trigger;
         EXPECT_EQ(RecordSearchForm::RemoteMask(c.trigger, false), c.remote) << c.trigger;
@@ -59,7 +58,8 @@ TEST(RecordSearchForm, Checks) {
     };
     const Case cases[] = {
         {"local, whole day", Form(RecordSearchForm::kLocal), std::nullopt, P{498, 1056}},
-        {"start equals end", Form(RecordSearchForm::kLocal, 2, At(10, 0), At(10, 0)), P{261, 1058}, std::nullopt},
+        {"start equals end", Form(RecordSearchForm::kLocal, 2, At(10, 0), At(10, 0)), P{261, 1058},
+         std::nullopt},
         {"no time range", noTime, std::nullopt, P{498, 1056}},
         {"front-end without name", Form(RecordSearchForm::kFrontEnd, 1), P{148, 1057}, P{499, 1058}},
         {"front-end, two hours", frontEnd, std::nullopt, std::nullopt},
@@ -111,8 +111,10 @@ TEST(RecordResults, PageControls) {
         bool first, next, gotoPage;
         int shown;
     };
-    const Case cases[] = {{0, 0, false, false, false, 0}, {0, 1, false, false, false, 1},
-                          {0, 3, false, true, true, 1},   {1, 3, true, true, true, 2},
+    const Case cases[] = {{0, 0, false, false, false, 0},
+                          {0, 1, false, false, false, 1},
+                          {0, 3, false, true, true, 1},
+                          {1, 3, true, true, true, 2},
                           {2, 3, true, false, true, 3}};
     for (const Case& c : cases) {
         const auto controls = RecordResults::Pages(c.page, c.pages);
@@ -167,12 +169,15 @@ TEST(RecordResults, RemoteBaseName) {
 TEST(RecordResults, PlayerArguments) {
     EXPECT_EQ(RecordResults::RemotePlayArgs("d:\\r\\a.mp4", "10.0.0.1", 3000, "admin", "@/tmp/pw", "Gate"),
               QStringList({"d:\\r\\a.mp4", "*far", "10.0.0.1", "3000", "admin", "@/tmp/pw", "'Gate'"}));
-    EXPECT_EQ(RecordResults::TimePlayArg("Gate", "10.0.0.1", 3000, "admin", "@/tmp/pw", 1, At(9, 5, 7), At(10, 0)),
-              "*nfstime+-+Gate+-+10.0.0.1+-+3000+-+admin+-+@/tmp/pw+-+1+-+20240305090507+-+20240305100000");
+    EXPECT_EQ(
+        RecordResults::TimePlayArg("Gate", "10.0.0.1", 3000, "admin", "@/tmp/pw", 1, At(9, 5, 7), At(10, 0)),
+        "*nfstime+-+Gate+-+10.0.0.1+-+3000+-+admin+-+@/tmp/pw+-+1+-+20240305090507+-+20240305100000");
     QTemporaryDir dir;
     QFile ftyp(dir.filePath("a"));
     ASSERT_TRUE(ftyp.open(QIODevice::WriteOnly));
-    ftyp.write(QByteArray("\x00\x00\x00\x18" "ftypisom", 12));
+    ftyp.write(QByteArray("\x00\x00\x00\x18"
+                          "ftypisom",
+                          12));
     ftyp.close();
     EXPECT_TRUE(RecordResults::StartsWithFtyp(ftyp.fileName()));
     EXPECT_FALSE(RecordResults::StartsWithFtyp(dir.filePath("missing")));

@@ -9,10 +9,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
 
@@ -106,7 +104,8 @@ protected:
         auto* found = static_cast<Found*>(user);
         found->items.push_back(*item);
     }
-    Found Search(_NETFILE_REQUEST request, const char* address = "10.1.0.5", const char* password = "secret") {
+    Found Search(_NETFILE_REQUEST request, const char* address = "10.1.0.5",
+                 const char* password = "secret") {
         Found found;
         const int handle = QUISTAL_StartNetSearch(address, "admin", password, &request, OnItem, &found, 5050);
         EXPECT_GE(handle, 0);
@@ -115,8 +114,9 @@ protected:
         return found;
     }
     int Download(const QString& remote, const QString& local) {
-        const int handle = QUISTAL_StartDownload("10.1.0.5", "admin", "secret", remote.toLocal8Bit().constData(),
-                                                 local.toLocal8Bit().constData(), 5050, 0, 0, 0, "Gate");
+        const int handle =
+            QUISTAL_StartDownload("10.1.0.5", "admin", "secret", remote.toLocal8Bit().constData(),
+                                  local.toLocal8Bit().constData(), 5050, 0, 0, 0, "Gate");
         EXPECT_GE(handle, 1);
         const int end = WaitForEnd(handle, QUISTAL_GetDownloadProgress, [](int state) { return state < 0; });
         QUISTAL_CloseDownload(handle);
@@ -187,7 +187,8 @@ TEST_F(RemoteSearch, DownloadsAFileOfTheStore) {
               QUISTAL_DOWNLOAD_BROKEN);
     EXPECT_EQ(Download(m_recordings[0] + QStringLiteral("/../../../../site.ini"), m_folder.File("stolen")),
               QUISTAL_DOWNLOAD_BROKEN);
-    EXPECT_FALSE(m_folder.Exists(QStringLiteral("stolen")) && !m_folder.Read(QStringLiteral("stolen")).isEmpty());
+    EXPECT_FALSE(m_folder.Exists(QStringLiteral("stolen")) &&
+                 !m_folder.Read(QStringLiteral("stolen")).isEmpty());
 }
 
 // A download by time takes the channel's recording that covers the range.
@@ -202,11 +203,12 @@ TEST_F(RemoteSearch, DownloadsByTime) {
     for (const Case& c : {Case{1, QUISTAL_DOWNLOAD_FINISHED, QByteArray(3000, 'b')},
                           Case{3, QUISTAL_DOWNLOAD_BROKEN, QByteArray()}}) {
         const QString local = m_folder.File(QStringLiteral("time%1.mp4").arg(c.channel));
-        const int handle = QUISTAL_StartTimeDownload("10.1.0.5", "admin", "secret", c.channel, &from, &to,
-                                                     local.toLocal8Bit().constData(), 5050, 0, nullptr, nullptr,
-                                                     "Gate");
+        const int handle =
+            QUISTAL_StartTimeDownload("10.1.0.5", "admin", "secret", c.channel, &from, &to,
+                                      local.toLocal8Bit().constData(), 5050, 0, nullptr, nullptr, "Gate");
         ASSERT_GE(handle, 1);
-        EXPECT_EQ(WaitForEnd(handle, QUISTAL_GetDownloadProgress, [](int state) { return state < 0; }), c.end);
+        EXPECT_EQ(WaitForEnd(handle, QUISTAL_GetDownloadProgress, [](int state) { return state < 0; }),
+                  c.end);
         QUISTAL_CloseDownload(handle);
         EXPECT_EQ(m_folder.Read(QStringLiteral("time%1.mp4").arg(c.channel)), c.bytes) << c.channel;
     }

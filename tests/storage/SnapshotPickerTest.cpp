@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QThread>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,7 +45,8 @@ TEST(SnapshotPicker, PicksTodaysPicturesOfTheServer) {
     TempProgramFolder folder;
     const QDate today(2024, 3, 5);
     const QString server = CRecordNames::ServerFolder("TF01", "Gate");
-    const auto make = [&](const QString& root, const QString& day, const QString& serverFolder, const QString& name) {
+    const auto make = [&](const QString& root, const QString& day, const QString& serverFolder,
+                          const QString& name) {
         const QString dir = folder.File(root + '/' + day + '/' + serverFolder);
         QDir().mkpath(dir);
         QFile file(dir + '/' + name);
@@ -74,10 +74,10 @@ TEST(SnapshotPicker, PicksTodaysPicturesOfTheServer) {
         make("a", day, server, name);
     for (const char* name : {"b3.BMP", "b4.bmp", "b5.jpg"})
         make("b", day, server, name);
-    const auto two = CSnapshotPicker::Pick({folder.File("a"), folder.File("missing"), folder.File("b")}, "Gate",
-                                           "TF01", today);
-    EXPECT_EQ(Names(two), QStringList({"a1.jpg", "a2.jpg", "a3.jpg", "a4.jpg", "a5.jpg", "b3.BMP", "b4.bmp",
-                                       "b5.jpg"}));
+    const auto two = CSnapshotPicker::Pick({folder.File("a"), folder.File("missing"), folder.File("b")},
+                                           "Gate", "TF01", today);
+    EXPECT_EQ(Names(two),
+              QStringList({"a1.jpg", "a2.jpg", "a3.jpg", "a4.jpg", "a5.jpg", "b3.BMP", "b4.bmp", "b5.jpg"}));
     EXPECT_TRUE(two.folder.startsWith(folder.File("b")));
     EXPECT_TRUE(CSnapshotPicker::Pick(oneRoot, "Nobody", "X", today).folder.isEmpty());
 }

@@ -1,8 +1,8 @@
-#include "platform/ravelink/RavelinkRecorder.h"
 #include "video/AsfConverter.h"
-#include "video/MediaLibrary.h"
 
+#include "platform/ravelink/RavelinkRecorder.h"
 #include "support/TempProgramFolder.h"
+#include "video/MediaLibrary.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -10,7 +10,6 @@ extern "C" {
 
 #include <QColor>
 #include <QImage>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,7 +41,8 @@ Probe ProbeFile(const QString& path) {
     AVFormatContext* context = nullptr;
     if (avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr) != 0)
         return probe;
-    probe.opened = avformat_find_stream_info(context, nullptr) >= 0 && QByteArray(context->iformat->name) == "asf";
+    probe.opened =
+        avformat_find_stream_info(context, nullptr) >= 0 && QByteArray(context->iformat->name) == "asf";
     const int video = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (video >= 0) {
         probe.codec = context->streams[video]->codecpar->codec_id;
@@ -70,11 +70,14 @@ TEST(AsfConverter, WritesAnAsfFileOfTheFrames) {
     const QString destination = folder.File(QStringLiteral("it's here.asf"));
     const auto never = [] { return false; };
     int last = 0;
-    EXPECT_FALSE(AsfConverter::Convert(source, destination, [](int) {}, never)) << "library not bound";
+    EXPECT_FALSE(AsfConverter::Convert(
+        source, destination, [](int) {}, never))
+        << "library not bound";
     SetMediaLibraryPath(kSystemMediaLibrary);
     if (!LoadMediaLibrary())
         GTEST_SKIP() << "no media library on this machine";
-    ASSERT_TRUE(AsfConverter::Convert(source, destination, [&](int percent) { last = percent; }, never));
+    ASSERT_TRUE(AsfConverter::Convert(
+        source, destination, [&](int percent) { last = percent; }, never));
     EXPECT_EQ(last, 100);
     EXPECT_TRUE(AsfConverter::IsAsfFile(destination));
     const Probe probe = ProbeFile(destination);
@@ -84,8 +87,8 @@ TEST(AsfConverter, WritesAnAsfFileOfTheFrames) {
     EXPECT_EQ(probe.frames, 15);
 
     folder.Write(QStringLiteral("junk.mp4"), QByteArray(1000, 'j'));
-    EXPECT_FALSE(AsfConverter::Convert(folder.File(QStringLiteral("junk.mp4")), folder.File(QStringLiteral("j.asf")),
-                                       [](int) {}, never));
+    EXPECT_FALSE(AsfConverter::Convert(
+        folder.File(QStringLiteral("junk.mp4")), folder.File(QStringLiteral("j.asf")), [](int) {}, never));
     EXPECT_FALSE(folder.Exists(QStringLiteral("j.asf")));
     UnloadMediaLibrary();
     SetMediaLibraryPath(std::string());
