@@ -214,6 +214,28 @@ TEST_F(RecordingsWindow, SearchesAServerAndDownloadsARecording) {
                 EXPECT_TRUE(progressTexts.contains(
                     QStringLiteral("Gate_1_%1_010600.mp4").arg(QDate::currentDate().toString("yyyyMMdd"))));
 
+                // Played by the player beside the program, the password in a
+                // file only the user reads.
+                folder.Write(QStringLiteral("brindleview"), "player");
+                QString program;
+                QStringList args;
+                services.startProgram = [&](const QString& path, const QStringList& arguments) {
+                    program = path;
+                    args = arguments;
+                    return true;
+                };
+                search.OnPlay();
+                EXPECT_EQ(program, folder.File(QStringLiteral("brindleview")));
+                ASSERT_EQ(args.size(), 7);
+                EXPECT_EQ(args.mid(1, 3), QStringList({"*far", "192.168.10.21", "5050"}));
+                EXPECT_EQ(args[6], QStringLiteral("'Gate'"));
+                ASSERT_TRUE(args[5].startsWith(QLatin1Char('@')));
+                QFile password(args[5].mid(1));
+                EXPECT_FALSE(password.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+                ASSERT_TRUE(password.open(QIODevice::ReadOnly));
+                EXPECT_EQ(password.readAll(), "admin");
+                password.remove();
+
                 QuistalSim::CutDownloads(true);
                 search.OnDownload();
                 EXPECT_EQ(messages, QList<unsigned>({117}));
