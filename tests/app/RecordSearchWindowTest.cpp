@@ -24,6 +24,7 @@
 #include "video/VideoWnd.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
@@ -137,10 +138,14 @@ protected:
         QApplication::sendEvent(&button, &release);
     }
 
+    // The window, and the whole screen where there is one (under Xvfb).
     static void SaveShot(QWidget& window, const QString& name) {
         const QString shots = qEnvironmentVariable("QV_SCREENSHOT_DIR");
-        if (!shots.isEmpty())
-            window.grab().save(shots + QLatin1Char('/') + name);
+        if (shots.isEmpty())
+            return;
+        window.grab().save(shots + QLatin1Char('/') + name);
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/screen-") + name);
     }
 
     // Runs the search dialog's steps once it is the modal window.
