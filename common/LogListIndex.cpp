@@ -1,5 +1,7 @@
 #include "common/LogListIndex.h"
 
+#include "common/DescriptorIo.h"
+
 #include <QDir>
 #include <algorithm>
 #include <array>
@@ -171,17 +173,7 @@ std::vector<uint32_t> SortedOrder(CLogSortFields& fields, bool ascending, const 
 }
 
 bool ReadAt(int fd, char* data, qint64 size, qint64 offset) {
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, data, static_cast<size_t>(size), offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        data += got;
-        offset += got;
-        size -= got;
-    }
-    return true;
+    return size >= 0 && ReadAllAt(fd, data, static_cast<size_t>(size), offset);
 }
 } // namespace
 

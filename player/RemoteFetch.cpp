@@ -1,6 +1,7 @@
 #include "player/RemoteFetch.h"
 
 #include "platform/quistal/Quistal.h"
+#include "platform/quistal/QuistalTime.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,16 +13,6 @@
 namespace {
 constexpr int kPollMs = 100;
 
-QUISTAL_TIME TimeOf(const QDateTime& time) {
-    QUISTAL_TIME out{};
-    out.year = time.date().year();
-    out.month = uint8_t(time.date().month());
-    out.day = uint8_t(time.date().day());
-    out.hour = uint8_t(time.time().hour());
-    out.minute = uint8_t(time.time().minute());
-    out.second = uint8_t(time.time().second());
-    return out;
-}
 } // namespace
 
 QString RemoteFetch::Fetch(const PlayerArgs& args, const std::function<void(int percent)>& progress) {
@@ -42,8 +33,8 @@ QString RemoteFetch::Fetch(const PlayerArgs& args, const std::function<void(int 
                                          args.path.toLocal8Bit().constData(), destination.constData(),
                                          uint16_t(args.port), 0, 0, 0, server.constData());
     } else if (args.kind == PlayerArgs::kRemoteTime) {
-        const QUISTAL_TIME start = TimeOf(args.start);
-        const QUISTAL_TIME end = TimeOf(args.end);
+        const QUISTAL_TIME start = QuistalTimeOf(args.start);
+        const QUISTAL_TIME end = QuistalTimeOf(args.end);
         download = QUISTAL_StartTimeDownload(address.constData(), user.constData(), password.constData(),
                                              args.channel, &start, &end, destination.constData(),
                                              uint16_t(args.port), 0, nullptr, nullptr, server.constData());

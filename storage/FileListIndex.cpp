@@ -1,11 +1,11 @@
 #include "storage/FileListIndex.h"
 
+#include "common/DescriptorIo.h"
+
 #include <QDir>
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -13,20 +13,6 @@ constexpr int64_t kRecordSize = sizeof(FILE_SEARCH_RECORD);
 constexpr int kMaxIndexFiles = 100000;
 constexpr int64_t kReadBlockRecords = 4096;
 constexpr size_t kNameSize = sizeof(FILE_SEARCH_RECORD::server);
-
-bool PreadAll(int fd, char* data, int64_t size, int64_t offset) {
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, data, static_cast<size_t>(size), offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        data += got;
-        offset += got;
-        size -= got;
-    }
-    return true;
-}
 
 uint64_t OrderedSigned(int64_t value) {
     return static_cast<uint64_t>(value) ^ (uint64_t(1) << 63);
@@ -179,7 +165,7 @@ bool CFileListIndex::ReadAt(int64_t position, FILE_SEARCH_RECORD& record) const 
     if (!m_read.isOpen() || position < 0 || position >= m_count)
         return false;
     const int64_t number = m_order.empty() ? position : m_order[size_t(position)];
-    return PreadAll(m_read.handle(), reinterpret_cast<char*>(&record), kRecordSize, number * kRecordSize);
+    return ReadAllAt(m_read.handle(), reinterpret_cast<char*>(&record), kRecordSize, number * kRecordSize);
 }
 
 bool CFileListIndex::ReadNext(FILE_SEARCH_RECORD& record) {
@@ -204,7 +190,7 @@ bool CFileListIndex::SortByColumn(int column, bool ascending) {
     std::vector<FILE_SEARCH_RECORD> block(kReadBlockRecords);
     for (size_t first = 0; first < count; first += kReadBlockRecords) {
         const size_t records = std::min<size_t>(kReadBlockRecords, count - first);
-        if (!PreadAll(m_read.handle(), reinterpret_cast<char*>(block.data()), int64_t(records) * kRecordSize,
+        if (!ReadAllAt(m_read.handle(), reinterpret_cast<char*>(block.data()), records * kRecordSize,
                       int64_t(first) * kRecordSize))
             return false;
         for (size_t i = 0; i < records; ++i) {

@@ -1,5 +1,6 @@
 #include "storage/FileSearchService.h"
 
+#include "common/LocalTimeFields.h"
 #include "common/TextCodec.h"
 #include "storage/DiskAdmin.h"
 
@@ -11,17 +12,6 @@ namespace {
 
 int64_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime).toSecsSinceEpoch();
-}
-
-template <class Item>
-void PutTime(int64_t time, int32_t& year, Item& month, Item& day, Item& hour, Item& minute, Item& second) {
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(time, Qt::LocalTime);
-    year = local.date().year();
-    month = Item(local.date().month());
-    day = Item(local.date().day());
-    hour = Item(local.time().hour());
-    minute = Item(local.time().minute());
-    second = Item(local.time().second());
 }
 
 } // namespace
@@ -85,8 +75,8 @@ _NETFILE_SEARCHITEM CFileSearchService::Item(const RecordFound& found) {
     item.channel = found.channel;
     TextCodec::EncodeFixed(found.path, item.path, sizeof(item.path));
     item.size = uint32_t(found.size);
-    PutTime(found.startTime, item.startYear, item.startMonth, item.startDay, item.startHour, item.startMinute,
+    PutLocalTime(found.startTime, item.startYear, item.startMonth, item.startDay, item.startHour, item.startMinute,
             item.startSecond);
-    PutTime(found.endTime, item.endYear, item.endMonth, item.endDay, item.endHour, item.endMinute, item.endSecond);
+    PutLocalTime(found.endTime, item.endYear, item.endMonth, item.endDay, item.endHour, item.endMinute, item.endSecond);
     return item;
 }

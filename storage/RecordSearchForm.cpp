@@ -1,6 +1,8 @@
 #include "storage/RecordSearchForm.h"
 
+#include "common/LocalTimeFields.h"
 #include "common/TextCodec.h"
+#include "platform/garvish/NetFileRequestTimes.h"
 
 #include <QFile>
 #include <cstring>
@@ -9,18 +11,6 @@ namespace {
 
 constexpr uint32_t kLocalMasks[] = {255, 1, 2, 4, 8, 16, 32, 64, 256};
 constexpr int kMaxByTimeSeconds = 7200;
-
-template <class Item>
-void PutTime(const QDateTime& time, int32_t& year, Item& month, Item& day, Item& hour, Item& minute,
-             Item& second) {
-    const QDateTime local = time.toLocalTime();
-    year = local.date().year();
-    month = Item(local.date().month());
-    day = Item(local.date().day());
-    hour = Item(local.time().hour());
-    minute = Item(local.time().minute());
-    second = Item(local.time().second());
-}
 
 QString TimeText(int64_t time) {
     return QDateTime::fromSecsSinceEpoch(time, Qt::LocalTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -80,9 +70,10 @@ RECORD_SEARCH_COND RecordSearchForm::LocalCondition() const {
     RECORD_SEARCH_COND cond{};
     cond.byTime = byTime ? 1 : 0;
     if (byTime) {
-        PutTime(start, cond.startYear, cond.startMonth, cond.startDay, cond.startHour, cond.startMinute,
-                cond.startSecond);
-        PutTime(end, cond.endYear, cond.endMonth, cond.endDay, cond.endHour, cond.endMinute, cond.endSecond);
+        PutLocalTime(start.toSecsSinceEpoch(), cond.startYear, cond.startMonth, cond.startDay, cond.startHour,
+                     cond.startMinute, cond.startSecond);
+        PutLocalTime(end.toSecsSinceEpoch(), cond.endYear, cond.endMonth, cond.endDay, cond.endHour, cond.endMinute,
+                     cond.endSecond);
     }
     TextCodec::EncodeFixed(server, cond.server, sizeof(cond.server));
     cond.type = LocalType(fileType);
@@ -104,10 +95,7 @@ _NETFILE_REQUEST RecordSearchForm::RemoteRequest(const QString& serverName, bool
     request.fileType = RemoteKind();
     request.reasonMask = RemoteMask(trigger, positionCodes);
     request.byTime = byTime ? 1 : 0;
-    PutTime(start, request.startYear, request.startMonth, request.startDay, request.startHour,
-            request.startMinute, request.startSecond);
-    PutTime(end, request.endYear, request.endMonth, request.endDay, request.endHour, request.endMinute,
-            request.endSecond);
+    SetRequestTimes(request, start.toLocalTime(), end.toLocalTime());
     return request;
 }
 

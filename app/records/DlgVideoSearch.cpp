@@ -15,6 +15,7 @@
 #include "model/SysParam.h"
 #include "model/TermServer.h"
 #include "platform/quistal/Quistal.h"
+#include "platform/quistal/QuistalTime.h"
 #include "platform/ravelink/Ravelink.h"
 #include "storage/DiskAdmin.h"
 #include "storage/PlayUserParam.h"
@@ -59,17 +60,6 @@ QString LastLoginFile() {
 
 int64_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime).toSecsSinceEpoch();
-}
-
-QUISTAL_TIME QuistalTime(const QDateTime& time) {
-    QUISTAL_TIME out{};
-    out.year = time.date().year();
-    out.month = uint8_t(time.date().month());
-    out.day = uint8_t(time.date().day());
-    out.hour = uint8_t(time.time().hour());
-    out.minute = uint8_t(time.time().minute());
-    out.second = uint8_t(time.time().second());
-    return out;
 }
 
 // A result of a remote search; the user value is the result index.
@@ -672,8 +662,8 @@ void CDlgVideoSearch::OnDownloadByTime() {
     job.password = login.password;
     job.server = TextCodec::Encode(login.name);
     job.channel = form.channel - 1;
-    job.start = QuistalTime(form.start);
-    job.end = QuistalTime(form.end);
+    job.start = QuistalTimeOf(form.start);
+    job.end = QuistalTimeOf(form.end);
     job.localPath = file;
     CDlgNetSearchInfo progress(job, this);
     progress.m_showMessage = m_services.showMessage;
