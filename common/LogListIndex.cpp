@@ -1,6 +1,7 @@
 #include "common/LogListIndex.h"
 
 #include "common/DescriptorIo.h"
+#include "common/TextCodec.h"
 
 #include <QDir>
 #include <algorithm>
@@ -16,19 +17,6 @@ namespace {
 constexpr qint64 kRecordSize = sizeof(SYSLOG_RECORD);
 constexpr int kMaxIndexFiles = 100000;
 constexpr qint64 kReadBlockRecords = 2048;
-
-// Texts compare byte by byte as unsigned characters up to the first NUL.
-int CompareText(const char* a, const char* b, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
-        if (x == 0)
-            return 0;
-    }
-    return 0;
-}
 
 // Where the sort field of a column lies in a record: 0 time, 1 object name,
 // 2 channel, 3 user, any other the event text.
@@ -106,7 +94,7 @@ public:
     }
     // The fields behind their first word, for records of equal words.
     int CompareRest(uint32_t a, uint32_t b) const {
-        return CompareText(Field(a) + kWordBytes, Field(b) + kWordBytes, m_field.size - m_skip - kWordBytes);
+        return TextCodec::CompareFields(Field(a) + kWordBytes, Field(b) + kWordBytes, m_field.size - m_skip - kWordBytes);
     }
 
 private:

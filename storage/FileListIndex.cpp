@@ -1,6 +1,7 @@
 #include "storage/FileListIndex.h"
 
 #include "common/DescriptorIo.h"
+#include "common/TextCodec.h"
 
 #include <QDir>
 #include <algorithm>
@@ -31,18 +32,6 @@ uint64_t NameWord(const char* name, size_t skip) {
     return word;
 }
 
-int CompareNames(const char* a, const char* b, size_t from) {
-    for (size_t i = from; i < kNameSize; ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
-        if (x == 0)
-            return 0;
-    }
-    return 0;
-}
-
 uint64_t KeyOf(const FILE_SEARCH_RECORD& record, int column) {
     switch (column) {
     case 1:
@@ -56,6 +45,12 @@ uint64_t KeyOf(const FILE_SEARCH_RECORD& record, int column) {
     default:
         return OrderedSigned(record.end);
     }
+}
+
+// Two names from the byte from on (a name whose word ends below the last
+// byte has no rest).
+int CompareRest(const char* a, const char* b, size_t from) {
+    return from >= kNameSize ? 0 : TextCodec::CompareFields(a + from, b + from, kNameSize - from);
 }
 
 struct SortKey {
@@ -191,7 +186,7 @@ bool CFileListIndex::SortByColumn(int column, bool ascending) {
     for (size_t first = 0; first < count; first += kReadBlockRecords) {
         const size_t records = std::min<size_t>(kReadBlockRecords, count - first);
         if (!ReadAllAt(m_read.handle(), reinterpret_cast<char*>(block.data()), records * kRecordSize,
-                      int64_t(first) * kRecordSize))
+                       int64_t(first) * kRecordSize))
             return false;
         for (size_t i = 0; i < records; ++i) {
             keys[first + i] = {KeyOf(block[i], column), uint32_t(first + i)};
@@ -214,7 +209,8 @@ bool CFileListIndex::SortByColumn(int column, bool ascending) {
         if (a.key != b.key)
             return a.key < b.key;
         return column == 1 && (a.key & 0xFF) != 0 &&
-               CompareNames(&names[a.number * kNameSize], &names[b.number * kNameSize], skip + 8) < 0;
+               CompareRest(names.data() + a.number * kNameSize, names.data() + b.number * kNameSize,
+                           skip + 8) < 0;
     };
     if (ascending)
         std::stable_sort(keys.begin(), keys.end(), less);
