@@ -11,6 +11,7 @@
 #include "controls/DialogControls.h"
 #include "controls/MyFourButton.h"
 #include "controls/MyTreeCtrl.h"
+#include "model/RecGroup.h"
 #include "model/TermCamera.h"
 #include "model/TermServer.h"
 #include "platform/quistal/QuistalSim.h"
@@ -24,8 +25,8 @@
 #include "video/VideoWnd.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QBuffer>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,8 +34,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QThread>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -255,8 +258,59 @@ TEST_F(RecordingsWindow, SearchesAServerAndDownloadsARecording) {
                 EXPECT_EQ(search.List().topLevelItemCount(), 0);
                 EXPECT_FALSE(progressTexts.contains(QStringLiteral("文件检索结束。"))) << "search failed";
 
-                // A recording of pictures downloaded and converted to ASF.
                 QuistalSim::FailSearches(false);
+
+                // By time: the first channel's recording that covers the
+                // range, within two hours only.
+                messages.clear();
+                g_pRecGroup->FindServerByName(QStringLiteral("Gate"), nullptr)->m_nDeviceParam = 2;
+                Find<QComboBox>(&search, CDlgVideoSearch::kChannel)->setCurrentIndex(1);
+                Find<QTimeEdit>(&search, CDlgVideoSearch::kStartTime)->setTime(QTime(1, 0));
+                Find<QTimeEdit>(&search, CDlgVideoSearch::kEndTime)->setTime(QTime(3, 0, 1));
+                Find<QPushButton>(&search, CDlgVideoSearch::kDownloadByTimeButton)->click();
+                EXPECT_EQ(messages, QList<unsigned>({499}));
+                messages.clear();
+                progressTexts.clear();
+                Find<QTimeEdit>(&search, CDlgVideoSearch::kEndTime)->setTime(QTime(2, 0));
+                const QString byTime = folder.File(QStringLiteral("bytime.mp4"));
+                services.askSaveFile = [&](const QString& proposed, const QString&) {
+                    progressTexts << proposed;
+                    return byTime;
+                };
+                Find<QPushButton>(&search, CDlgVideoSearch::kDownloadByTimeButton)->click();
+                EXPECT_TRUE(messages.isEmpty()) << messages.size();
+                EXPECT_EQ(
+                    progressTexts.value(0),
+                    QStringLiteral("Gate_1_%1_010000.mp4").arg(QDate::currentDate().toString("yyyyMMdd")));
+                QFile timed(byTime);
+                ASSERT_TRUE(timed.open(QIODevice::ReadOnly));
+                EXPECT_EQ(timed.readAll(), QByteArray(40000, 'e'));
+
+                // A download cancelled in its course leaves no file and no
+                // open handle.
+                Find<QPushButton>(&search, CDlgVideoSearch::kSearch)->click();
+                ASSERT_GT(search.List().topLevelItemCount(), 0);
+                QuistalSim::SetDownloadStepMs(300);
+                services.askSaveFile = [&](const QString&, const QString&) { return copy; };
+                services.runProgress = [&](CDlgNetSearchInfo& window) {
+                    QTimer::singleShot(400, &window, [&window] {
+                        Find<QPushButton>(&window, CDlgNetSearchInfo::kCancel)->click();
+                    });
+                    window.exec();
+                    EXPECT_FALSE(window.Succeeded());
+                };
+                search.List().topLevelItem(0)->setSelected(true);
+                search.OnDownload();
+                EXPECT_FALSE(QFile::exists(copy));
+                EXPECT_EQ(QuistalSim::OpenHandles(), 0);
+                EXPECT_TRUE(messages.isEmpty()) << messages.size();
+                QuistalSim::SetDownloadStepMs(20);
+                services.runProgress = [](CDlgNetSearchInfo& window) { window.exec(); };
+                Find<QComboBox>(&search, CDlgVideoSearch::kChannel)->setCurrentIndex(0);
+                Find<QTimeEdit>(&search, CDlgVideoSearch::kStartTime)->setTime(QTime(0, 0));
+                Find<QTimeEdit>(&search, CDlgVideoSearch::kEndTime)->setTime(QTime(23, 59, 59));
+
+                // A recording of pictures downloaded and converted to ASF.
                 AddPictureRecording();
                 Find<QPushButton>(&search, CDlgVideoSearch::kSearch)->click();
                 ASSERT_EQ(search.List().topLevelItemCount(), 4);
@@ -268,7 +322,7 @@ TEST_F(RecordingsWindow, SearchesAServerAndDownloadsARecording) {
                     return asf;
                 };
                 search.OnDownloadConvertAsf();
-                EXPECT_EQ(messages, QList<unsigned>({172}));
+                EXPECT_TRUE(messages.isEmpty()) << messages.size();
                 EXPECT_TRUE(AsfConverter::IsAsfFile(asf));
             });
         }();
