@@ -45,6 +45,9 @@ using DialogControls::Add;
 namespace {
 
 constexpr int kRowRole = Qt::UserRole;
+// The camera SDK's modes around a name-server question.
+constexpr int kDomainMode = 10;
+constexpr int kNormalMode = 6;
 constexpr int kMaxChannels = 16;
 constexpr unsigned kTriggerTexts[] = {575, 576, 577, 578, 579, 580, 610, 611, 624};
 constexpr unsigned kColumnTexts[] = {312, 313, 314, 315, 316, 317};
@@ -319,8 +322,11 @@ bool CDlgVideoSearch::FindServer(const QString& name, ServerLogin& login, bool r
         return true;
     char resolved[RAVEL_ADDRESS_SIZE] = {};
     int port = 0;
-    if (RAVEL_ClientResolveDomain(login.address.constData(), login.port,
-                                  TextCodec::Encode(login.name).constData(), resolved, &port) != 0) {
+    RAVEL_ClientSetOption(kDomainMode, 1);
+    const int result = RAVEL_ClientResolveDomain(login.address.constData(), login.port,
+                                                 TextCodec::Encode(login.name).constData(), resolved, &port);
+    RAVEL_ClientSetOption(kNormalMode, 1);
+    if (result != 0) {
         m_services.showMessage(290);
         return false;
     }
