@@ -8,6 +8,7 @@
 #include "app/services/LocalSockets.h"
 #include "app/startup/QuietExitListener.h"
 #include "common/CurrentUser.h"
+#include "common/RecordIndex.h"
 #include "controls/DialogControls.h"
 #include "controls/MyFourButton.h"
 #include "controls/MyTreeCtrl.h"
@@ -390,6 +391,66 @@ TEST_F(RecordingsWindow, ThumbnailPanelShowsTodaysSnapshots) {
             EXPECT_FALSE(panel.isVisible());
             main.findChild<QTabBar*>()->setCurrentIndex(0);
             EXPECT_TRUE(main.DeviceTree()->isVisible());
+        }();
+        QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
+    });
+    EXPECT_NE(result, kTimedOut);
+}
+
+// A remote ASF recording (a search by address) plays from its copy in
+// "Temp Video", fetched the first time only; a double click on it takes the
+// same road.
+TEST_F(RecordingsWindow, RemoteAsfPlaysFromTempVideo) {
+    QStringList opened;
+    const int result = Run([&](CZandrelDlg& main) {
+        [&] {
+            auto server = CSimSite::Instance().Server(QStringLiteral("Gate"));
+            CSimRecordStore::NewRecording recording;
+            const QDateTime start(QDate::currentDate(), QTime(3, 0), Qt::LocalTime);
+            ASSERT_TRUE(server->RecordStore().CreateRecording(0, 64, start, recording));
+            const QString folderOfStore = QFileInfo(recording.indexPath).path();
+            ASSERT_GE(CRecordIndex::Append(recording.indexPath,
+                                           CRecordIndex::NewEntry("clip.asf", QString(), "Gate", 0, 64,
+                                                                  start.toSecsSinceEpoch(),
+                                                                  start.addSecs(60).toSecsSinceEpoch())),
+                      0);
+            QFile asf(folderOfStore + QStringLiteral("/clip.asf"));
+            ASSERT_TRUE(asf.open(QIODevice::WriteOnly));
+            asf.write(QByteArray(7000, 'z'));
+            asf.close();
+            WithSearchDialog(main, [&](CDlgVideoSearch& search) {
+                auto& services = search.ServicesInUse();
+                services.showMessage = [&](unsigned text) { ADD_FAILURE() << "message " << text; };
+                services.openFile = [&](const QString& path) { opened << path; };
+                auto* byAddress = Find<QRadioButton>(&search, CDlgVideoSearch::kServer);
+                byAddress->setChecked(true);
+                search.OnSourceChanged();
+                Find<QLineEdit>(&search, CDlgVideoSearch::kServerName)->setText(QStringLiteral("Gate"));
+                Find<QLineEdit>(&search, CDlgVideoSearch::kAddress)->setText(QStringLiteral("192.168.10.21"));
+                Find<QLineEdit>(&search, CDlgVideoSearch::kPort)->setText(QStringLiteral("5050"));
+                Find<QLineEdit>(&search, CDlgVideoSearch::kUser)->setText(QStringLiteral("admin"));
+                Find<QLineEdit>(&search, CDlgVideoSearch::kPassword)->setText(QStringLiteral("admin"));
+                Find<QComboBox>(&search, CDlgVideoSearch::kFileType)->setCurrentIndex(RecordSearchForm::kAsf);
+                Find<QPushButton>(&search, CDlgVideoSearch::kSearch)->click();
+                ASSERT_EQ(search.List().topLevelItemCount(), 1);
+                EXPECT_EQ(search.Index().Kind(), 4);
+                search.List().topLevelItem(0)->setSelected(true);
+                const auto downloads = [] {
+                    return CSimSite::Instance()
+                        .CallLog()
+                        .Calls(QStringLiteral("QUISTAL_StartDownload"))
+                        .size();
+                };
+                const auto before = downloads();
+                search.OnPlay();
+                search.OnListDblClk();
+                EXPECT_EQ(downloads(), before + 1);
+                const QString copy = folder.File(QStringLiteral("Temp Video/clip.asf"));
+                EXPECT_EQ(opened, QStringList({copy, copy}));
+                QFile played(copy);
+                ASSERT_TRUE(played.open(QIODevice::ReadOnly));
+                EXPECT_EQ(played.readAll(), QByteArray(7000, 'z'));
+            });
         }();
         QTimer::singleShot(0, [] { CQuietExitListener::Request(LocalSockets::QuietExitPath()); });
     });
