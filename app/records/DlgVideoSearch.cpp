@@ -128,7 +128,7 @@ CDlgVideoSearch::Services CDlgVideoSearch::ProgramServices(QWidget* parent) {
 }
 
 CDlgVideoSearch::CDlgVideoSearch(Services services, QWidget* parent)
-    : QDialog(parent), m_services(std::move(services)) {
+    : QDialog(parent), m_services(std::move(services)), m_index(CProgramFolder::Path()) {
     setWindowTitle(QStringLiteral("查询历史视频文件"));
     Add<QLabel>(this, 0, QRect(12, 14, 80, 22), GetLangString(313));
     m_serverName = Add<QLineEdit>(this, kServerName, QRect(95, 12, 170, 24));

@@ -135,7 +135,7 @@ private:
     void ShowMenu(const QPoint& at);
 
     Services m_services;
-    CFileListIndex m_index;
+    CFileListIndex m_index; // in the program folder
     int m_sortColumn = 0;
     bool m_ascending = true;
     QLineEdit* m_serverName = nullptr;
