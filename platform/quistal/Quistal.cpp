@@ -1,5 +1,6 @@
 #include "platform/quistal/Quistal.h"
 
+#include "platform/garvish/GarvishClient.h"
 #include "platform/quistal/QuistalSim.h"
 #include "platform/sim/SimServer.h"
 #include "platform/sim/SimSite.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -105,9 +106,26 @@ std::shared_ptr<CSimServer> LogIn(const QString& address, uint16_t port, const Q
 QString StoreFile(const CSimServer& server, const QString& path) {
     const QString root = QFileInfo(server.Config().recordFolder).canonicalFilePath();
     const QString file = QFileInfo(path).canonicalFilePath();
-    if (root.isEmpty() || file.isEmpty() || !file.startsWith(root + QLatin1Char('/')) || !QFileInfo(file).isFile())
+    if (root.isEmpty() || file.isEmpty() || !file.startsWith(root + QLatin1Char('/')) ||
+        !QFileInfo(file).isFile())
         return QString();
     return file;
+}
+
+// Another computer's file service (no simulated server at the address):
+// its answer to the request, file by file.
+int SearchFileService(const QString& address, uint16_t port, const QString& user, const QString& password,
+                      const _NETFILE_REQUEST& request,
+                      const std::function<void(_NETFILE_SEARCHITEM&)>& result) {
+    CGarvishClient client;
+    std::vector<_NETFILE_SEARCHITEM> items;
+    if (!client.Connect(address, port, user.toLocal8Bit(), password.toLocal8Bit(),
+                        CSimSite::Instance().ConnectTimeMs()) ||
+        !client.Search(request, items))
+        return QUISTAL_SEARCH_FAILED;
+    for (_NETFILE_SEARCHITEM& item : items)
+        result(item);
+    return QUISTAL_SEARCH_ENDED;
 }
 
 // Copies a tenth at a time; the state follows the percentage.
@@ -146,8 +164,8 @@ void Copy(const QString& source, const QString& destination, std::stop_token sto
     job.state = out.flush() ? QUISTAL_DOWNLOAD_FINISHED : QUISTAL_DOWNLOAD_BROKEN;
 }
 
-void PutTime(const QUISTAL_TIME& time, int32_t& year, uint8_t& month, uint8_t& day, uint8_t& hour, uint8_t& minute,
-             uint8_t& second) {
+void PutTime(const QUISTAL_TIME& time, int32_t& year, uint8_t& month, uint8_t& day, uint8_t& hour,
+             uint8_t& minute, uint8_t& second) {
     year = time.year;
     month = time.month;
     day = time.day;
@@ -175,8 +193,9 @@ bool QUISTAL_IsInitialized() {
     return g_initialized;
 }
 
-int QUISTAL_StartNetSearch(const char* address, const char* user, const char* password, _NETFILE_REQUEST* request,
-                           QUISTAL_SEARCH_RESULT result, void* userValue, uint16_t port) {
+int QUISTAL_StartNetSearch(const char* address, const char* user, const char* password,
+                           _NETFILE_REQUEST* request, QUISTAL_SEARCH_RESULT result, void* userValue,
+                           uint16_t port) {
     if (!request || !result)
         return -1;
     LogCall("QUISTAL_StartNetSearch", address,
@@ -184,6 +203,14 @@ int QUISTAL_StartNetSearch(const char* address, const char* user, const char* pa
             QByteArray(reinterpret_cast<const char*>(request), sizeof(*request)));
     return Start([address = Text(address), user = Text(user), password = Text(password), request = *request,
                   result, userValue, port](std::stop_token stop, Job& job) {
+        if (!CSimSite::Instance().FindServer(address, port)) {
+            job.state =
+                SearchFileService(address, port, user, password, request, [&](_NETFILE_SEARCHITEM& item) {
+                    if (!stop.stop_requested())
+                        result(&item, userValue);
+                });
+            return;
+        }
         const auto server = LogIn(address, port, user, password, stop);
         QuistalSim::StoreSearch search;
         bool fail = false;
@@ -221,8 +248,8 @@ int QUISTAL_StartDownload(const char* address, const char* user, const char* pas
     if (!remotePath || !localPath || !*localPath)
         return -1;
     (void)serverName;
-    return Start([address = Text(address), user = Text(user), password = Text(password), remote = Text(remotePath),
-                  local = Text(localPath), port](std::stop_token stop, Job& job) {
+    return Start([address = Text(address), user = Text(user), password = Text(password),
+                  remote = Text(remotePath), local = Text(localPath), port](std::stop_token stop, Job& job) {
         const auto server = LogIn(address, port, user, password, stop);
         const QString file = server ? StoreFile(*server, remote) : QString();
         if (file.isEmpty()) {
@@ -253,12 +280,12 @@ int QUISTAL_StartTimeDownload(const char* address, const char* user, const char*
     request.fileType = 1;
     request.reasonMask = 0xFFFF;
     request.byTime = 1;
-    PutTime(*start, request.startYear, request.startMonth, request.startDay, request.startHour, request.startMinute,
-            request.startSecond);
+    PutTime(*start, request.startYear, request.startMonth, request.startDay, request.startHour,
+            request.startMinute, request.startSecond);
     PutTime(*end, request.endYear, request.endMonth, request.endDay, request.endHour, request.endMinute,
             request.endSecond);
-    return Start([address = Text(address), user = Text(user), password = Text(password), local = Text(localPath),
-                  request, port](std::stop_token stop, Job& job) {
+    return Start([address = Text(address), user = Text(user), password = Text(password),
+                  local = Text(localPath), request, port](std::stop_token stop, Job& job) {
         const auto server = LogIn(address, port, user, password, stop);
         QuistalSim::StoreSearch search;
         {
@@ -289,12 +316,13 @@ int QUISTAL_StartConvert(const char* source, const char* destination) {
     }
     if (!converter || !source || !destination || !QFileInfo(Text(source)).isFile())
         return -1;
-    return Start([converter, source = Text(source), destination = Text(destination)](std::stop_token stop, Job& job) {
-        const bool done = converter(
-            source, destination, [&job](int percent) { job.state = std::clamp(percent, 0, 100); },
-            [&stop] { return stop.stop_requested(); });
-        job.state = done ? QUISTAL_CONVERT_FINISHED : QUISTAL_CONVERT_FAILED;
-    });
+    return Start(
+        [converter, source = Text(source), destination = Text(destination)](std::stop_token stop, Job& job) {
+            const bool done = converter(
+                source, destination, [&job](int percent) { job.state = std::clamp(percent, 0, 100); },
+                [&stop] { return stop.stop_requested(); });
+            job.state = done ? QUISTAL_CONVERT_FINISHED : QUISTAL_CONVERT_FAILED;
+        });
 }
 
 int QUISTAL_GetConvertProgress(int conversion) {

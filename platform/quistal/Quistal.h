@@ -4,7 +4,9 @@
 // recordings, and conversion of a downloaded recording to ASF. The program
 // initialises it once at start and cleans it up at the end. Behind this
 // header is the simulated site (platform/sim): it searches and downloads the
-// stores of the simulated servers; its call log records every call.
+// stores of the simulated servers, and searches another computer's file
+// service (platform/garvish) at an address where no simulated server is;
+// its call log records every call.
 //
 // Handles are ints; every operation runs on the library's own thread and is
 // polled. A close waits for the callbacks in flight; none follows it.

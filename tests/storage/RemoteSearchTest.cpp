@@ -213,3 +213,40 @@ TEST_F(RemoteSearch, DownloadsByTime) {
         EXPECT_EQ(m_folder.Read(QStringLiteral("time%1.mp4").arg(c.channel)), c.bytes) << c.channel;
     }
 }
+
+// Where no simulated server answers, the search asks the file service of
+// another computer (here this one, on loopback) with the login given.
+TEST_F(RemoteSearch, SearchesAFileServiceOnLoopback) {
+    GARVISH_SetLoginCheck([](const char*, const char* user, const char* password) {
+        return std::strcmp(user, "admin") == 0 && std::strcmp(password, "secret") == 0 ? 0 : -1;
+    });
+    GARVISH_SetFileSearch([](_NETFILE_REQUEST* request, int handle) {
+        _NETFILE_SEARCHITEM item{};
+        std::strcpy(item.server, "Remote");
+        item.channel = request->channel;
+        item.size = 1234;
+        GARVISH_SearchResult(&item, handle);
+        return 0;
+    });
+    ASSERT_EQ(GARVISH_StartService(0, 0), 1);
+    _NETFILE_REQUEST request = Request(2, 1, 0xFFFF);
+    Found found;
+    const int handle = QUISTAL_StartNetSearch("127.0.0.1", "admin", "secret", &request, OnItem, &found,
+                                              GARVISH_ServicePort());
+    found.state = WaitForEnd(handle, QUISTAL_GetSearchState, [](int state) { return state != 0; });
+    QUISTAL_CloseSearch(handle);
+    EXPECT_EQ(found.state, QUISTAL_SEARCH_ENDED);
+    ASSERT_EQ(found.items.size(), 1u);
+    EXPECT_STREQ(found.items[0].server, "Remote");
+    EXPECT_EQ(found.items[0].channel, 2);
+    EXPECT_EQ(found.items[0].size, 1234u);
+
+    Found refused;
+    const int other = QUISTAL_StartNetSearch("127.0.0.1", "admin", "wrong", &request, OnItem, &refused,
+                                             GARVISH_ServicePort());
+    EXPECT_EQ(WaitForEnd(other, QUISTAL_GetSearchState, [](int state) { return state != 0; }),
+              QUISTAL_SEARCH_FAILED);
+    QUISTAL_CloseSearch(other);
+    EXPECT_TRUE(refused.items.empty());
+    GARVISH_StopService();
+}
