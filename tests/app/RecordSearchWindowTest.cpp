@@ -223,6 +223,21 @@ TEST_F(RecordingsWindow, SearchesAServerAndDownloadsARecording) {
                 EXPECT_TRUE(progressTexts.contains(
                     QStringLiteral("Gate_1_%1_010600.mp4").arg(QDate::currentDate().toString("yyyyMMdd"))));
 
+                // Several rows go into a folder, each under its default name.
+                const QString into = folder.File(QStringLiteral("into"));
+                QDir().mkpath(into);
+                services.askFolder = [&] { return into; };
+                search.List().clearSelection();
+                search.List().topLevelItem(0)->setSelected(true);
+                search.List().topLevelItem(1)->setSelected(true);
+                search.OnDownload();
+                const QString day = QDate::currentDate().toString("yyyyMMdd");
+                EXPECT_EQ(QDir(into).entryList(QDir::Files),
+                          QStringList({QStringLiteral("Gate_1_%1_010400.mp4").arg(day),
+                                       QStringLiteral("Gate_2_%1_010500.mp4").arg(day)}));
+                search.List().clearSelection();
+                search.List().topLevelItem(2)->setSelected(true);
+
                 // Played by the player beside the program, the password in a
                 // file only the user reads.
                 folder.Write(QStringLiteral("brindleview"), "player");
