@@ -1,5 +1,8 @@
 #include "common/LogListIndex.h"
 
+#include "common/DescriptorIo.h"
+#include "common/TextCodec.h"
+
 #include <QDir>
 #include <algorithm>
 #include <array>
@@ -14,19 +17,6 @@ namespace {
 constexpr qint64 kRecordSize = sizeof(SYSLOG_RECORD);
 constexpr int kMaxIndexFiles = 100000;
 constexpr qint64 kReadBlockRecords = 2048;
-
-// Texts compare byte by byte as unsigned characters up to the first NUL.
-int CompareText(const char* a, const char* b, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
-        if (x == 0)
-            return 0;
-    }
-    return 0;
-}
 
 // Where the sort field of a column lies in a record: 0 time, 1 object name,
 // 2 channel, 3 user, any other the event text.
@@ -104,7 +94,7 @@ public:
     }
     // The fields behind their first word, for records of equal words.
     int CompareRest(uint32_t a, uint32_t b) const {
-        return CompareText(Field(a) + kWordBytes, Field(b) + kWordBytes, m_field.size - m_skip - kWordBytes);
+        return TextCodec::CompareFields(Field(a) + kWordBytes, Field(b) + kWordBytes, m_field.size - m_skip - kWordBytes);
     }
 
 private:
@@ -171,17 +161,7 @@ std::vector<uint32_t> SortedOrder(CLogSortFields& fields, bool ascending, const 
 }
 
 bool ReadAt(int fd, char* data, qint64 size, qint64 offset) {
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, data, static_cast<size_t>(size), offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        data += got;
-        offset += got;
-        size -= got;
-    }
-    return true;
+    return size >= 0 && ReadAllAt(fd, data, static_cast<size_t>(size), offset);
 }
 } // namespace
 

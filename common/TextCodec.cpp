@@ -116,3 +116,15 @@ void EncodeFixed(const QString& text, char* field, int fieldSize, bool terminate
 }
 
 } // namespace TextCodec
+
+int TextCodec::CompareFields(const char* a, const char* b, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return 0;
+    }
+    return 0;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,6 +14,9 @@ QByteArray Encode(const QString& text);
 QString Decode(const QByteArray& bytes);
 // Decodes a NUL-terminated fixed field: stops at the first zero byte or at size.
 QString DecodeField(const char* field, int size);
+// Compares two encoded fields byte by byte as unsigned characters, up to
+// the first NUL or size bytes: below, equal or above 0.
+int CompareFields(const char* a, const char* b, size_t size);
 
 // The longest prefix of encoded bytes that is at most maxBytes long and ends
 // on a character boundary (never splits a double- or four-byte character).

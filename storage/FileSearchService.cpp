@@ -1,5 +1,6 @@
 #include "storage/FileSearchService.h"
 
+#include "common/LocalTimeFields.h"
 #include "common/TextCodec.h"
 #include "storage/DiskAdmin.h"
 
@@ -11,17 +12,6 @@ namespace {
 
 int64_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime).toSecsSinceEpoch();
-}
-
-template <class Item>
-void PutTime(int64_t time, int32_t& year, Item& month, Item& day, Item& hour, Item& minute, Item& second) {
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(time, Qt::LocalTime);
-    year = local.date().year();
-    month = Item(local.date().month());
-    day = Item(local.date().day());
-    hour = Item(local.time().hour());
-    minute = Item(local.time().minute());
-    second = Item(local.time().second());
 }
 
 } // namespace
@@ -36,6 +26,12 @@ int CFileSearchService::FileSearchCallback(_NETFILE_REQUEST* request, int handle
 void CFileSearchService::Search(const CDiskAdmin& admin, const _NETFILE_REQUEST& request,
                                 const std::function<void(const _NETFILE_SEARCHITEM&)>& result) {
     admin.SearchFiles(Condition(request), [&result](const RecordFound& found) { result(Item(found)); });
+}
+
+void CFileSearchService::SearchStore(const QString& root, const QString& deviceText, const _NETFILE_REQUEST& request,
+                                     const std::function<void(const _NETFILE_SEARCHITEM&)>& result) {
+    const CRecordSearch search(Condition(request), [deviceText](const QString&) { return deviceText; });
+    search.Search({root}, [&result](const RecordFound& found) { result(Item(found)); });
 }
 
 RECORD_SEARCH_COND CFileSearchService::Condition(const _NETFILE_REQUEST& request) {
@@ -79,8 +75,8 @@ _NETFILE_SEARCHITEM CFileSearchService::Item(const RecordFound& found) {
     item.channel = found.channel;
     TextCodec::EncodeFixed(found.path, item.path, sizeof(item.path));
     item.size = uint32_t(found.size);
-    PutTime(found.startTime, item.startYear, item.startMonth, item.startDay, item.startHour, item.startMinute,
+    PutLocalTime(found.startTime, item.startYear, item.startMonth, item.startDay, item.startHour, item.startMinute,
             item.startSecond);
-    PutTime(found.endTime, item.endYear, item.endMonth, item.endDay, item.endHour, item.endMinute, item.endSecond);
+    PutLocalTime(found.endTime, item.endYear, item.endMonth, item.endDay, item.endHour, item.endMinute, item.endSecond);
     return item;
 }

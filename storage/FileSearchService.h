@@ -18,6 +18,11 @@ public:
     static void Search(const CDiskAdmin& admin, const _NETFILE_REQUEST& request,
                        const std::function<void(const _NETFILE_SEARCHITEM&)>& result);
 
+    // Searches one store (a recording root of a single server with that
+    // device text) as the server's own service answers the request.
+    static void SearchStore(const QString& root, const QString& deviceText, const _NETFILE_REQUEST& request,
+                            const std::function<void(const _NETFILE_SEARCHITEM&)>& result);
+
     // The condition of a request: server, channel, type and reason mask as
     // they stand; byTime and, when set, its start and end.
     static RECORD_SEARCH_COND Condition(const _NETFILE_REQUEST& request);

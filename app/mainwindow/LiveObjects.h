@@ -51,6 +51,7 @@ public:
     // The PTZ panel whose lamps and keys the channels and streams light;
     // before SetAlarmSide.
     void SetPtzPanel(CDlgPTZCtrl* panel) { m_ptz = panel; }
+    void SetThumbnailRefresh(std::function<void()> refresh) { m_refreshThumbnails = std::move(refresh); }
     // The main window's alarm state and main screen, which the channels
     // created from now on drive through their alarm linkage.
     void SetAlarmSide(CAlarmState& alarm, IAlarmScreen& mainScreen);
@@ -102,8 +103,11 @@ public:
     void SetCruiseKey(const CTermCamera* camera, bool pressed) override;
     void CheckDiskAlarm() override;
     void ShowRecordIcon(ICellView* cell, int reasons) override;
-    // Filled by the thumbnail panel (the cell plays its capture sound itself).
-    void PictureStored(const QString&) override {}
+    // The thumbnails show the new picture (the cell plays its capture sound itself).
+    void PictureStored(const QString&) override {
+        if (m_refreshThumbnails)
+            m_refreshThumbnails();
+    }
     void ShowCellMessage(ICellView* cell, const QString& text) override;
 
     // ---- IAlarmBoxSink (polling thread) ----
@@ -115,6 +119,7 @@ private:
     CDeviceTreeView* m_tree = nullptr;
     QObject* m_alarmList = nullptr;
     CDlgPTZCtrl* m_ptz = nullptr; // lives as long as the main window
+    std::function<void()> m_refreshThumbnails;
     std::unique_ptr<TuvikVLCMediaPlayer::VLCMediaPlayer> m_player;
     std::unique_ptr<CAlarmLinkHost> m_linkHost;
     CAlarmSenders* m_senders = nullptr;

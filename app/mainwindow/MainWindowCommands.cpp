@@ -6,6 +6,7 @@
 #include "app/tree/DeviceTreeView.h"
 #include "app/mainwindow/MainMenuResources.h"
 #include "app/mainwindow/PreviewLayout.h"
+#include "app/records/DlgVideoSearch.h"
 #include "app/commands/ToolButtonIds.h"
 #include "app/startup/ZandrelApp.h"
 #include "common/Lang.h"
@@ -421,12 +422,18 @@ bool CMainWindowCommands::OnKey(const CShortcutKeys::KEY& key)
     return m_keys.PreTranslate(key);
 }
 
+void CMainWindowCommands::RunRecordSearch()
+{
+    CDlgVideoSearch dialog(CDlgVideoSearch::ProgramServices(&m_parts.window), &m_parts.window);
+    dialog.exec();
+}
+
 void CMainWindowCommands::SelectSideTab(int page)
 {
     m_sideTab = page;
     if (auto* tab = qobject_cast<QTabBar*>(m_elements.PanelWidget(CMainWindowElements::Panel::SideTab))) {
         const QSignalBlocker quiet(tab);
-        tab->setCurrentIndex(page);
+        tab->setCurrentIndex(page == CViewModes::kThumbnailPage ? 2 : page);
     }
 }
 

@@ -70,6 +70,8 @@ public:
     void SetPtzPanel(CDlgPTZCtrl* panel);
     // The side tab's other page (device tree or PTZ panel).
     void ToggleSideTab() { m_views.ToggleSideTab(); }
+    // A side-tab page by the tab clicked (the third is the thumbnail panel).
+    void SelectSideTabPage(int tab) { m_views.SelectSideTabPage(tab == 2 ? CViewModes::kThumbnailPage : tab); }
     // Builds the menus and applies the menu states and the button visibility
     // file; after every element was registered.
     void Start();
@@ -80,8 +82,8 @@ public:
     // ---- IToolCommandTarget / IWindowCommandTarget ----
     void ShowLangMessage(unsigned textId) override;
     void OnToolButton(int id, int event, int arg) override;
-    // Filled by the record search dialog.
-    void RunRecordSearch() override {}
+    // The record search dialog, modal.
+    void RunRecordSearch() override;
     void RunCalibrationWizard(CTermCamera& camera) override;
     bool ToggleScreening(int arg) override;
     // The head-detection threshold of the active cell's camera.

@@ -5,6 +5,7 @@
 #include "app/startup/ExitRecord.h"
 #include "screening/HeadCounters.h"
 #include "app/tree/LinkedChannel.h"
+#include "app/mainwindow/SidePanels.h"
 #include "screening/ScreeningHost.h"
 #include "controls/LangMessageBox.h"
 #include "common/TextCodec.h"
@@ -58,6 +59,15 @@ void CMainWindowServices::SetClockTexts(const QString& time, const QString& date
 
 void CMainWindowServices::WriteHeartbeat() {
     m_parts.exitRecord.WriteHeartbeat(QDateTime::currentDateTime());
+}
+
+bool CMainWindowServices::ThumbnailsVisible() const {
+    return m_panels && m_panels->ThumbnailsVisible();
+}
+
+void CMainWindowServices::RefreshThumbnails() {
+    if (m_panels)
+        m_panels->RefreshThumbnails();
 }
 
 bool CMainWindowServices::AlarmSoundOn() const {

@@ -13,6 +13,7 @@ class CColorStatic;
 class CExitRecord;
 class CHeadCounters;
 class CScreeningHost;
+class CSidePanels;
 class QWidget;
 
 // The main window's own state and controls as its message handlers and
@@ -52,9 +53,10 @@ public:
 
     bool PassToAlarmPopup(std::unique_ptr<ALARM_POPUP_MSG>& record) override;
     CVideoChannel* SelectedCellChannel() const override;
-    // Filled by the snapshot thumbnail panel.
-    bool ThumbnailsVisible() const override { return false; }
-    void RefreshThumbnails() override {}
+    bool ThumbnailsVisible() const override;
+    void RefreshThumbnails() override;
+    // The side panels, with the thumbnail panel (null: none).
+    void SetSidePanels(CSidePanels* panels) { m_panels = panels; }
 
     int PtzAutoState() const override { return m_nPtzAuto; }
     void SetPtzAutoState(int state) override { m_nPtzAuto = state; }
@@ -75,5 +77,6 @@ public:
 private:
     Parts m_parts;
     CScreeningHost* m_screening = nullptr;
+    CSidePanels* m_panels = nullptr;
     int m_nPtzAuto = 0;
 };

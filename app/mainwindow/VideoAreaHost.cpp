@@ -20,6 +20,11 @@ void CVideoAreaHost::SetFullScreen(bool full, int layout) {
         m_area->SetFullScreen(full, m_window.rect(), layout);
 }
 
+void CVideoAreaHost::RefreshThumbnails() {
+    if (m_panels)
+        m_panels->RefreshThumbnails();
+}
+
 void CVideoAreaHost::ResetHeadCount() {
     if (m_heads)
         m_heads->Reset();

@@ -35,8 +35,7 @@ public:
     void SetFullScreen(bool full, int layout) override;
     void FocusMainWindow() override;
     void SelectTreeItemOf(const CTermCamera* camera) override;
-    // Filled by the snapshot thumbnail panel.
-    void RefreshThumbnails() override {}
+    void RefreshThumbnails() override;
     void ResetHeadCount() override;
     // Filled by the assistant screens.
     void ClearAssistantSelections() override {}

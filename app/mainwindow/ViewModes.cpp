@@ -75,6 +75,9 @@ void CViewModes::ShowSideTabPage()
     case 2:
         ShowSidePanels(false, false, true);
         break;
+    case kThumbnailPage:
+        ShowSidePanels(false, false, false, true);
+        break;
     default:
         break;
     }
@@ -82,7 +85,12 @@ void CViewModes::ShowSideTabPage()
 
 void CViewModes::ToggleSideTab()
 {
-    m_sideTab = 1 - m_sideTab;
+    SelectSideTabPage(m_sideTab == 1 ? 0 : 1);
+}
+
+void CViewModes::SelectSideTabPage(int page)
+{
+    m_sideTab = page;
     m_target.SelectSideTab(m_sideTab);
     if (m_tvWall)
         m_elements.ShowPanel(Panel::TvWallKeypad, m_sideTab == 1);
@@ -135,13 +143,13 @@ void CViewModes::ShowCellButtons(bool show) const
         m_elements.ShowButton(id, show);
 }
 
-// The PTZ panel takes the side tab's second page; the thumbnail panel has
-// none.
-void CViewModes::ShowSidePanels(bool tree, bool ptz, bool matrix) const
+// The PTZ panel takes the side tab's second page, the thumbnail panel its
+// third.
+void CViewModes::ShowSidePanels(bool tree, bool ptz, bool matrix, bool thumbnails) const
 {
     m_elements.ShowPanel(Panel::DeviceTree, tree);
     m_elements.ShowPanel(Panel::PtzPanel, ptz);
-    m_elements.ShowPanel(Panel::ThumbnailPanel, false);
+    m_elements.ShowPanel(Panel::ThumbnailPanel, thumbnails);
     m_elements.ShowPanel(Panel::MatrixPanel, matrix);
 }
 

@@ -25,6 +25,9 @@ public:
     void ShowSideTabPage();
     // Flips the side tab between the device tree and the PTZ panel.
     void ToggleSideTab();
+    // The side tab's page by its selection (kThumbnailPage: the thumbnails).
+    void SelectSideTabPage(int page);
+    static constexpr int kThumbnailPage = 3;
     void SetFullScreen(bool full, int arg);
     void ShowPtzExtraKeys(bool show);
 
@@ -35,7 +38,7 @@ public:
 
 private:
     void ShowCellButtons(bool show) const;
-    void ShowSidePanels(bool tree, bool ptz, bool matrix) const;
+    void ShowSidePanels(bool tree, bool ptz, bool matrix, bool thumbnails = false) const;
     void ApplyVisibilityWhenShown(bool show) const;
 
     const CMainWindowElements& m_elements;

@@ -73,12 +73,14 @@
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
 #include "model/TermCamera.h"
+#include "model/TermServer.h"
 #include "model/VexoLoopGroup.h"
 #include "model/VexoPageGroup.h"
 #include "platform/tindrel/Tindrel.h"
 #include "model/UserGroup.h"
 #include "storage/DiskAdmin.h"
 #include "video/BackVideo.h"
+#include "video/VideoWnd.h"
 #include "video/FlowPollLock.h"
 #include "video/TemperatureLink.h"
 #include "video/VideoChannel.h"
@@ -246,9 +248,11 @@ void CZandrelDlg::CreateParts() {
     m_areaHost->SetParts(m_videoArea, m_treeView.get());
     m_areaHost->SetHeadCounters(&m_heads);
     m_sidePanels = std::make_unique<CSidePanels>(*this, CZandrelApp::GetLanguageIndex(),
-                                                 [this] { return m_live->AlarmOutputPort(); });
+                                                 [this] { return m_live->AlarmOutputPort(); },
+                                                 [this] { return SelectedCellServer(); });
     m_areaHost->SetSidePanels(m_sidePanels.get());
     m_live->SetPtzPanel(&m_sidePanels->Ptz());
+    m_live->SetThumbnailRefresh([this] { m_sidePanels->RefreshThumbnails(); });
     m_placement = std::make_unique<CPreviewPlacement>(std::vector<IPreviewScreen*>{m_mainScreen.get()});
     m_treeDrag = std::make_unique<CTreeItemDrag>(*m_treeDevices, *m_placement);
     connect(m_treeDevices, &QTreeWidget::itemDoubleClicked, this,
@@ -300,6 +304,7 @@ void CZandrelDlg::CreateScreening() {
         },
         [this] { return m_commands ? m_commands->SelectedTreeItem() : TREE_SELECTION{}; }});
     m_services->SetScreening(m_screening.get());
+    m_services->SetSidePanels(m_sidePanels.get());
 }
 
 void CZandrelDlg::StartFlowPoll() {
@@ -365,6 +370,7 @@ void CZandrelDlg::CreateControls() {
     m_treeDevices = new CMyTreeCtrl(this);
     m_tab = new CImageTabCtrl(this);
     m_tab->addTab(GetLangString(102));
+    m_tab->addTab(GetLangString(971));
     m_tab->addTab(GetLangString(971));
     const QDateTime now = QDateTime::currentDateTime();
     m_time = new CColorStatic(this);
@@ -500,14 +506,12 @@ void CZandrelDlg::CreateCommands() {
         {Panel::TitleStatic, m_title},   {Panel::TimeStatic, m_time}, {Panel::DateStatic, m_date},
         {Panel::Logo, m_logo},           {Panel::AlarmList, m_alarmList},
         {Panel::PtzPanel, &m_sidePanels->Ptz()}, {Panel::MatrixPanel, &m_sidePanels->Matrix()},
+        {Panel::ThumbnailPanel, &m_sidePanels->Thumbnails()},
     };
     for (const auto& [panel, widget] : panels)
         elements.AddPanel(panel, widget);
     m_commands->SetPtzPanel(&m_sidePanels->Ptz());
-    connect(m_tab, &QTabBar::currentChanged, this, [this](int page) {
-        if (page != m_commands->SideTabSelection())
-            ToggleSideTab();
-    });
+    connect(m_tab, &QTabBar::currentChanged, this, [this](int tab) { m_commands->SelectSideTabPage(tab); });
     m_commands->SetScreeningSwitch([this](int arg) { return m_screening->Toggle(arg); });
     m_commands->SetOwnCommands([this](int command) { return RunOwnCommand(command); });
     m_commands->Start();
@@ -573,6 +577,15 @@ void CZandrelDlg::LayoutSkin() {
     update();
 }
 
+std::optional<CThumbnailDlg::Server> CZandrelDlg::SelectedCellServer() const {
+    std::lock_guard lock(CRecGroup::TreeLock());
+    const CVideoWnd* cell = m_videoArea ? m_videoArea->SelectedCell() : nullptr;
+    const CTermCamera* camera = cell ? cell->Camera() : nullptr;
+    if (!camera || !camera->m_pServer)
+        return std::nullopt;
+    return CThumbnailDlg::Server{camera->m_pServer->m_strName, camera->m_pServer->m_strDeviceText};
+}
+
 void CZandrelDlg::ToggleSideTab() {
     if (m_commands)
         m_commands->ToggleSideTab();
@@ -591,7 +604,7 @@ void CZandrelDlg::LayoutStatics() {
 
 void CZandrelDlg::LayoutSideTab() {
     const QRect place = SkinRect("tabpos", "VIDEO_WND");
-    const int half = place.width() / 2;
+    const int half = place.width() / 3;
     m_tab->SetItemSize(QSize(half > 4 ? half - 4 : half, place.height()));
     m_tab->setGeometry(place);
     const bool english = CZandrelApp::GetLanguageIndex() == 1;
@@ -600,6 +613,8 @@ void CZandrelDlg::LayoutSideTab() {
                         CSkin::File(QStringLiteral("tabdevlist%1_press.bmp").arg(variant)));
     m_tab->SetTabImages(1, CSkin::File(QStringLiteral("tabptzctrl_normal.bmp")),
                         CSkin::File(QStringLiteral("tabptzctrl_sel.bmp")));
+    m_tab->SetTabImages(2, CSkin::File(QStringLiteral("tabthumbnail%1_normal.bmp").arg(variant)),
+                        CSkin::File(QStringLiteral("tabthumbnail%1_sel.bmp").arg(variant)));
 }
 
 void CZandrelDlg::LayoutCounters() {

@@ -6,6 +6,7 @@
 #include "app/tree/IModelReloadHost.h"
 #include "app/startup/ProgramModel.h"
 #include "app/startup/VendorLayers.h"
+#include "app/records/ThumbnailDlg.h"
 #include "common/MessageReceiver.h"
 
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 
 class CAlarmDispDlg;
 class CAlarmSenders;
@@ -174,6 +176,8 @@ protected:
     void reject() override;
 
 private:
+    // The server whose camera the selected cell shows, for the thumbnails.
+    std::optional<CThumbnailDlg::Server> SelectedCellServer() const;
     void OnStartLogin();
     void OnAfterLogin();
     // Device management on a copy of the tree; true when it saved a change.

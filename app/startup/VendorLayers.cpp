@@ -7,7 +7,10 @@
 #include "platform/oskeltin/Oskeltin.h"
 #include "platform/prowdle/Prowdle.h"
 #include "platform/quistal/Quistal.h"
+#include "platform/quistal/QuistalSim.h"
 #include "platform/ravelink/Ravelink.h"
+#include "storage/FileSearchService.h"
+#include "video/AsfConverter.h"
 
 namespace {
 
@@ -37,6 +40,8 @@ void CVendorLayers::Startup() {
     ProwdleInit();
     RAVEL_ClientSetOption(kRecorderLinkOption, 1);
     QUISTAL_Initialize(0);
+    QuistalSim::SetStoreSearch(CFileSearchService::SearchStore);
+    QuistalSim::SetConverter(AsfConverter::Convert);
     StartHcNetSdk();
     m_started = true;
     m_servicesStopped = false;

@@ -83,6 +83,7 @@ TEST_F(ViewModesTest, SidePanelsFollowTheSideTab)
         {1, false, true, false, false},
         {2, false, false, false, true},
         {5, false, false, false, true}, // unchanged from the row before
+        {3, false, false, true, false}, // the thumbnail page
     };
     elements.ShowPanel(Panel::ThumbnailPanel, true);
     for (const auto& c : cases) {

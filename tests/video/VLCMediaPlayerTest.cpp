@@ -95,8 +95,12 @@ TEST_F(VLCMediaPlayerTest, PlaysRecordsAndSnapshotsALiveStream) {
     const QString recording = m_folder.File(QStringLiteral("record,1}.ts"));
     ASSERT_TRUE(s_player->StartRecord(player, recording.toStdString()));
     ASSERT_TRUE(s_player->StartRecord(player, recording.toStdString())) << "a second start replaces the first";
-    // two seconds of the camera's pictures, however slow the machine
+    // two seconds of the camera's pictures, and the recording (a reader of
+    // its own) under way, however slow the machine
     ASSERT_TRUE(surface.WaitForFrames(surface.FrameCount() + 2 * kCameraFrameRate, kWaitMs));
+    const auto recordingDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (QFileInfo(recording).size() <= 1000 && std::chrono::steady_clock::now() < recordingDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(s_player->StopRecord(player));
     EXPECT_FALSE(s_player->StopRecord(player));
     EXPECT_GT(QFileInfo(recording).size(), 1000);
