@@ -42,6 +42,11 @@ void CLiveObjects::SetAlarmSide(CAlarmState& alarm, IAlarmScreen& mainScreen) {
     m_linkHost = std::make_unique<CAlarmLinkHost>(alarm, mainScreen, m_ptz);
 }
 
+void CLiveObjects::SetTvWall(const CTvWallHost* wall) {
+    if (m_linkHost)
+        m_linkHost->SetTvWall(wall);
+}
+
 void CLiveObjects::SetAlarmServices(CAlarmSenders& senders, CDiskAlarmState& diskAlarm) {
     m_senders = &senders;
     m_diskAlarm = &diskAlarm;

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CAlarmLinkHost;
+class CTvWallHost;
 class CAlarmSenders;
 class CAlarmState;
 class CDiskAlarmState;
@@ -54,6 +55,8 @@ public:
     // The main window's alarm state and main screen, which the channels
     // created from now on drive through their alarm linkage.
     void SetAlarmSide(CAlarmState& alarm, IAlarmScreen& mainScreen);
+    // The TV wall the alarm linkage switches; after SetAlarmSide.
+    void SetTvWall(const CTvWallHost* wall);
     // The e-mail and SMS senders and the disk alarm the channels use; set
     // before any channel exists, outliving every channel.
     void SetAlarmServices(CAlarmSenders& senders, CDiskAlarmState& diskAlarm);

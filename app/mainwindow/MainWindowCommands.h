@@ -22,6 +22,7 @@
 class CAlarmState;
 class CBackVideo;
 class CDlgPTZCtrl;
+class CTvWallHost;
 class QTreeWidget;
 class QWidget;
 
@@ -62,6 +63,8 @@ public:
     // The PTZ panel that the keys, the clear-alarms command and the TV-wall
     // views use (null: none).
     void SetPtzPanel(CDlgPTZCtrl* panel);
+    // The TV wall that menus 42899 and 32898 open (null: none).
+    void SetTvWall(CTvWallHost* wall) { m_tvWall = wall; }
     // The side tab's other page (device tree or PTZ panel).
     void ToggleSideTab() { m_views.ToggleSideTab(); }
     // Builds the menus and applies the menu states and the button visibility
@@ -185,6 +188,9 @@ private:
     // An information box over the window that does not stop it.
     void ShowMessage(const QString& text);
     void RunAboutBox();
+    // Menu 32898: the wall over the video area, the PTZ panel compact.
+    void EnterTvWall();
+    void LeaveTvWall();
 
     PARTS m_parts;
     QPointer<CDlgPTZCtrl> m_ptz;
@@ -198,4 +204,5 @@ private:
     CMainMenus m_menus;
     CSysSetupHost m_setupHost;
     std::function<bool(int)> m_toggleScreening;
+    CTvWallHost* m_tvWall = nullptr;
 };

@@ -43,6 +43,9 @@
 #include "app/mainwindow/TempVideo.h"
 #include "app/mainwindow/TitleBmpStatic.h"
 #include "app/tree/TreeItemDrag.h"
+#include "app/mainwindow/TvWallHost.h"
+#include "tvwall/DlgDecorderBk.h"
+#include "tvwall/DlgDecoderVKey.h"
 #include "app/mainwindow/ToolbarButtons.h"
 #include "app/startup/WatchdogRecord.h"
 #include "app/startup/ZandrelApp.h"
@@ -264,6 +267,24 @@ void CZandrelDlg::CreateParts() {
                                                        *m_diskAlarm, m_live->RestartList());
     m_timers = std::make_unique<CMainWindowTimers>(*m_services, m_walk);
     CreateScreening();
+    m_tvWall = std::make_unique<CTvWallHost>(CTvWallHost::PARTS{
+        *this, [this] { return CDeviceTreeView::CameraOf(m_treeDevices->currentItem()); }, [this] { ToggleSideTab(); }});
+    m_live->SetTvWall(m_tvWall.get());
+    m_treeDrag->SetCameraDrop([this](QTreeWidgetItem* item, const QPoint& global) {
+        CTermCamera* camera = CDeviceTreeView::CameraOf(item);
+        if (camera && m_tvWall->OverPane(global))
+            m_treeDevices->setCurrentItem(item);
+        return m_tvWall->DropCamera(camera, global);
+    });
+    connect(m_treeDevices, &QTreeWidget::currentItemChanged, this, [this] { m_tvWall->SyncTreeSelection(); });
+}
+
+// The TV wall's panel and pane, hidden; its keypad is a panel of the window.
+void CZandrelDlg::CreateTvWall() {
+    m_tvWall->Create(g_bTvWall);
+    m_commands->SetTvWall(m_tvWall.get());
+    if (m_tvWall->Panel())
+        m_commands->Elements().AddPanel(CMainWindowElements::Panel::TvWallKeypad, &m_tvWall->Panel()->Keypad());
 }
 
 void CZandrelDlg::CloseAudioBroadcast() {
@@ -656,6 +677,7 @@ void CZandrelDlg::OnStartLogin() {
         m_treeView->ExpandFirstRoot();
     };
     const bool created = m_model.CreateAfterLogin(m_videoArea, this, g_bPhoneAlarm, showTree);
+    CreateTvWall();
     StartSms();
     if (created) {
         ShowModel();
@@ -865,6 +887,8 @@ void CZandrelDlg::ReleaseAll() {
 
 // Cells and tree items point into the model: they let go of it first.
 void CZandrelDlg::ReleaseLiveParts() {
+    if (m_tvWall)
+        m_tvWall->Release();
     if (m_treeView)
         m_treeView->Clear();
     if (m_mainScreen)

@@ -52,6 +52,7 @@ class CQuietExitListener;
 class CTermCamera;
 class CTitleBmpStatic;
 class CTreeItemDrag;
+class CTvWallHost;
 class CZandrelApp;
 class QLabel;
 struct sqlite3;
@@ -144,6 +145,8 @@ public:
     CDeviceTreeView& DeviceTreeView() const { return *m_treeView; }
     CPreviewPlacement& Placement() const { return *m_placement; }
     CProgramModel& Model() { return m_model; }
+    // The TV wall's panel and preview pane (absent without the switch).
+    CTvWallHost& TvWall() const { return *m_tvWall; }
     // The control keyboards; null before the start-up sequence.
     CControlKeyboards* ControlKeyboards() const { return m_keyboards.get(); }
     // People screening; null before the start-up sequence.
@@ -191,6 +194,7 @@ private:
     void CreateAlarmListWnd();
     void CreateCommands();
     void CreateControlKeyboards();
+    void CreateTvWall();
     void AddToolbarTooltips();
     void ApplyTextColors();
     void LayoutSideTab();
@@ -271,6 +275,7 @@ private:
     std::unique_ptr<CMainWindowTimers> m_timers;
     std::unique_ptr<CScreeningHost> m_screening;
     std::unique_ptr<CMainWindowCommands> m_commands;
+    std::unique_ptr<CTvWallHost> m_tvWall;
     // Its input devices call back until the library closes in the destructor's body.
     std::unique_ptr<CControlKeyboards> m_keyboards;
 };
