@@ -1,7 +1,7 @@
 #include "tvwall/DlgTVwall.h"
 
 #include "common/Lang.h"
-#include "common/LangMessageBox.h"
+#include "tvwall/DecoderNotice.h"
 #include "common/LangNumbers.h"
 #include "common/SysLogWriter.h"
 #include "common/TextCodec.h"
@@ -285,7 +285,7 @@ void CDlgTVwall::DropOutput(const QPoint& global, CTermDecVOut* output)
     const QRect rect(point.x() - output->m_nWidth / 2, point.y() - output->m_nHeight / 2, output->m_nWidth,
                      output->m_nHeight);
     if (OverlapsOtherWindow(rect, static_cast<CDlgDecordWnd*>(output->m_pSetWnd))) {
-        LangMessageBox(kOverlapText);
+        DecoderNotice::Show(kOverlapText);
         return;
     }
     output->m_bPlaced = 1;

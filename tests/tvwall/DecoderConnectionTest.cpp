@@ -82,16 +82,7 @@ protected:
         return int(CSimSite::Instance().CallLog().Calls(QLatin1String(function)).size());
     }
     // A decoder of the site filled by the connect tip.
-    static std::unique_ptr<CTermDecoder> ReadDecoder(const char* address) {
-        auto decoder = std::make_unique<CTermDecoder>();
-        decoder->m_strAddress = QString::fromLatin1(address);
-        decoder->m_strUser = QStringLiteral("admin");
-        decoder->m_strPassword = QStringLiteral("dec");
-        CDlgDecoderCntTip tip;
-        tip.SetDecoder(decoder.get());
-        EXPECT_EQ(tip.DoModal(), IDOK);
-        return decoder;
-    }
+    static std::unique_ptr<CTermDecoder> ReadDecoder(const char* address) { return ReadSiteDecoder(address); }
     // Connects the decoder for the window and waits for the outcome.
     static void ConnectWall(CTermDecoder& decoder, FakeWallWindow& window) {
         decoder.m_listOutputs[0]->m_pRunWnd = &window;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 class IVideoChannel;
@@ -37,6 +38,10 @@ private:
     CRecGroup m_tree;
     CTermServer* m_gate = nullptr;
 };
+
+// A decoder of the loaded site at the address, filled by the connect tip
+// (user admin, password "dec").
+std::unique_ptr<CTermDecoder> ReadSiteDecoder(const char* address);
 
 // Registers the classes, collects the model's notices and keeps a
 // temporary program folder.

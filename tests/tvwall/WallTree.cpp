@@ -3,6 +3,8 @@
 #include "model/IVideoChannel.h"
 #include "model/TermCamera.h"
 #include "model/TermData.h"
+#include "common/LangMessageBox.h"
+#include "tvwall/DlgDecoderCntTip.h"
 
 namespace {
 
@@ -47,4 +49,16 @@ WallTree::WallTree(int linkState)
 WallTree::~WallTree()
 {
     CRecGroup::SetProcessTree(nullptr);
+}
+
+std::unique_ptr<CTermDecoder> ReadSiteDecoder(const char* address)
+{
+    auto decoder = std::make_unique<CTermDecoder>();
+    decoder->m_strAddress = QString::fromLatin1(address);
+    decoder->m_strUser = QStringLiteral("admin");
+    decoder->m_strPassword = QStringLiteral("dec");
+    CDlgDecoderCntTip tip;
+    tip.SetDecoder(decoder.get());
+    EXPECT_EQ(tip.DoModal(), IDOK);
+    return decoder;
 }
