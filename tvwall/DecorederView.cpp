@@ -40,7 +40,7 @@ CDecorederView::CDecorederView(QWidget* parent) : CMessageReceiver<QWidget>(pare
     LangNumbers::SetDialogNumber(this, kDialog);
     m_pTitle = new CColorStatic(this);
     LangNumbers::SetControlNumber(m_pTitle, kTitleControl);
-    m_pTitle->setAttribute(Qt::WA_TranslucentBackground);
+    m_pTitle->SetBkColor(kBackground);
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const VIEW_BUTTON& spec = kViewButtons[i];
         auto* button = new CWallBitmapButton(this);
@@ -55,6 +55,7 @@ CDecorederView::CDecorederView(QWidget* parent) : CMessageReceiver<QWidget>(pare
     m_pPictureArea->hide();
     TranslateDialog(kDialog, this);
     m_pVideoWnd = new CDlgDecorderViewWnd(this);
+    m_pVideoWnd->Picture().SetCell(this);
     m_pVideoWnd->hide();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/MessageReceiver.h"
+#include "controls/VideoCellView.h"
 
 #include <QWidget>
 
@@ -16,7 +17,7 @@ class CWallBitmapButton;
 // through the camera SDK into a video window that is docked over the
 // pane's picture area or floats. A lost stream is reopened at once. The
 // main window sets the camera from its tree selection. GUI thread.
-class CDecorederView : public CMessageReceiver<QWidget> {
+class CDecorederView : public CMessageReceiver<QWidget>, public IVideoCellView {
     Q_OBJECT
 public:
     static constexpr int kDialog = 323;
@@ -44,6 +45,10 @@ public:
     CWallBitmapButton& ToolButton(int id) const;
     int StreamHandle() const { return m_nStream; }
     bool Linked() const { return m_bLinked; }
+
+    // ---- IVideoCellView: the picture shows the linked stream ----
+    bool IsShowingStream() const override { return m_nStream != -1 && m_bLinked; }
+    QString SurfaceCaption() const override { return QString(); }
 
     CTermCamera* m_pCamera = nullptr;
     int m_nInterfaceStyle = 0;

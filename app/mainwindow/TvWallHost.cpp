@@ -9,8 +9,11 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
-constexpr int kPaneShare = 4; // the pane takes a quarter of the area's width
+constexpr int kPaneShare = 4; // the pane takes a quarter of the area's width,
+constexpr int kPaneMinWidth = 320; // but no less than this
 } // namespace
 
 CTvWallHost::CTvWallHost(PARTS parts) : m_parts(std::move(parts)) {}
@@ -46,7 +49,7 @@ void CTvWallHost::Enter(const QRect& area, int interfaceStyle)
 {
     if (!m_panel || !m_pane)
         return;
-    const int paneWidth = area.width() / kPaneShare;
+    const int paneWidth = std::min(area.width() / 2, std::max(area.width() / kPaneShare, kPaneMinWidth));
     const int paneHeight = paneWidth * 3 / 4 + 27;
     m_panel->setGeometry(area.x(), area.y(), area.width() - paneWidth, area.height());
     m_pane->setGeometry(area.right() + 1 - paneWidth, area.y(), paneWidth, paneHeight);
