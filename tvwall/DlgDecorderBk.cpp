@@ -19,6 +19,7 @@ namespace {
 const QColor kBackground(233, 233, 233);
 const QColor kLabelColor(122, 167, 211);
 constexpr unsigned kCurrentDecoderText = 687; // "当前解码器:"
+constexpr int kAlarmLinkCommand = 32921;
 
 struct TOOL_BUTTON {
     int id;
@@ -158,6 +159,7 @@ void CDlgDecorderBk::OnCommand(int command)
     case kLoopSet: m_pCanvas->SelectedLoopCommand(CDlgTVwall::kLoopSettings); break;
     case kSound: m_pCanvas->ToggleSelectedAudio(); break;
     case kTalk: m_pCanvas->ToggleSelectedTalk(); break;
+    case kAlarmLinkCommand: m_pCanvas->OpenAlarmLinkDialog(); break;
     default: break;
     }
 }

@@ -10,6 +10,7 @@
 #include "model/TermServer.h"
 #include "platform/marrowel/Marrowel.h"
 #include "tvwall/DeCoderGroup.h"
+#include "tvwall/DlgDecodeAlarm.h"
 #include "tvwall/DlgDecordWnd.h"
 #include "tvwall/TermDecChan.h"
 #include "tvwall/TermDecVOut.h"
@@ -508,4 +509,18 @@ void CDlgTVwall::OnAlarmLink(const TVWALL_ALARM_LINK_MSG& record)
         (camera ? camera->GetFullName() : QString()) + GetLangString(kLinkAlarmText));
     (*target)->SetPendingAlarmLink(record);
     (*target)->ArmAlarmLinkTimer();
+}
+
+// A window whose pane was never selected has no pane to edit.
+void CDlgTVwall::OpenAlarmLinkDialog()
+{
+    const CDlgDecordWnd* window = GetSelectedWindow();
+    if (!window || !window->m_pOutput || !window->m_pOutput->m_pOwner || window->m_nSelectedPane < 0)
+        return;
+    DECODER_ALARM_LINK rule;
+    rule.nOutput = window->m_pOutput->m_nOutput;
+    rule.nPane = window->m_nSelectedPane;
+    rule.strMac = window->m_pOutput->m_pOwner->m_strMac;
+    CDlgDecodeAlarm dialog(&rule, this);
+    dialog.exec();
 }

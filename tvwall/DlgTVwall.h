@@ -80,6 +80,8 @@ public:
 
     // Alarm linkage: the record goes to the window of its output.
     void OnAlarmLink(const TVWALL_ALARM_LINK_MSG& record);
+    // The rule editor for the selected window's selected pane.
+    void OpenAlarmLinkDialog();
 
     const int m_nMode;
 
