@@ -1,6 +1,7 @@
 #include "app/mainwindow/MainMenuResources.h"
 
 #include "app/commands/ToolButtonIds.h"
+#include "app/startup/ZandrelApp.h"
 #include "common/LangMenuResources.h"
 #include "common/LangNumbers.h"
 
@@ -25,8 +26,10 @@ void BuildMainMenu(QMenu& menu)
     AddPopup(menu, QStringLiteral("查看"), {{"轮巡监视", kPatrol}, {"轮巡监视设置", kPatrolSetup}});
     AddPopup(menu, QStringLiteral("设置"), {{"系统设置", kSysSetup}});
     AddPopup(menu, QStringLiteral("电子地图"), {{"电子地图", kEMapView}, {"编辑电子地图", kEditEMap}});
-    AddPopup(menu, QStringLiteral("电视墙"), {{"电视墙", kEnterTvWall}, {"电视墙设置", kTvWallSettings}});
     AddPopup(menu, QStringLiteral("帮助"), {{"关于", kAbout}});
+    // Nothing of the TV wall exists without its switch.
+    if (g_bTvWall)
+        AddPopup(menu, QStringLiteral("电视墙"), {{"电视墙", kEnterTvWall}, {"电视墙设置", kTvWallSettings}});
 }
 
 void BuildLayoutsMenu(QMenu& menu)

@@ -121,11 +121,12 @@ protected:
     static CTermCamera* Camera(int channel) { return g_pRecGroup->GetFirstServer()->FindCamera(channel); }
     static std::shared_ptr<CSimDecoder> WallA() { return CSimSite::Instance().Decoder(QStringLiteral("WallA")); }
     // Pictures for people to look at, when QV_SHOTS names a folder.
-    static void SaveShots(QWidget& panel, QWidget& pane) {
+    static void SaveShots(QWidget& window, QWidget& panel, QWidget& pane) {
         const QString folder = qEnvironmentVariable("QV_SHOTS");
         if (folder.isEmpty())
             return;
         WaitFor([] { return false; }, 1500); // a few frames of the preview
+        window.grab().save(folder + QStringLiteral("/main-window.png"));
         panel.grab().save(folder + QStringLiteral("/wall-panel.png"));
         pane.grab().save(folder + QStringLiteral("/preview-pane.png"));
         WallA()->DrawOutput(0, QSize(640, 480)).save(folder + QStringLiteral("/decoder-output.png"));
@@ -138,11 +139,13 @@ protected:
 // live wall; a tree camera dragged onto a wall pane is decoded by that
 // pane's decoder channel, one dragged onto the preview pane is previewed,
 // and a motion alarm linked to the wall switches the rule's pane to the
-// alarming camera and enlarges it.
+// alarming camera and enlarges it. The exit sends the decoder no stop.
 TEST_F(TvWallWindow, TreeDropDecodesAndAlarmSwitchesTheWall) {
     QString dropped, alarmed;
     int single = -2, alarmChannel = -1, droppedChannel = -1;
     bool previewOpened = false;
+    qsizetype stopsBeforeExit = -1;
+    const auto stops = [] { return CSimSite::Instance().CallLog().Calls(QStringLiteral("MarrowelStopDecode")).size(); };
     const int result = Run([&](CZandrelDlg& dialog) {
         CDlgDecorderBk* panel = dialog.TvWall().Panel();
         ASSERT_NE(panel, nullptr);
@@ -171,13 +174,17 @@ TEST_F(TvWallWindow, TreeDropDecodesAndAlarmSwitchesTheWall) {
                 10000);
         alarmed = WallA()->ShownCamera(alarmChannel);
         single = WallA()->SingleChannel(0);
-        SaveShots(*panel, pane);
+        SaveShots(dialog, *panel, pane);
+        stopsBeforeExit = stops();
     });
     EXPECT_NE(result, kTimedOut);
     EXPECT_EQ(dropped, QStringLiteral("Gate->Yard"));
     EXPECT_TRUE(previewOpened);
     EXPECT_EQ(alarmed, QStringLiteral("Gate->Door"));
     EXPECT_EQ(single, alarmChannel);
+    // The wall keeps running after the program ends: no stop at the exit.
+    EXPECT_EQ(stops(), stopsBeforeExit);
+    EXPECT_TRUE(WallA()->IsDecoding(alarmChannel));
 }
 
 } // namespace
