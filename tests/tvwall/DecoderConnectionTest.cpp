@@ -54,26 +54,15 @@ private:
     CTermDecoder& m_decoder;
 };
 
-class QuietContext : public ISysLogContext {
-public:
-    int LogSizeMb() const override { return 10; }
-    QString OperatorName() const override { return QStringLiteral("op"); }
-};
 
 class DecoderConnectionTest : public WallTest {
 protected:
-    DecoderConnectionTest() : m_log(m_context) {
+    DecoderConnectionTest() {
         m_folder.Write(QStringLiteral("site.ini"), QByteArray(kDecoderSite));
         CSimSite::Instance().Load(m_folder.File(QStringLiteral("site.ini")));
         CSimSite::Instance().CallLog().Clear();
-        QDir().mkpath(m_folder.File(QStringLiteral("logs")));
-        m_log.SetLogFolder(m_folder.File(QStringLiteral("logs")));
-        g_pSysLog = &m_log;
     }
-    ~DecoderConnectionTest() override {
-        g_pSysLog = nullptr;
-        CSimSite::Instance().Unload();
-    }
+    ~DecoderConnectionTest() override { CSimSite::Instance().Unload(); }
 
     static std::shared_ptr<CSimDecoder> Sim(const char* name) {
         return CSimSite::Instance().Decoder(QString::fromLatin1(name));
@@ -92,19 +81,9 @@ protected:
         for (int i = 0; i < 200 && window.states.empty(); ++i)
             MessageRecorder::Pump(10);
     }
-    QByteArray LogBytes() const {
-        QByteArray bytes;
-        QDirIterator files(m_log.LocalFolder(), {QStringLiteral("*.log")}, QDir::Files);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            if (file.open(QIODevice::ReadOnly))
-                bytes += file.readAll();
-        }
-        return bytes;
-    }
+    QByteArray LogBytes() const { return m_log.Bytes(); }
 
-    QuietContext m_context;
-    CSysLogWriter m_log;
+    WallSysLog m_log{m_folder};
 };
 
 // The tip reads a decoder over a connection of its own: IDOK with the

@@ -61,6 +61,7 @@ protected:
     int ChannelOfPane(int pane) const { return Window().m_pOutput->GetPaneChannel(pane)->m_nIndex; }
 
     WallTree m_tree;
+    WallSysLog m_log{m_folder};
     CDeCoderGroup m_group;
     std::unique_ptr<CDlgDecorderBk> m_panel;
 };
@@ -149,6 +150,20 @@ TEST_F(WallCanvasTest, FailedConnectionIsRetried)
     Sim("WallA")->SetUnreachable(false);
     EXPECT_TRUE(WaitFor([&] { return decoder.m_nState == CTermDecoder::kConnected; }, 8000));
     EXPECT_EQ(Window().Pane(0).StatusText(), QStringLiteral("WallA->已连接"));
+}
+
+// Rule: the connection's news reach the system log once per change of
+// state, not once per retry.
+TEST_F(WallCanvasTest, ConnectionNewsAreLoggedOncePerChange)
+{
+    CTermDecoder& decoder = AddDecoder("10.1.0.50", QRect(10, 10, 400, 300));
+    ShowPanel();
+    ASSERT_TRUE(WaitFor([&] { return decoder.m_nState == CTermDecoder::kConnected; }, 5000));
+    for (const intptr_t news : {2, 2, 1})
+        SendMessage(&Window(), 0x541, news);
+    const QByteArray log = m_log.Bytes();
+    EXPECT_EQ(log.count(TextCodec::Encode(QStringLiteral("解码器链接失败!"))), 1);
+    EXPECT_EQ(log.count(TextCodec::Encode(QStringLiteral("解码器链接成功!"))), 2);
 }
 
 // Rule: the keypad's keys reach the decoder of the selected pane; without
