@@ -26,7 +26,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void reject() override {}
 
 private:
     void AddKey(int control, const QString& label, const QRect& rect);

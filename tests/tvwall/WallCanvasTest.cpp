@@ -103,6 +103,49 @@ TEST_F(WallCanvasTest, DroppedCameraIsDecodedOnThePane)
     EXPECT_FALSE(canvas.DropCamera(beside.x(), beside.y(), m_tree.Camera(0)));
 }
 
+// Rule: listening switched on for one pane of an output switches it off
+// for the others, and does nothing for a channel without camera; a double
+// click maximises only a decoding pane and always restores; deleting a
+// server stops every wall channel of it.
+TEST_F(WallCanvasTest, AudioMaximiseAndServerStop)
+{
+    CTermDecoder& decoder = AddDecoder("10.1.0.50", QRect(10, 10, 400, 300));
+    ShowPanel();
+    ASSERT_TRUE(WaitFor([&] { return decoder.m_nState == CTermDecoder::kConnected; }, 5000));
+    CDlgTVwall& canvas = m_panel->Canvas();
+    for (int pane : {0, 1}) {
+        const QPoint at = Centre(Window().Pane(pane));
+        canvas.DropCamera(at.x(), at.y(), m_tree.Camera(pane));
+    }
+    const int first = ChannelOfPane(0);
+    const int second = ChannelOfPane(1);
+    Window().Pane(0).Select();
+    m_panel->OnCommand(CDlgDecorderBk::kSound);
+    EXPECT_TRUE(Sim("WallA")->Listening(first, 0));
+    Window().Pane(1).Select();
+    m_panel->OnCommand(32907);
+    EXPECT_TRUE(Sim("WallA")->Listening(second, 0));
+    EXPECT_FALSE(Sim("WallA")->Listening(first, 0));
+    Window().Pane(2).Select();
+    m_panel->OnCommand(CDlgDecorderBk::kSound);
+    EXPECT_FALSE(Sim("WallA")->Listening(ChannelOfPane(2), 0));
+    EXPECT_TRUE(Sim("WallA")->Listening(second, 0));
+
+    Window().ToggleMaximise(); // pane 2 does not decode
+    EXPECT_FALSE(Window().m_bMaximised);
+    Window().Pane(1).Select();
+    Window().ToggleMaximise();
+    EXPECT_TRUE(Window().m_bMaximised);
+    EXPECT_EQ(Sim("WallA")->SingleChannel(0), second);
+    Window().ToggleMaximise();
+    EXPECT_FALSE(Window().m_bMaximised);
+    EXPECT_EQ(Sim("WallA")->SingleChannel(0), -1);
+
+    canvas.StopServerChannels(QStringLiteral("Gate"));
+    EXPECT_FALSE(Sim("WallA")->IsDecoding(first));
+    EXPECT_FALSE(Sim("WallA")->IsDecoding(second));
+}
+
 // Rule: an alarm-link record for the output switches the rule's pane to
 // the alarming camera within the timer and enlarges it; a record for an
 // unknown output changes nothing.
