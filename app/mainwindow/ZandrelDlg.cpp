@@ -677,9 +677,9 @@ void CZandrelDlg::OnStartLogin() {
         m_treeView->ExpandFirstRoot();
     };
     const bool created = m_model.CreateAfterLogin(m_videoArea, this, g_bPhoneAlarm, showTree);
-    CreateTvWall();
     StartSms();
     if (created) {
+        CreateTvWall();
         ShowModel();
         m_model.WriteBack();
         CMainWindowTimers::StartScreeningLater(*this, *m_services);
