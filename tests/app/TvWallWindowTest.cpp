@@ -187,4 +187,39 @@ TEST_F(TvWallWindow, TreeDropDecodesAndAlarmSwitchesTheWall) {
     EXPECT_TRUE(WallA()->IsDecoding(alarmChannel));
 }
 
+// Rule: decoder.cfg keeps the wall over a restart: the output's place and
+// what its pane decoded, which the decoder is asked for again once the
+// wall is connected.
+TEST_F(TvWallWindow, RestartKeepsTheWallAndWhatItDecoded) {
+    int channel = -1;
+    QRect placed;
+    ASSERT_NE(Run([&](CZandrelDlg& dialog) {
+                  CDlgDecorderBk* panel = dialog.TvWall().Panel();
+                  CTermDecoder* decoder = AddWallA(*panel);
+                  ASSERT_NE(decoder, nullptr);
+                  dialog.Commands()->OnCommand(CTvWallHost::kEnterCommand);
+                  ASSERT_TRUE(WaitFor([&] { return decoder->m_nState == CTermDecoder::kConnected; }, 10000));
+                  CDlgDecordWnd& window = *panel->Canvas().Windows().at(0);
+                  DragTreeItem(*dialog.DeviceTree(), dialog.DeviceTreeView().FindCameraItem(Camera(1)),
+                               Centre(window.Pane(1)));
+                  channel = window.m_pOutput->GetPaneChannel(1)->m_nIndex;
+                  placed = window.geometry();
+              }),
+              kTimedOut);
+    ASSERT_GE(channel, 0);
+    WallA()->StopDecode(channel); // the decoder restarted meanwhile
+
+    QRect restored;
+    bool decodes = false;
+    Run([&](CZandrelDlg& dialog) {
+        CDlgDecorderBk* panel = dialog.TvWall().Panel();
+        ASSERT_EQ(panel->Canvas().Windows().size(), 1u);
+        restored = panel->Canvas().Windows()[0]->geometry();
+        decodes = WaitFor([&] { return WallA()->IsDecoding(channel); }, 10000);
+    });
+    EXPECT_EQ(restored, placed);
+    EXPECT_TRUE(decodes);
+    EXPECT_EQ(WallA()->ShownCamera(channel), QStringLiteral("Gate->Yard"));
+}
+
 } // namespace
