@@ -20,6 +20,8 @@ public:
     void UpdateCaption();
     CStaticVideoWnd& Picture() const { return *m_pPicture; }
     bool Floating() const { return m_bFloating; }
+    // Closing the floating window (close box, Escape) docks it again.
+    void reject() override;
 
     QRect m_rcDocked;   // global
     QRect m_rcFloating; // global
@@ -28,7 +30,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     void FitPicture(int inset);

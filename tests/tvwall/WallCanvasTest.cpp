@@ -5,7 +5,9 @@
 #include "model/TermCamera.h"
 #include "platform/sim/SimDecoder.h"
 #include "platform/sim/SimSite.h"
+#include "tvwall/DecorederView.h"
 #include "tvwall/DlgDecorderBk.h"
+#include "tvwall/DlgDecorderViewWnd.h"
 #include "tvwall/DlgDecorderChild.h"
 #include "tvwall/DlgDecordWnd.h"
 #include "tvwall/DlgDecoderVKey.h"
@@ -17,6 +19,8 @@
 #include "support/DecoderSite.h"
 #include "support/EventWait.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 namespace {
@@ -266,6 +270,72 @@ TEST_F(WallCanvasTest, SettingsDropSaveAndDiscard)
     EXPECT_EQ(m_group.m_nVScroll, 70);
     EXPECT_EQ(m_group.m_nWallExtent, 300);
     EXPECT_EQ(first.m_nY, -20);
+}
+
+// Rule: in settings mode a window dragged onto another jumps back to the
+// last free place it passed when released; dragged to a free place it stays.
+TEST_F(WallCanvasTest, SettingsMoveJumpsBackFromAnOverlap)
+{
+    std::unique_ptr<CTermDecoder> owned = ReadSiteDecoder("10.1.0.51");
+    CTermDecoder& decoder = *m_group.AddDecoder(std::move(owned));
+    for (int i : {0, 1}) {
+        CTermDecVOut& output = *decoder.m_listOutputs[size_t(i)];
+        output.m_bPlaced = 1;
+        output.m_nX = i * 300;
+        output.m_nY = 0;
+        output.m_nWidth = output.m_nHeight = 200;
+    }
+    CDlgTVwall canvas(CDlgTVwall::kSettings);
+    canvas.resize(900, 700);
+    canvas.show();
+    CDlgDecordWnd& moved = *canvas.Windows().at(1);
+    const auto drag = [&](const QPoint& to) {
+        const QPoint from(100, 100);
+        const auto send = [&](QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, moved.mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(&moved, &event);
+        };
+        const QPoint start = moved.mapToGlobal(from);
+        const QPoint delta = to - moved.pos();
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        send(QEvent::MouseMove, start + delta / 2, Qt::LeftButton);
+        send(QEvent::MouseMove, start + delta, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + delta, Qt::NoButton);
+    };
+    drag(QPoint(500, 0));
+    EXPECT_EQ(moved.pos(), QPoint(500, 0));
+    drag(QPoint(100, 50)); // over the first window, passing (300, 25) on the way
+    EXPECT_EQ(moved.pos(), QPoint(300, 25));
+    canvas.SaveLayout();
+    EXPECT_EQ(decoder.m_listOutputs[1]->m_nX, 300);
+}
+
+// Rule: the preview pane opens the tree camera's stream, reopens it at once
+// when it is lost, closes it on stop; its video window floats and docks.
+TEST_F(WallCanvasTest, PreviewPaneOpensReopensAndFloats)
+{
+    CDecorederView pane(nullptr);
+    pane.resize(320, 270);
+    pane.show();
+    pane.ArrangeControls();
+    pane.m_syncTreeSelection = [&] { pane.m_pCamera = m_tree.Camera(1); };
+    pane.OnButton(CDecorederView::kPreview);
+    const int opened = pane.StreamHandle();
+    ASSERT_NE(opened, -1);
+    EXPECT_TRUE(WaitFor([&] { return pane.Linked(); }, 3000));
+    SendMessage(&pane, 1324, 1, 3);
+    EXPECT_NE(pane.StreamHandle(), -1);
+    EXPECT_NE(pane.StreamHandle(), opened);
+    EXPECT_FALSE(pane.Linked());
+    pane.OnButton(CDecorederView::kStop);
+    EXPECT_EQ(pane.StreamHandle(), -1);
+
+    pane.OnButton(CDecorederView::kVideoWindow);
+    EXPECT_TRUE(pane.VideoWindow().Floating());
+    EXPECT_TRUE(pane.VideoWindow().isWindow());
+    pane.VideoWindow().reject(); // the close box docks it again
+    EXPECT_FALSE(pane.VideoWindow().Floating());
+    EXPECT_FALSE(pane.VideoWindow().isWindow());
 }
 
 } // namespace
