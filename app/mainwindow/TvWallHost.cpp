@@ -109,6 +109,14 @@ void CTvWallHost::SyncTreeSelection()
         m_pane->m_pCamera = camera;
 }
 
+void CTvWallHost::LetGoOfTree()
+{
+    if (!m_pane)
+        return;
+    m_pane->CloseStream();
+    m_pane->m_pCamera = nullptr;
+}
+
 int CTvWallHost::SelectedPtzFlag() const
 {
     return m_panel ? m_panel->Canvas().GetSelectedPtzFlag() : 0;

@@ -53,6 +53,9 @@ public:
     bool OverPane(const QPoint& global) const;
     // The tree's current item became the pane's camera.
     void SyncTreeSelection();
+    // The device tree is about to be replaced: the pane closes its stream
+    // and lets go of its camera.
+    void LetGoOfTree();
     // The PTZ auto flag of the wall's selected pane (0 without a wall).
     int SelectedPtzFlag() const;
     void StopServerChannels(const QString& serverName);

@@ -715,6 +715,7 @@ void CZandrelDlg::ReloadDeviceModel() {
     if (!g_pRecGroup)
         return;
     m_screening->LetGoOfChannels();
+    m_tvWall->LetGoOfTree();
     CDeviceModelReload reload(*this, *m_treeView, {m_mainScreen.get()}, g_mtxFlowPoll);
     reload.Run(m_model.DeviceTree());
     m_sidePanels->OnTreeReloaded();

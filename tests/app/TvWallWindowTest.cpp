@@ -139,11 +139,12 @@ protected:
 // live wall; a tree camera dragged onto a wall pane is decoded by that
 // pane's decoder channel, one dragged onto the preview pane is previewed,
 // and a motion alarm linked to the wall switches the rule's pane to the
-// alarming camera and enlarges it. The exit sends the decoder no stop.
+// alarming camera and enlarges it. A reload of the device tree closes the
+// preview; the exit sends the decoder no stop.
 TEST_F(TvWallWindow, TreeDropDecodesAndAlarmSwitchesTheWall) {
     QString dropped, alarmed;
     int single = -2, alarmChannel = -1, droppedChannel = -1;
-    bool previewOpened = false;
+    bool previewOpened = false, previewReleased = false;
     qsizetype stopsBeforeExit = -1;
     const auto stops = [] { return CSimSite::Instance().CallLog().Calls(QStringLiteral("MarrowelStopDecode")).size(); };
     const int result = Run([&](CZandrelDlg& dialog) {
@@ -176,10 +177,13 @@ TEST_F(TvWallWindow, TreeDropDecodesAndAlarmSwitchesTheWall) {
         single = WallA()->SingleChannel(0);
         SaveShots(dialog, *panel, pane);
         stopsBeforeExit = stops();
+        dialog.ReloadDeviceModel();
+        previewReleased = pane.m_pCamera == nullptr && pane.StreamHandle() == -1;
     });
     EXPECT_NE(result, kTimedOut);
     EXPECT_EQ(dropped, QStringLiteral("Gate->Yard"));
     EXPECT_TRUE(previewOpened);
+    EXPECT_TRUE(previewReleased); // a reloaded tree leaves the pane no old camera
     EXPECT_EQ(alarmed, QStringLiteral("Gate->Door"));
     EXPECT_EQ(single, alarmChannel);
     // The wall keeps running after the program ends: no stop at the exit.
