@@ -36,7 +36,7 @@ QString LoopingStatus()
 
 CTermDecChan::~CTermDecChan()
 {
-    if (m_pOwner)
+    if (m_pOwner && m_pOwner->m_nHandle != -1)
         MarrowelStopDecode(m_pOwner->m_nHandle, 0, m_nIndex);
 }
 

@@ -62,11 +62,12 @@ enum : int {
     kPatrol = 32784,
     kPatrolSetup = 32850,
     kAbout = 32786,
+    kTvWallSettings = 42899,
+    kEnterTvWall = 32898,
     kLayout25 = 32904,
     kLayout36 = 32905,
     kLayout49 = 32906,
     kLayout64 = 32907,
     kSmsSettings = 32908,
-    kTvWallSetup = 42899,
 };
 } // namespace MenuCommand

@@ -50,6 +50,11 @@ void CLiveObjects::SetEMap(IEMapMarks& marks, CAlarmLinkHost::EMAP_SIDE side) {
         m_linkHost->SetEMapSide(std::move(side));
 }
 
+void CLiveObjects::SetTvWall(const CTvWallHost* wall) {
+    if (m_linkHost)
+        m_linkHost->SetTvWall(wall);
+}
+
 void CLiveObjects::SetAlarmServices(CAlarmSenders& senders, CDiskAlarmState& diskAlarm) {
     m_senders = &senders;
     m_diskAlarm = &diskAlarm;

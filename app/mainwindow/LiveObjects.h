@@ -11,6 +11,8 @@
 #include <memory>
 
 class IEMapMarks;
+class CAlarmLinkHost;
+class CTvWallHost;
 class CAlarmSenders;
 class CAlarmState;
 class CDiskAlarmState;
@@ -58,6 +60,8 @@ public:
     // The main screen's e-map: the marks the channels created from now on
     // write, and the alarm linkage's e-map side; after SetAlarmSide.
     void SetEMap(IEMapMarks& marks, CAlarmLinkHost::EMAP_SIDE side);
+    // The TV wall the alarm linkage switches; after SetAlarmSide.
+    void SetTvWall(const CTvWallHost* wall);
     // The e-mail and SMS senders and the disk alarm the channels use; set
     // before any channel exists, outliving every channel.
     void SetAlarmServices(CAlarmSenders& senders, CDiskAlarmState& diskAlarm);

@@ -1,6 +1,7 @@
 #include "app/mainwindow/MainMenuResources.h"
 
 #include "app/commands/ToolButtonIds.h"
+#include "app/startup/ZandrelApp.h"
 #include "controls/LangMenuResources.h"
 #include "controls/LangNumbers.h"
 
@@ -24,9 +25,12 @@ void BuildMainMenu(QMenu& menu)
     AddPopup(menu, QStringLiteral("系统"), {{"登录系统", kLogin}, {"系统日志", kSysLog}});
     AddPopup(menu, QStringLiteral("查看"), {{"轮巡监视", kPatrol}, {"轮巡监视设置", kPatrolSetup}});
     AddPopup(menu, QStringLiteral("设置"),
-             {{"系统设置", kSysSetup}, {"手机短信设置", kSmsSettings}, {"电视墙设置", kTvWallSetup}});
+             {{"系统设置", kSysSetup}, {"手机短信设置", kSmsSettings}});
     AddPopup(menu, QStringLiteral("电子地图"), {{"电子地图", kEMapView}, {"编辑电子地图", kEditEMap}});
     AddPopup(menu, QStringLiteral("帮助"), {{"关于", kAbout}});
+    // Nothing of the TV wall exists without its switch.
+    if (g_bTvWall)
+        AddPopup(menu, QStringLiteral("电视墙"), {{"电视墙", kEnterTvWall}, {"电视墙设置", kTvWallSettings}});
 }
 
 void BuildLayoutsMenu(QMenu& menu)

@@ -80,7 +80,8 @@ void CMainMenus::BuildMainMenu()
     LangNumbers::SetCommandNumber(popup->addAction(FirstItemText(*prepared, kSetupPopup)), MenuCommand::kSysSetup);
     // Settings of the switched-on features.
     const std::pair<bool, int> features[] = {{g_bPhoneAlarm, MenuCommand::kSmsSettings},
-                                             {g_bTvWall, MenuCommand::kTvWallSetup}};
+                                             {g_bTvWall, MenuCommand::kEnterTvWall},
+                                             {g_bTvWall, MenuCommand::kTvWallSettings}};
     for (const auto& [on, command] : features) {
         if (const QAction* item = on ? FindCommand(*prepared, command) : nullptr)
             LangNumbers::SetCommandNumber(popup->addAction(item->text()), command);

@@ -6,10 +6,13 @@
 #include "app/tree/DeviceTreeView.h"
 #include "app/mainwindow/MainMenuResources.h"
 #include "app/mainwindow/PreviewLayout.h"
+#include "app/mainwindow/TvWallHost.h"
+#include "app/mainwindow/ZandrelMessages.h"
 #include "app/records/DlgVideoSearch.h"
 #include "app/commands/ToolButtonIds.h"
 #include "app/startup/ZandrelApp.h"
 #include "common/Lang.h"
+#include "common/MessageEvent.h"
 #include "controls/LangMessageBox.h"
 #include "common/SysLogWriter.h"
 #include "config/DlgSysLog.h"
@@ -69,12 +72,18 @@ void CMainWindowCommands::OnCommand(int command)
         MenuLogin();
     else if (command == MenuCommand::kAbout)
         RunAboutBox();
+    else if (command == MenuCommand::kTvWallSettings && m_tvWall)
+        m_tvWall->RunSettings();
+    else if (command == MenuCommand::kEnterTvWall)
+        EnterTvWall();
     else if (!CMainMenus::RunLargeLayout(*this, command) && !(m_ownCommands && m_ownCommands(command)))
         m_windows.OnCommand(command);
 }
 
 void CMainWindowCommands::OnToolButton(int id, int event, int arg)
 {
+    if (id == ToolButton::kLiveView || id == ToolButton::kDeviceManage)
+        LeaveTvWall();
     m_tools.OnToolButton(id, event, arg);
 }
 
@@ -518,4 +527,23 @@ void CMainWindowCommands::SetPreviewLayout(int cells)
 void CMainWindowCommands::RunControlPanel(int)
 {
     ShowMessage(QStringLiteral("此系统没有控制键盘的设置面板。"));
+}
+
+void CMainWindowCommands::EnterTvWall()
+{
+    if (!m_tvWall || !m_tvWall->Panel())
+        return;
+    const QRect area = m_parts.video.geometry();
+    m_views.ShowMainPanels(false);
+    m_views.ShowPtzExtraKeys(false);
+    m_tvWall->Enter(area, 0);
+    PostMessage(&m_parts.window, WM_DECODER_PANE_SELECT, m_tvWall->SelectedPtzFlag());
+}
+
+void CMainWindowCommands::LeaveTvWall()
+{
+    if (!m_tvWall || !m_tvWall->Shown())
+        return;
+    m_tvWall->Leave();
+    m_views.ShowPtzExtraKeys(true);
 }

@@ -23,6 +23,7 @@ class CAlarmState;
 class CMainEMap;
 class CBackVideo;
 class CDlgPTZCtrl;
+class CTvWallHost;
 class QTreeWidget;
 class QWidget;
 
@@ -68,6 +69,8 @@ public:
     // The PTZ panel that the keys, the clear-alarms command and the TV-wall
     // views use (null: none).
     void SetPtzPanel(CDlgPTZCtrl* panel);
+    // The TV wall that menus 42899 and 32898 open (null: none).
+    void SetTvWall(CTvWallHost* wall) { m_tvWall = wall; }
     // The side tab's other page (device tree or PTZ panel).
     void ToggleSideTab() { m_views.ToggleSideTab(); }
     // A side-tab page by the tab clicked (the third is the thumbnail panel).
@@ -193,6 +196,9 @@ private:
     // An information box over the window that does not stop it.
     void ShowMessage(const QString& text);
     void RunAboutBox();
+    // Menu 32898: the wall over the video area, the PTZ panel compact.
+    void EnterTvWall();
+    void LeaveTvWall();
 
     PARTS m_parts;
     QPointer<CDlgPTZCtrl> m_ptz;
@@ -208,4 +214,5 @@ private:
     std::function<bool(int)> m_toggleScreening;
     int m_nSavedPage = -1; // the live page shown when the e-map view opened
     std::function<bool(int)> m_ownCommands;
+    CTvWallHost* m_tvWall = nullptr;
 };

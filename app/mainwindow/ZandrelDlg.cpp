@@ -44,13 +44,15 @@
 #include "app/mainwindow/TempVideo.h"
 #include "app/mainwindow/TitleBmpStatic.h"
 #include "app/tree/TreeItemDrag.h"
+#include "app/mainwindow/TvWallHost.h"
+#include "tvwall/DlgDecorderBk.h"
+#include "tvwall/DlgDecoderVKey.h"
 #include "app/mainwindow/ToolbarButtons.h"
 #include "app/startup/WatchdogRecord.h"
 #include "app/startup/ZandrelApp.h"
 #include "app/mainwindow/ZandrelDlgMessages.h"
 #include "config/DlgSmspdu.h"
 #include "tvwall/DeCoderGroup.h"
-#include "tvwall/DlgDecoredSet.h"
 #include "app/input/ControlKeyboards.h"
 #include "app/notice/DlgMsgTimer.h"
 #include "video/DlgAudioBroadcast.h"
@@ -273,6 +275,24 @@ void CZandrelDlg::CreateParts() {
                                                        *m_diskAlarm, m_live->RestartList());
     m_timers = std::make_unique<CMainWindowTimers>(*m_services, m_walk);
     CreateScreening();
+    m_tvWall = std::make_unique<CTvWallHost>(CTvWallHost::PARTS{
+        *this, [this] { return CDeviceTreeView::CameraOf(m_treeDevices->currentItem()); }, [this] { ToggleSideTab(); }});
+    m_live->SetTvWall(m_tvWall.get());
+    m_treeDrag->SetCameraDrop([this](QTreeWidgetItem* item, const QPoint& global) {
+        CTermCamera* camera = CDeviceTreeView::CameraOf(item);
+        if (camera && m_tvWall->OverPane(global))
+            m_treeDevices->setCurrentItem(item);
+        return m_tvWall->DropCamera(camera, global);
+    });
+    connect(m_treeDevices, &QTreeWidget::currentItemChanged, this, [this] { m_tvWall->SyncTreeSelection(); });
+}
+
+// The TV wall's panel and pane, hidden; its keypad is a panel of the window.
+void CZandrelDlg::CreateTvWall() {
+    m_tvWall->Create(g_bTvWall);
+    m_commands->SetTvWall(m_tvWall.get());
+    if (m_tvWall->Panel())
+        m_commands->Elements().AddPanel(CMainWindowElements::Panel::TvWallKeypad, &m_tvWall->Panel()->Keypad());
 }
 
 // The main screen's e-map; alarms of the channels reach it through the live objects.
@@ -438,11 +458,6 @@ bool CZandrelDlg::RunOwnCommand(int command) {
     if (command == MenuCommand::kSmsSettings && g_bPhoneAlarm && g_pSmsUsers) {
         CDlgSmspdu dialog([this] { ApplySmsSettings(); }, this);
         dialog.exec();
-        return true;
-    }
-    if (command == MenuCommand::kTvWallSetup && g_bTvWall && g_pDecoderGroup) {
-        CDlgDecoredSet dialog(*g_pDecoderGroup, this);
-        dialog.DoModal();
         return true;
     }
     return false;
@@ -716,6 +731,7 @@ void CZandrelDlg::OnStartLogin() {
     const bool created = m_model.CreateAfterLogin(m_videoArea, this, g_bPhoneAlarm, showTree);
     StartSms();
     if (created) {
+        CreateTvWall();
         ShowModel();
         m_model.WriteBack();
         CMainWindowTimers::StartScreeningLater(*this, *m_services);
@@ -752,6 +768,7 @@ void CZandrelDlg::ReloadDeviceModel() {
     if (!g_pRecGroup)
         return;
     m_screening->LetGoOfChannels();
+    m_tvWall->LetGoOfTree();
     CDeviceModelReload reload(*this, *m_treeView, {m_mainScreen.get()}, g_mtxFlowPoll);
     reload.Run(m_model.DeviceTree());
     m_sidePanels->OnTreeReloaded();
@@ -924,6 +941,8 @@ void CZandrelDlg::ReleaseAll() {
 
 // Cells and tree items point into the model: they let go of it first.
 void CZandrelDlg::ReleaseLiveParts() {
+    if (m_tvWall)
+        m_tvWall->Release();
     if (m_emap)
         m_emap->Release();
     if (m_treeView)

@@ -55,6 +55,7 @@ class CQuietExitListener;
 class CTermCamera;
 class CTitleBmpStatic;
 class CTreeItemDrag;
+class CTvWallHost;
 class CZandrelApp;
 class QLabel;
 struct sqlite3;
@@ -151,6 +152,8 @@ public:
     CMainEMap* EMap() const { return m_emap.get(); }
     CPreviewPlacement& Placement() const { return *m_placement; }
     CProgramModel& Model() { return m_model; }
+    // The TV wall's panel and preview pane (absent without the switch).
+    CTvWallHost& TvWall() const { return *m_tvWall; }
     // The control keyboards; null before the start-up sequence.
     CControlKeyboards* ControlKeyboards() const { return m_keyboards.get(); }
     // People screening; null before the start-up sequence.
@@ -201,6 +204,7 @@ private:
     void CreateAlarmListWnd();
     void CreateCommands();
     void CreateControlKeyboards();
+    void CreateTvWall();
     void AddToolbarTooltips();
     void ApplyTextColors();
     void LayoutSideTab();
@@ -217,8 +221,7 @@ private:
     void StartMail();
     // The SMS sender when the phone alarms are on; a failed start is told.
     void StartSms();
-    // The SMS settings (32908) while phone alarms are on and the TV-wall
-    // settings (42899) while the TV wall is on; true when taken.
+    // The SMS settings (32908) while phone alarms are on; true when taken.
     bool RunOwnCommand(int command);
     void ShowTextsLater(const QStringList& texts);
     void CheckLastExit();
@@ -285,6 +288,7 @@ private:
     std::unique_ptr<CMainWindowTimers> m_timers;
     std::unique_ptr<CScreeningHost> m_screening;
     std::unique_ptr<CMainWindowCommands> m_commands;
+    std::unique_ptr<CTvWallHost> m_tvWall;
     // Its input devices call back until the library closes in the destructor's body.
     std::unique_ptr<CControlKeyboards> m_keyboards;
 };

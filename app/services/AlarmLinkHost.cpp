@@ -1,5 +1,7 @@
 #include "app/services/AlarmLinkHost.h"
 
+#include "app/mainwindow/TvWallHost.h"
+
 #include "app/services/AlarmState.h"
 #include "emap_ptz/DlgPTZCtrl.h"
 
@@ -54,4 +56,12 @@ void CAlarmLinkHost::SetAlarmInLamps(const uint8_t* states) {
 void CAlarmLinkHost::ShowCruiseButton(bool) {
     if (m_ptz)
         m_ptz->RefreshCruiseKey();
+}
+
+QObject* CAlarmLinkHost::TvWallWindow() {
+    return m_tvWall ? m_tvWall->AlarmWindow() : nullptr;
+}
+
+std::vector<TVWALL_LINK_RULE> CAlarmLinkHost::TvWallRules() {
+    return m_tvWall ? m_tvWall->AlarmRules() : std::vector<TVWALL_LINK_RULE>{};
 }

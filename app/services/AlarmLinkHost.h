@@ -5,6 +5,7 @@
 #include <functional>
 
 class CAlarmState;
+class CTvWallHost;
 class CDlgPTZCtrl;
 
 // The main window's side of the channels' alarm linkage: the alarm sound,
@@ -50,13 +51,15 @@ public:
     // The key follows the shown camera's cruise, whichever channel changed.
     void ShowCruiseButton(bool) override;
 
-    // Filled by the TV-wall panel and its alarm linkage.
-    QObject* TvWallWindow() override { return nullptr; }
-    std::vector<TVWALL_LINK_RULE> TvWallRules() override { return {}; }
+    // The TV-wall panel and the decoder group's rules while the wall exists.
+    void SetTvWall(const CTvWallHost* wall) { m_tvWall = wall; }
+    QObject* TvWallWindow() override;
+    std::vector<TVWALL_LINK_RULE> TvWallRules() override;
 
 private:
     CAlarmState& m_alarm;
     IAlarmScreen& m_mainScreen;
     CDlgPTZCtrl* m_ptz;
     EMAP_SIDE m_emap;
+    const CTvWallHost* m_tvWall = nullptr;
 };

@@ -82,7 +82,8 @@ bool CTreeItemDrag::OnRelease(const QMouseEvent& event) {
     QTreeWidgetItem* item = m_pressed.isValid() ? m_tree.itemFromIndex(m_pressed) : nullptr;
     End();
     m_pressed = QPersistentModelIndex();
-    if (item && m_placement.Drop(item, event.globalPosition().toPoint()))
+    const QPoint global = event.globalPosition().toPoint();
+    if (item && ((m_cameraDrop && m_cameraDrop(item, global)) || m_placement.Drop(item, global)))
         m_tree.setCurrentItem(item);
     return true;
 }

@@ -4,9 +4,12 @@
 #include <QPersistentModelIndex>
 #include <QPoint>
 
+#include <functional>
+
 class CPreviewPlacement;
 class QMouseEvent;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // Dragging a device-tree item onto a preview cell. A left-button drag that
 // starts on an item the placement lets go (CPreviewPlacement::CanStartDrag)
@@ -17,6 +20,10 @@ class CTreeItemDrag : public QObject {
 public:
     CTreeItemDrag(QTreeWidget& tree, CPreviewPlacement& placement);
     ~CTreeItemDrag() override;
+
+    // Tried before the placement: true when it took the dropped item.
+    using CameraDrop = std::function<bool(QTreeWidgetItem* item, const QPoint& global)>;
+    void SetCameraDrop(CameraDrop drop) { m_cameraDrop = std::move(drop); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,4 +42,5 @@ private:
     QPersistentModelIndex m_pressed;
     QPoint m_pressAt;
     bool m_dragging = false;
+    CameraDrop m_cameraDrop;
 };

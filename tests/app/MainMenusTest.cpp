@@ -145,7 +145,7 @@ TEST_F(MainMenusTest, LargeLayoutCommandsFollowTheLayoutRule)
 // The toolbar popup offers the SMS settings while phone alarms are on and
 // the TV-wall settings while the TV wall is on, between system setup and
 // the about box.
-TEST_F(MainMenusTest, PopupOffersTheSettingsOfSwitchedOnFeatures)
+TEST_F(MainMenusTest, PopupOffersTheWindowsOfSwitchedOnFeatures)
 {
     const bool phoneAlarm = g_bPhoneAlarm;
     const bool tvWall = g_bTvWall;
@@ -155,8 +155,8 @@ TEST_F(MainMenusTest, PopupOffersTheSettingsOfSwitchedOnFeatures)
     } cases[] = {
         {false, false, {32779, 32786}},
         {true, false, {32779, 32908, 32786}},
-        {true, true, {32779, 32908, 42899, 32786}},
-        {false, true, {32779, 42899, 32786}},
+        {true, true, {32779, 32908, 32898, 42899, 32786}},
+        {false, true, {32779, 32898, 42899, 32786}},
     };
     for (const CASE& c : cases) {
         g_bPhoneAlarm = c.phone;

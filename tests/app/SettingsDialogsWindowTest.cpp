@@ -27,6 +27,9 @@
 #include "support/PtyPair.h"
 #include "support/DecoderSite.h"
 #include "tvwall/DeCoderGroup.h"
+#include "tvwall/DlgTVwall.h"
+#include "tvwall/TermDecVOut.h"
+#include "tvwall/TermDecoder.h"
 #include "tvwall/DecoderResearchForm.h"
 #include "tvwall/DecoderSearchItem.h"
 #include "tvwall/DlgDecordResearch.h"
@@ -287,10 +290,12 @@ protected:
 // Rule: the toolbar popup offers "电视墙设置" while the TV wall is on; its
 // add command searches the LAN, and the decoder ticked there is connected
 // and added to the program's group; renamed by a double click it shows in
-// the tree under its new name and, after Save, is stored in decoder.cfg.
+// the tree under its new name; an output dropped on the wall is placed;
+// after Save both are stored in decoder.cfg.
 TEST_F(TvWallSettingsWindow, AddsAFoundDecoderAndSavesIt) {
     QList<int> offered;
     QStringList tree;
+    int placedWindows = 0;
     CDeCoderGroup saved;
     const int result = Run([&](CZandrelDlg& window) {
         WhenModalRuns<CDlgDecoredSet>([&](CDlgDecoredSet& settings) {
@@ -315,14 +320,19 @@ TEST_F(TvWallSettingsWindow, AddsAFoundDecoderAndSavesIt) {
             settings.OnDblClkTree();
             for (QTreeWidgetItemIterator it(settings.Tree()); *it; ++it)
                 tree << (*it)->text(0);
+            auto* canvas = dynamic_cast<CDlgTVwall*>(settings.Canvas());
+            ASSERT_NE(canvas, nullptr) << "the settings dialog shows the wall";
+            CTermDecVOut* output = g_pDecoderGroup->m_listDecoders.back()->m_listOutputs.front().get();
+            canvas->DropOutput(canvas->mapToGlobal(QPoint(10, 10)), output);
+            placedWindows = static_cast<int>(canvas->Windows().size());
             settings.OnSaveSettings();
         });
-        ChooseInPopup(MenuCommand::kTvWallSetup, &offered);
+        ChooseInPopup(MenuCommand::kTvWallSettings, &offered);
         window.Commands()->ShowMenuPopup();
         saved.Load();
     });
     ASSERT_EQ(result, QDialog::Rejected) << "the window ends by the quiet exit, not by timing out";
-    EXPECT_TRUE(offered.contains(MenuCommand::kTvWallSetup));
+    EXPECT_TRUE(offered.contains(MenuCommand::kTvWallSettings));
     ASSERT_EQ(saved.m_listDecoders.size(), 1u);
     const CTermDecoder& wallB = *saved.m_listDecoders[0];
     EXPECT_EQ(wallB.m_strName, "Lobby");
@@ -330,4 +340,6 @@ TEST_F(TvWallSettingsWindow, AddsAFoundDecoderAndSavesIt) {
     ASSERT_EQ(wallB.m_listOutputs.size(), 2u);
     EXPECT_EQ(tree, QStringList({GetLangString(CDlgDecoredSet::kRootText), "Lobby", wallB.m_listOutputs[0]->m_strName,
                                  wallB.m_listOutputs[1]->m_strName}));
+    EXPECT_EQ(placedWindows, 1);
+    EXPECT_EQ(wallB.m_listOutputs[0]->m_bPlaced, 1) << "the output dropped on the wall is placed";
 }

@@ -55,9 +55,10 @@ private:
     CTermDecoder& m_decoder;
 };
 
+
 class DecoderConnectionTest : public WallTest {
 protected:
-    DecoderConnectionTest() : m_log(m_folder.File(QStringLiteral("logs"))) {
+    DecoderConnectionTest() {
         m_folder.Write(QStringLiteral("site.ini"), QByteArray(kDecoderSite));
         CSimSite::Instance().Load(m_folder.File(QStringLiteral("site.ini")));
         CSimSite::Instance().CallLog().Clear();
@@ -71,16 +72,7 @@ protected:
         return int(CSimSite::Instance().CallLog().Calls(QLatin1String(function)).size());
     }
     // A decoder of the site filled by the connect tip.
-    static std::unique_ptr<CTermDecoder> ReadDecoder(const char* address) {
-        auto decoder = std::make_unique<CTermDecoder>();
-        decoder->m_strAddress = QString::fromLatin1(address);
-        decoder->m_strUser = QStringLiteral("admin");
-        decoder->m_strPassword = QStringLiteral("dec");
-        CDlgDecoderCntTip tip;
-        tip.SetDecoder(decoder.get());
-        EXPECT_EQ(tip.DoModal(), IDOK);
-        return decoder;
-    }
+    static std::unique_ptr<CTermDecoder> ReadDecoder(const char* address) { return ReadSiteDecoder(address); }
     // Connects the decoder for the window and waits for the outcome.
     static void ConnectWall(CTermDecoder& decoder, FakeWallWindow& window) {
         decoder.m_listOutputs[0]->m_pRunWnd = &window;
@@ -92,7 +84,7 @@ protected:
     }
     QByteArray LogBytes() const { return m_log.Bytes(); }
 
-    SysLogCapture m_log;
+    WallSysLog m_log{m_folder};
 };
 
 // The tip reads a decoder over a connection of its own: IDOK with the

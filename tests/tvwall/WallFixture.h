@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+class CSysLogWriter;
 class IVideoChannel;
 
 // A device tree installed as the process tree: group "G" with the server
@@ -36,6 +38,28 @@ public:
 private:
     CRecGroup m_tree;
     CTermServer* m_gate = nullptr;
+};
+
+// A decoder of the loaded site at the address, filled by the connect tip
+// (user admin, password "dec").
+std::unique_ptr<CTermDecoder> ReadSiteDecoder(const char* address);
+
+// The system log of the program, written to the folder's "logs" while it
+// lives (g_pSysLog).
+class WallSysLog {
+public:
+    explicit WallSysLog(TempProgramFolder& folder);
+    ~WallSysLog();
+    WallSysLog(const WallSysLog&) = delete;
+    WallSysLog& operator=(const WallSysLog&) = delete;
+
+    // The bytes of every log file.
+    QByteArray Bytes() const;
+
+private:
+    class Context;
+    std::unique_ptr<Context> m_context;
+    std::unique_ptr<CSysLogWriter> m_writer;
 };
 
 // Registers the classes, collects the model's notices and keeps a

@@ -3,6 +3,13 @@
 #include "model/IVideoChannel.h"
 #include "model/TermCamera.h"
 #include "model/TermData.h"
+#include "controls/LangMessageBox.h"
+#include "common/SysLogContext.h"
+#include "common/SysLogWriter.h"
+#include "tvwall/DlgDecoderCntTip.h"
+
+#include <QDir>
+#include <QDirIterator>
 
 namespace {
 
@@ -47,4 +54,47 @@ WallTree::WallTree(int linkState)
 WallTree::~WallTree()
 {
     CRecGroup::SetProcessTree(nullptr);
+}
+
+std::unique_ptr<CTermDecoder> ReadSiteDecoder(const char* address)
+{
+    auto decoder = std::make_unique<CTermDecoder>();
+    decoder->m_strAddress = QString::fromLatin1(address);
+    decoder->m_strUser = QStringLiteral("admin");
+    decoder->m_strPassword = QStringLiteral("dec");
+    CDlgDecoderCntTip tip;
+    tip.SetDecoder(decoder.get());
+    EXPECT_EQ(tip.DoModal(), IDOK);
+    return decoder;
+}
+
+class WallSysLog::Context : public ISysLogContext {
+public:
+    int LogSizeMb() const override { return 10; }
+    QString OperatorName() const override { return QStringLiteral("op"); }
+};
+
+WallSysLog::WallSysLog(TempProgramFolder& folder)
+    : m_context(std::make_unique<Context>()), m_writer(std::make_unique<CSysLogWriter>(*m_context))
+{
+    QDir().mkpath(folder.File(QStringLiteral("logs")));
+    m_writer->SetLogFolder(folder.File(QStringLiteral("logs")));
+    g_pSysLog = m_writer.get();
+}
+
+WallSysLog::~WallSysLog()
+{
+    g_pSysLog = nullptr;
+}
+
+QByteArray WallSysLog::Bytes() const
+{
+    QByteArray bytes;
+    QDirIterator files(m_writer->LocalFolder(), {QStringLiteral("*.log")}, QDir::Files);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            bytes += file.readAll();
+    }
+    return bytes;
 }
