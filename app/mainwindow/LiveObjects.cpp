@@ -42,6 +42,12 @@ void CLiveObjects::SetAlarmSide(CAlarmState& alarm, IAlarmScreen& mainScreen) {
     m_linkHost = std::make_unique<CAlarmLinkHost>(alarm, mainScreen, m_ptz);
 }
 
+void CLiveObjects::SetAssistantSide(std::function<std::vector<IAlarmScreen*>()> screens,
+                                    std::function<bool()> talkWithDevice) {
+    m_linkHost->SetAssistScreens(std::move(screens));
+    m_talkWithDevice = std::move(talkWithDevice);
+}
+
 void CLiveObjects::SetAlarmServices(CAlarmSenders& senders, CDiskAlarmState& diskAlarm) {
     m_senders = &senders;
     m_diskAlarm = &diskAlarm;

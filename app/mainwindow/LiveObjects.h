@@ -54,6 +54,9 @@ public:
     // The main window's alarm state and main screen, which the channels
     // created from now on drive through their alarm linkage.
     void SetAlarmSide(CAlarmState& alarm, IAlarmScreen& mainScreen);
+    // The assistant screens the alarm linkage switches too, and whether the
+    // main screen's talk was opened with an audio device; after SetAlarmSide.
+    void SetAssistantSide(std::function<std::vector<IAlarmScreen*>()> screens, std::function<bool()> talkWithDevice);
     // The e-mail and SMS senders and the disk alarm the channels use; set
     // before any channel exists, outliving every channel.
     void SetAlarmServices(CAlarmSenders& senders, CDiskAlarmState& diskAlarm);
@@ -86,8 +89,7 @@ public:
     bool GetSmsUser(int id, SMS_PHONE_USER* user) override;
     void AddSmsMessage(const QString& text, const QString& phone) override;
     QString CreateBmpFile(const QString& serverName, const QString& deviceText, int channel) override;
-    // Filled by the talk of the main window with an audio device.
-    bool TalkWithAudioDevice() override { return false; }
+    bool TalkWithAudioDevice() override { return m_talkWithDevice && m_talkWithDevice(); }
     void ShowLangMessage(unsigned textId) override;
     // Filled by the camera settings sheet.
     void ShowCameraSetup(CTermCamera*) override {}
@@ -113,6 +115,7 @@ private:
     CDlgPTZCtrl* m_ptz = nullptr; // lives as long as the main window
     std::unique_ptr<TuvikVLCMediaPlayer::VLCMediaPlayer> m_player;
     std::unique_ptr<CAlarmLinkHost> m_linkHost;
+    std::function<bool()> m_talkWithDevice;
     CAlarmSenders* m_senders = nullptr;
     CDiskAlarmState* m_diskAlarm = nullptr;
     CAlarmState* m_alarm = nullptr;

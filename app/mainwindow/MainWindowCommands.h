@@ -20,6 +20,7 @@
 #include <functional>
 
 class CAlarmState;
+class CAssistantScreens;
 class CBackVideo;
 class CDlgPTZCtrl;
 class QTreeWidget;
@@ -57,6 +58,8 @@ public:
 
     // Command 403 (people screening) runs this; without it the command does nothing.
     void SetScreeningSwitch(std::function<bool(int arg)> toggle) { m_toggleScreening = std::move(toggle); }
+    // The assistant screens (null: none).
+    void SetAssistantScreens(CAssistantScreens* screens) { m_assistScreens = screens; }
     // Buttons and panels are registered here by the window.
     CMainWindowElements& Elements() { return m_elements; }
     // The PTZ panel that the keys, the clear-alarms command and the TV-wall
@@ -93,8 +96,7 @@ public:
     void PagePrev() override;
     void PageNext() override;
     void MarkMainScreenActive() override;
-    // Filled by the assistant screens.
-    std::vector<IAssistantScreen*> AssistScreens() override { return {}; }
+    std::vector<IAssistantScreen*> AssistScreens() override;
     bool AlarmSoundOn() const override;
     void SetAlarmSoundOn(bool on) override;
     void SetAlarmMuted(bool muted) override;
@@ -131,8 +133,8 @@ public:
     void StopMainPatrol() override;
     void EnablePatrolDisabledControls() override {}
     void EnableDeviceTree() override;
-    // Filled by the assistant screens.
-    int AssistScreenSetting() const override { return 0; }
+    // ASSISTSCREENS of the system parameters, at most the screens there are.
+    int AssistScreenSetting() const override;
     void FocusMainWindow() override;
 
     // ---- IViewModeTarget ----
@@ -187,6 +189,7 @@ private:
     void RunAboutBox();
 
     PARTS m_parts;
+    CAssistantScreens* m_assistScreens = nullptr;
     QPointer<CDlgPTZCtrl> m_ptz;
     CMainActiveCell m_activeCell;
     int m_sideTab = 0;

@@ -22,6 +22,7 @@
 class CAlarmDispDlg;
 class CAlarmSenders;
 class CAlarmState;
+class CAssistantScreens;
 class CBackVideo;
 class CDlgActualTimeAlarm;
 class CDlgAudioBroadcast;
@@ -40,6 +41,7 @@ class CMainWindowMessages;
 class CMainWindowServices;
 class CMainWindowTimers;
 class CPreviewPlacement;
+class IPreviewScreen;
 class CRemoteSetupLogin;
 class CScreeningHost;
 class CSidePanels;
@@ -143,6 +145,10 @@ public:
     CMyTreeCtrl* DeviceTree() const { return m_treeDevices; }
     CDeviceTreeView& DeviceTreeView() const { return *m_treeView; }
     CPreviewPlacement& Placement() const { return *m_placement; }
+    // The assistant screens, one per further monitor; null before the
+    // start-up sequence.
+    CAssistantScreens* AssistantScreens() const { return m_assistScreens.get(); }
+    CVideoAreaHost& AreaHost() const { return *m_areaHost; }
     CProgramModel& Model() { return m_model; }
     // The control keyboards; null before the start-up sequence.
     CControlKeyboards* ControlKeyboards() const { return m_keyboards.get(); }
@@ -177,6 +183,7 @@ private:
     // The shown cameras' channels opened, or every server linked when the
     // parameters ask for it.
     void LinkShownCameras();
+    std::vector<IPreviewScreen*> PreviewScreens() const;
     void ReleaseLiveParts();
     void CreateParts();
     void StartFlowPoll();
@@ -258,6 +265,7 @@ private:
     std::unique_ptr<CVideoAreaHost> m_areaHost;
     std::unique_ptr<CSidePanels> m_sidePanels;
     std::unique_ptr<CMainScreen> m_mainScreen;
+    std::unique_ptr<CAssistantScreens> m_assistScreens;
     std::unique_ptr<CDeviceTreeView> m_treeView;
     std::unique_ptr<CPreviewPlacement> m_placement;
     std::unique_ptr<CTreeItemDrag> m_treeDrag;

@@ -1,0 +1,313 @@
+#include "WindowFixture.h"
+#include "WindowQueries.h"
+
+#include "app/mainwindow/AssistantScreenDlg.h"
+#include "app/mainwindow/AssistantScreens.h"
+#include "app/mainwindow/MainWindowCommands.h"
+#include "app/mainwindow/VideoAreaHost.h"
+#include "app/mainwindow/ZandrelDlg.h"
+#include "controls/MyFourButton.h"
+#include "model/RecGroup.h"
+#include "model/SysParam.h"
+#include "model/TermServer.h"
+#include "model/VexoLoopGroup.h"
+#include "model/VexoPage.h"
+#include "model/VexoPageGroup.h"
+#include "platform/ravelink/Ravelink.h"
+#include "platform/sim/SimServer.h"
+#include "support/EventWait.h"
+#include "video/BackVideoAssis.h"
+#include "video/VideoChannel.h"
+#include "video/VideoWnd.h"
+
+#include "common/Lang.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kGiveUpMs = 90000;
+constexpr int kTimedOut = 99;
+
+QString NameOf(const CTermCamera* camera) {
+    return camera ? QStringLiteral("%1/%2").arg(camera->m_pServer->m_strName).arg(camera->m_nChannel) : QString();
+}
+
+CVideoChannel* ChannelOf(const CTermCamera* camera) {
+    return camera ? static_cast<CVideoChannel*>(camera->m_pChannel.get()) : nullptr;
+}
+
+// The cameras with a channel that the main screen does not show.
+std::vector<CTermCamera*> CamerasOffTheMainScreen() {
+    std::vector<CTermCamera*> cameras;
+    for (int id = 0; id < 64; ++id) {
+        const CTermServer* server = g_pRecGroup->FindServerById(id);
+        if (!server)
+            continue;
+        for (const auto& camera : server->m_listCameras) {
+            const CVideoChannel* channel = ChannelOf(camera.get());
+            if (channel && !channel->MainCell())
+                cameras.push_back(camera.get());
+        }
+    }
+    return cameras;
+}
+
+std::shared_ptr<CSimServer> SimServerOf(const CTermCamera* camera) {
+    return CSimSite::Instance().FindServer(camera->m_pServer->m_strAddress, camera->m_pServer->m_wPort);
+}
+
+// The center of a cell in screen coordinates.
+QPoint CenterOf(const QWidget& cell) { return cell.mapToGlobal(cell.rect().center()); }
+
+struct SkinRectCase {
+    QString value;
+    QSize monitor;
+    QRect expected;
+};
+
+// Rule: a skin rectangle given for 1024 x 768 is scaled to the monitor,
+// rounded to the nearest pixel.
+TEST(AssistantScreenSkin, RectanglesScaleToTheMonitor) {
+    const SkinRectCase cases[] = {
+        {"100,700,40,30", QSize(1280, 1024), QRect(125, 933, 50, 40)},
+        {"12,729,34,30", QSize(1024, 768), QRect(12, 729, 34, 30)},
+        {"0,0,0,0", QSize(1920, 1080), QRect(0, 0, 0, 0)},
+        {"", QSize(1920, 1080), QRect(0, 0, 0, 0)},
+    };
+    for (const SkinRectCase& c : cases)
+        EXPECT_EQ(CAssistantScreenDlg::ScaledSkinRect(c.value, c.monitor), c.expected) << c.value.toStdString();
+}
+
+// Rule: a monitor wider than 1.5 : 1 reads facepic_pana.ini, others facepic.ini.
+TEST(AssistantScreenSkin, WideMonitorsReadTheWideLayout) {
+    EXPECT_TRUE(CAssistantScreenDlg::LayoutFileFor(QSize(1920, 1080)).endsWith("facepic_pana.ini"));
+    EXPECT_TRUE(CAssistantScreenDlg::LayoutFileFor(QSize(1280, 1024)).endsWith("facepic.ini"));
+}
+
+// The main window on the demo site with virtual monitors (the test program
+// runs under a screen configuration of two or four monitors; with one it
+// has nothing to show).
+class AssistantScreenWindow : public WindowFixture {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::screens().size() < 2)
+            GTEST_SKIP() << "needs a second monitor";
+        PrepareDemoFolder();
+    }
+
+    int Run(const std::function<void(CZandrelDlg&)>& then) { return RunMainWindow(then, kGiveUpMs, kTimedOut); }
+
+    // The first assistant screen shown, as the setting asks.
+    static CAssistantScreenDlg& ShowFirstScreen(CZandrelDlg& dialog) {
+        g_pSysParam->ASSISTSCREENS = 1;
+        CAssistantScreens& screens = *dialog.AssistantScreens();
+        screens.Show(dialog.Commands()->AssistScreenSetting());
+        return *screens.Screens().front();
+    }
+
+    static void Shoot(QWidget& widget, const QString& name) {
+        const QString folder = qEnvironmentVariable("QV_SHOTS");
+        if (!folder.isEmpty())
+            widget.grab().save(QDir(folder).filePath(name));
+    }
+};
+
+// Rule: every monitor besides the primary one gets an assistant screen over
+// it (at most three), hidden until the setting shows it; its video area
+// takes the upper fifteen sixteenths.
+TEST_F(AssistantScreenWindow, OneScreenPerFurtherMonitorOverThatMonitor) {
+    const int monitors = static_cast<int>(QGuiApplication::screens().size());
+    std::vector<QRect> placed;
+    std::vector<QRect> areas;
+    int count = 0;
+    bool hiddenAtStart = true;
+    Run([&](CZandrelDlg& dialog) {
+        CAssistantScreens& screens = *dialog.AssistantScreens();
+        count = screens.ScreenCount();
+        for (CAssistantScreenDlg* screen : screens.Screens()) {
+            hiddenAtStart = hiddenAtStart && !screen->isVisible();
+            placed.push_back(screen->geometry());
+            areas.push_back(screen->Area().geometry());
+        }
+        g_pSysParam->ASSISTSCREENS = 3;
+        screens.Show(dialog.Commands()->AssistScreenSetting());
+        for (CAssistantScreenDlg* screen : screens.Screens())
+            Shoot(*screen, QStringLiteral("assistant-%1.png").arg(screen->Index()));
+        Shoot(dialog, QStringLiteral("main.png"));
+    });
+    EXPECT_EQ(count, monitors);
+    ASSERT_EQ(static_cast<int>(placed.size()), std::min(monitors - 1, CAssistantScreens::kMaxScreens));
+    EXPECT_TRUE(hiddenAtStart);
+    const std::vector<QRect> monitorRects = CAssistantScreens::AssistantMonitors();
+    for (size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_EQ(placed[i], monitorRects[i]);
+        EXPECT_EQ(areas[i], QRect(0, 0, monitorRects[i].width(), monitorRects[i].height() * 15 / 16));
+    }
+}
+
+// Rule: an assistant screen shows its cameras, swaps a camera with a main
+// cell, keeps them over a device-model reload (no cell holds a channel of
+// the old model) and steps its patrol pages; its pages are stored in
+// pageviewassist1.cfg.
+TEST_F(AssistantScreenWindow, ShowsSwapsReloadsAndPatrols) {
+    QString placedName, mainName;
+    QStringList afterSwap, afterReload, patrolShown, afterPatrol;
+    bool linked = false, staleChannel = false, swappedLinks = false;
+    Run([&](CZandrelDlg& dialog) {
+        CAssistantScreenDlg& screen = ShowFirstScreen(dialog);
+        CBackVideoAssis& area = screen.Area();
+        const std::vector<CTermCamera*> free = CamerasOffTheMainScreen();
+        ASSERT_GE(free.size(), 3u);
+        int page = 0, cell = 0;
+        screen.PlaceCamera(free[0], page, cell);
+        placedName = NameOf(free[0]);
+        CVideoChannel* placed = area.Cell(0)->Channel();
+        ASSERT_EQ(placed, ChannelOf(free[0]));
+        placed->OpenChannel(true, false);
+        linked = WaitFor([&] { return placed->LinkState() == 1; }, 20000);
+        int next = 1;
+        screen.PlaceCamera(free[1], page, next);
+        screen.SetScreenLayout(4);
+        ChannelOf(free[1])->OpenChannel(true, false);
+        if (!qEnvironmentVariableIsEmpty("QV_SHOTS")) {
+            WaitFor([] { return false; }, 1500); // a few frames drawn
+            Shoot(screen, QStringLiteral("assistant-camera.png"));
+        }
+
+        // Dropped onto main cell 0: the two cameras change places.
+        CVideoWnd& mainCell = *dialog.VideoArea()->Cell(0);
+        CVideoChannel* mainChannel = mainCell.Channel();
+        ASSERT_NE(mainChannel, nullptr);
+        mainName = NameOf(mainChannel->Camera());
+        ASSERT_TRUE(dialog.AssistantScreens()->Drop(*area.Cell(0), &screen, CenterOf(mainCell)));
+        afterSwap << NameOf(mainCell.Camera()) << NameOf(area.Cell(0)->Camera())
+                  << NameOf(g_pPageGroup->m_listPages[0]->m_pCameras[0])
+                  << NameOf(screen.Pages().m_listPages[0]->m_pCameras[0]);
+        swappedLinks = placed->AssistCell() == nullptr && placed->MainCell() == &mainCell &&
+                       mainChannel->MainCell() == nullptr && mainChannel->AssistCell() == area.Cell(0);
+
+        dialog.ReloadDeviceModel();
+        afterReload << NameOf(area.Cell(0)->Camera()) << NameOf(mainCell.Camera());
+        for (int i = 0; i < area.CellCount(); ++i) {
+            const CVideoChannel* channel = area.Cell(i)->Channel();
+            staleChannel = staleChannel || (channel && !g_pRecGroup->HasChannel(channel));
+        }
+
+        // Two patrol pages of one camera each; a page step shows the second.
+        const std::vector<CTermCamera*> reloaded = CamerasOffTheMainScreen();
+        ASSERT_GE(reloaded.size(), 2u);
+        CVexoLoopGroup& loops = *screen.Loops();
+        loops.RemoveAll();
+        loops.AddCamera(*loops.AddPage(1, 30), reloaded[0]);
+        loops.AddCamera(*loops.AddPage(1, 30), reloaded[1]);
+        ASSERT_TRUE(area.EnableLoopView(true));
+        patrolShown << NameOf(area.Cell(0)->Camera());
+        area.PageNext();
+        patrolShown << NameOf(area.Cell(0)->Camera());
+        area.EnableLoopView(false);
+        afterPatrol << NameOf(area.Cell(0)->Camera());
+    });
+    EXPECT_TRUE(linked);
+    EXPECT_EQ(afterSwap, QStringList({placedName, mainName, placedName, mainName}));
+    EXPECT_TRUE(swappedLinks);
+    EXPECT_EQ(afterReload, QStringList({mainName, placedName}));
+    EXPECT_FALSE(staleChannel);
+    EXPECT_EQ(patrolShown.size(), 2);
+    EXPECT_NE(patrolShown.value(0), patrolShown.value(1));
+    EXPECT_EQ(afterPatrol, QStringList({mainName}));
+    EXPECT_TRUE(folder.Exists(QStringLiteral("pageviewassist1.cfg")));
+}
+
+// Rule: the assistant screen's talk opens to the server of its selected
+// cell (icon on, button pressed), refuses the main screen's talk meanwhile,
+// switches the camera's talk output on until the camera's reset time,
+// reconnects when the server drops it, and stops on the button; a talk
+// still opening is cancelled without waiting for the server, and what it
+// opens later is closed again.
+TEST_F(AssistantScreenWindow, TalkStartsDropsReconnectsStopsAndCancels) {
+    bool opened = false, iconOn = false, buttonPressed = false, mainRefused = false;
+    bool outputOn = false, outputReset = false;
+    bool reconnected = false, stopped = false, cancelledQuickly = false, serverFreeAfterCancel = false;
+    int firstHandle = -1, secondHandle = -1;
+    Run([&](CZandrelDlg& dialog) {
+        CAssistantScreenDlg& screen = ShowFirstScreen(dialog);
+        CBackVideoAssis& area = screen.Area();
+        CTermCamera* camera = CamerasOffTheMainScreen().front();
+        int page = 0, cell = 0;
+        screen.PlaceCamera(camera, page, cell);
+        area.SetActiveCell(0);
+        CVideoChannel& channel = *area.Cell(0)->Channel();
+        channel.OpenChannel(true, false);
+        ASSERT_TRUE(WaitFor([&] { return channel.LinkState() == 1; }, 20000));
+        std::shared_ptr<CSimServer> server = SimServerOf(camera);
+        ASSERT_TRUE(server);
+        CTalkLink& talk = screen.Talk();
+        talk.SetRetryWait(50, 100);
+        camera->m_nTalkOutput = 1;
+        camera->m_nTalkOutputReset = 1;
+
+        screen.OnToolButton(CAssistantScreenDlg::kTalk, SKINBUTTON_UP, 0);
+        opened = WaitFor([&] { return talk.IsOpen(); }, 10000);
+        firstHandle = talk.Handle();
+        iconOn = area.Cell(0)->IsIconOn(CVideoWnd::TalkIcon) && channel.TalkHandle() == firstHandle;
+        buttonPressed = screen.ToolButton(CAssistantScreenDlg::kTalk)->IsChecked();
+        outputOn = server->Outputs()[1] == 1;
+        outputReset = WaitFor([&] { return server->Outputs()[1] == 0; }, 5000) && talk.IsOpen();
+        Shoot(screen, QStringLiteral("assistant-talk.png"));
+        QString refusal;
+        WithDialogOf(dialog, [&] { dialog.AreaHost().ToggleTalk(); },
+                     [&](QDialog& box) { refusal = static_cast<QMessageBox&>(box).text(); });
+        mainRefused = !dialog.AreaHost().Talks() && refusal == GetLangString(889);
+
+        server->DropLink();
+        WaitFor([&] { return talk.Handle() != firstHandle; }, 10000);
+        server->RestoreLink();
+        reconnected = WaitFor([&] { return talk.IsOpen() && talk.Handle() != firstHandle; }, 20000);
+        secondHandle = talk.Handle();
+
+        screen.OnToolButton(CAssistantScreenDlg::kTalk, SKINBUTTON_UP, 0);
+        stopped = !talk.IsOpen() && !talk.IsConnecting() && channel.TalkHandle() == -1 &&
+                  !area.Cell(0)->IsIconOn(CVideoWnd::TalkIcon) &&
+                  !screen.ToolButton(CAssistantScreenDlg::kTalk)->IsChecked();
+
+        // A slow server: the second press cancels without waiting for it.
+        server->HoldAnswers(true);
+        screen.OnToolButton(CAssistantScreenDlg::kTalk, SKINBUTTON_UP, 0);
+        QElapsedTimer clock;
+        clock.start();
+        screen.OnToolButton(CAssistantScreenDlg::kTalk, SKINBUTTON_UP, 0);
+        cancelledQuickly = !talk.IsConnecting() && clock.elapsed() < CTalkLink::kJoinWaitMs + 1000 &&
+                           !channel.TalkConnecting();
+        server->HoldAnswers(false);
+        const QByteArray address = camera->m_pServer->m_strAddress.toLatin1();
+        const QByteArray user = camera->m_pServer->m_strUser.toLatin1();
+        const QByteArray password = camera->m_pServer->m_strPassword.toLatin1();
+        serverFreeAfterCancel = WaitFor([&] {
+            const int probe = RAVEL_ClientStartTalk(address.constData(), user.constData(), password.constData(),
+                                                    camera->m_pServer->m_wPort, nullptr, nullptr, 8000);
+            if (probe > 0)
+                RAVEL_ClientStopTalk(probe);
+            return probe > 0;
+        }, 10000);
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_GT(firstHandle, 0);
+    EXPECT_TRUE(iconOn);
+    EXPECT_TRUE(buttonPressed);
+    EXPECT_TRUE(outputOn);
+    EXPECT_TRUE(outputReset);
+    EXPECT_TRUE(mainRefused);
+    EXPECT_TRUE(reconnected);
+    EXPECT_GT(secondHandle, 0);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(cancelledQuickly);
+    EXPECT_TRUE(serverFreeAfterCancel);
+}
+
+} // namespace
