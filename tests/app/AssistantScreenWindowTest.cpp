@@ -24,6 +24,8 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
@@ -308,6 +310,104 @@ TEST_F(AssistantScreenWindow, TalkStartsDropsReconnectsStopsAndCancels) {
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(cancelledQuickly);
     EXPECT_TRUE(serverFreeAfterCancel);
+}
+
+} // namespace
+
+namespace {
+
+void SendMouse(QWidget& target, QEvent::Type type, QPoint global, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(target.mapFromGlobal(global)), QPointF(global), Qt::LeftButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&target, &event);
+}
+
+// A left-button drag from one cell, released at the center of another.
+void Drag(QWidget& from, QWidget& to) {
+    SendMouse(from, QEvent::MouseButtonPress, CenterOf(from), Qt::LeftButton);
+    SendMouse(from, QEvent::MouseButtonRelease, CenterOf(to), Qt::NoButton);
+}
+
+struct DragCase {
+    const char* rule;
+    bool fromMain;
+    int fromCell;
+    bool toMain;
+    int toCell;
+};
+
+// Rule: a camera dragged from a cell and dropped on another cell of the
+// same screen, of the main screen or of an assistant screen changes places
+// with the camera there; a drop on its own cell changes nothing.
+TEST_F(AssistantScreenWindow, DragsBetweenMainAndAssistantCellsSwapCameras) {
+    const DragCase cases[] = {
+        {"assistant to assistant cell", false, 0, false, 1},
+        {"assistant to main cell", false, 1, true, 2},
+        {"main to assistant cell", true, 3, false, 0},
+        {"onto its own cell", false, 2, false, 2},
+    };
+    QStringList failures;
+    Run([&](CZandrelDlg& dialog) {
+        CAssistantScreenDlg& screen = ShowFirstScreen(dialog);
+        const std::vector<CTermCamera*> free = CamerasOffTheMainScreen();
+        ASSERT_GE(free.size(), 4u);
+        for (int cell = 0; cell < 4; ++cell) {
+            int page = 0, target = cell;
+            screen.PlaceCamera(free[cell], page, target);
+        }
+        screen.SetScreenLayout(4);
+        for (const DragCase& c : cases) {
+            CVideoWnd& from = *(c.fromMain ? dialog.VideoArea() : &screen.Area())->Cell(c.fromCell);
+            CVideoWnd& to = *(c.toMain ? dialog.VideoArea() : &screen.Area())->Cell(c.toCell);
+            const QString before[] = {NameOf(from.Camera()), NameOf(to.Camera())};
+            Drag(from, to);
+            const bool same = &from == &to;
+            const QString expectedFrom = same ? before[0] : before[1];
+            const QString expectedTo = same ? before[1] : before[0];
+            if (NameOf(from.Camera()) != expectedFrom || NameOf(to.Camera()) != expectedTo || before[0].isEmpty())
+                failures << QStringLiteral("%1: %2 %3 -> %4 %5").arg(c.rule, before[0], before[1],
+                                                                     NameOf(from.Camera()), NameOf(to.Camera()));
+        }
+    });
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+}
+
+// Rule: double clicks on an assistant cell go from the layout to the cell
+// alone, then to full screen without the buttons, then back to the layout
+// with the buttons; the page buttons step through the pages, wrapping at
+// both ends, even onto empty pages.
+TEST_F(AssistantScreenWindow, DoubleClicksAndPageButtons) {
+    QStringList steps;
+    QList<int> pages;
+    Run([&](CZandrelDlg& dialog) {
+        CAssistantScreenDlg& screen = ShowFirstScreen(dialog);
+        CBackVideoAssis& area = screen.Area();
+        const std::vector<CTermCamera*> free = CamerasOffTheMainScreen();
+        ASSERT_FALSE(free.empty());
+        int page = 0, cell = 2;
+        screen.PlaceCamera(free[0], page, cell);
+        screen.SetScreenLayout(4);
+        CMyFourButton& layoutButton = *screen.ToolButton(CAssistantScreenDlg::kLayout4);
+        for (int click = 0; click < 3; ++click) {
+            CVideoWnd& target = *area.Cell(2);
+            SendMouse(target, QEvent::MouseButtonDblClick, CenterOf(target), Qt::LeftButton);
+            steps << QStringLiteral("%1 %2 %3")
+                         .arg(area.GetPageLayout())
+                         .arg(area.IsFullScreen() ? "full" : "normal")
+                         .arg(layoutButton.isVisible() ? "buttons" : "no buttons");
+        }
+        screen.Pages().AddPage(4);
+        screen.Pages().AddPage(4);
+        screen.RebuildPages(false);
+        area.ShowPage(0, -1, false);
+        for (unsigned button : {CAssistantScreenDlg::kPageNext, CAssistantScreenDlg::kPageNext,
+                                CAssistantScreenDlg::kPageNext, CAssistantScreenDlg::kPagePrev}) {
+            screen.OnToolButton(button, SKINBUTTON_UP, 0);
+            pages << area.CurrentPage();
+        }
+    });
+    EXPECT_EQ(steps, QStringList({"1 normal buttons", "1 full no buttons", "4 normal buttons"}));
+    EXPECT_EQ(pages, QList<int>({1, 2, 0, 2}));
 }
 
 } // namespace
