@@ -411,3 +411,43 @@ TEST_F(AssistantScreenWindow, DoubleClicksAndPageButtons) {
 }
 
 } // namespace
+
+namespace {
+
+// Rule: with the preview switch as the alarm action, an alarm of a camera
+// that no cell shows reaches the assistant screens too: the shown screen
+// puts the camera into its active cell and shows it.
+TEST_F(AssistantScreenWindow, AlarmSwitchShowsTheCameraOnTheAssistantScreen) {
+    QString alarmingName, shownName;
+    int shownCell = -2, activeCell = -1;
+    Run([&](CZandrelDlg& dialog) {
+        CAssistantScreenDlg& screen = ShowFirstScreen(dialog);
+        CTermCamera* alarming = nullptr;
+        g_pRecGroup->WalkCameras(CTermData::WalkOrder::SubGroupsFirst, [&](CTermCamera& camera) {
+            if (camera.m_pChannel && dialog.VideoArea()->FindPageOfCamera(&camera) < 0)
+                alarming = &camera;
+            return alarming != nullptr;
+        });
+        ASSERT_NE(alarming, nullptr);
+        alarmingName = NameOf(alarming);
+        alarming->m_pChannel->OpenChannel(true, false);
+        ASSERT_TRUE(WaitFor([&] { return alarming->m_pChannel->LinkState() == 1; }, 20000));
+        {
+            std::lock_guard lock(CRecGroup::TreeLock());
+            alarming->m_alarmSched[CTermCamera::kMotionKind][0] = SCHEDULE_ENTRY::WholeDay();
+            alarming->m_soundSched[CTermCamera::kMotionKind][0] = SCHEDULE_ENTRY::WholeDay();
+        }
+        g_pSysParam->ALARMTRIGGERACTION = 1;
+        CSimSite::Instance().Server(alarming->m_pServer->m_strName)->InjectEvent(RAVEL_EVENT_MOTION,
+                                                                                 1 << alarming->m_nChannel);
+        WaitFor([&] { return screen.FindCellOfCamera(static_cast<const CTermCamera*>(alarming)) >= 0; }, 10000);
+        shownCell = screen.FindCellOfCamera(static_cast<const CTermCamera*>(alarming));
+        activeCell = screen.ActiveCell();
+        shownName = shownCell >= 0 ? NameOf(screen.Area().Cell(shownCell)->Camera()) : QString();
+    });
+    EXPECT_GE(shownCell, 0);
+    EXPECT_EQ(activeCell, shownCell);
+    EXPECT_EQ(shownName, alarmingName);
+}
+
+} // namespace
