@@ -227,14 +227,15 @@ TEST_F(AssistantScreenWindow, ShowsSwapsReloadsAndPatrols) {
 }
 
 // Rule: the assistant screen's talk opens to the server of its selected
-// cell (icon on, button pressed), refuses the main screen's talk meanwhile,
+// cell (icon on, button pressed), refuses the main screen's talk meanwhile
+// (and the main screen's talk refuses it),
 // switches the camera's talk output on until the camera's reset time,
 // reconnects when the server drops it, and stops on the button; a talk
 // still opening is cancelled without waiting for the server, and what it
 // opens later is closed again.
 TEST_F(AssistantScreenWindow, TalkStartsDropsReconnectsStopsAndCancels) {
     bool opened = false, iconOn = false, buttonPressed = false, mainRefused = false;
-    bool outputOn = false, outputReset = false;
+    bool outputOn = false, outputReset = false, assistantRefused = false, mainStopped = false;
     bool reconnected = false, stopped = false, cancelledQuickly = false, serverFreeAfterCancel = false;
     int firstHandle = -1, secondHandle = -1;
     Run([&](CZandrelDlg& dialog) {
@@ -297,6 +298,16 @@ TEST_F(AssistantScreenWindow, TalkStartsDropsReconnectsStopsAndCancels) {
                 RAVEL_ClientStopTalk(probe);
             return probe > 0;
         }, 10000);
+
+        // While the main screen talks, the assistant screen refuses to.
+        dialog.AreaHost().ToggleTalk();
+        const bool mainTalks = dialog.AreaHost().Talks();
+        QString assistantRefusal;
+        WithDialogOf(dialog, [&] { screen.OnToolButton(CAssistantScreenDlg::kTalk, SKINBUTTON_UP, 0); },
+                     [&](QDialog& box) { assistantRefusal = static_cast<QMessageBox&>(box).text(); });
+        assistantRefused = mainTalks && assistantRefusal == GetLangString(888) && !talk.IsConnecting() && !talk.IsOpen();
+        dialog.AreaHost().ToggleTalk();
+        mainStopped = !dialog.AreaHost().Talks();
     });
     EXPECT_TRUE(opened);
     EXPECT_GT(firstHandle, 0);
@@ -310,6 +321,8 @@ TEST_F(AssistantScreenWindow, TalkStartsDropsReconnectsStopsAndCancels) {
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(cancelledQuickly);
     EXPECT_TRUE(serverFreeAfterCancel);
+    EXPECT_TRUE(assistantRefused);
+    EXPECT_TRUE(mainStopped);
 }
 
 } // namespace
