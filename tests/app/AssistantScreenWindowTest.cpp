@@ -464,3 +464,30 @@ TEST_F(AssistantScreenWindow, AlarmSwitchShowsTheCameraOnTheAssistantScreen) {
 }
 
 } // namespace
+
+namespace {
+
+// Rule: the pages an assistant screen holds at exit (pageviewassist1.cfg)
+// are what it shows at the next start, its channels opened.
+TEST_F(AssistantScreenWindow, OpensWithTheCamerasOfItsSavedPages) {
+    QString placedName, shownAtStart;
+    bool linkedAtStart = false;
+    Run([&](CZandrelDlg& dialog) {
+        CAssistantScreenDlg& screen = ShowFirstScreen(dialog);
+        CTermCamera* camera = CamerasOffTheMainScreen().front();
+        int page = 0, cell = 0;
+        screen.PlaceCamera(camera, page, cell);
+        placedName = NameOf(camera);
+    });
+    ASSERT_TRUE(folder.Exists(QStringLiteral("pageviewassist1.cfg")));
+    Run([&](CZandrelDlg& dialog) {
+        CAssistantScreenDlg& screen = *dialog.AssistantScreens()->Screens().front();
+        CVideoChannel* channel = screen.Area().Cell(0)->Channel();
+        shownAtStart = channel ? NameOf(channel->Camera()) : QString();
+        linkedAtStart = channel && WaitFor([&] { return channel->LinkState() == 1; }, 20000);
+    });
+    EXPECT_EQ(shownAtStart, placedName);
+    EXPECT_TRUE(linkedAtStart);
+}
+
+} // namespace
