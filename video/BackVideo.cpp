@@ -587,8 +587,23 @@ void CBackVideo::SwapAcrossScreens(int a, CBackVideo& other, int b) {
         fromA->ForgetCell(cellA);
     if (fromB)
         fromB->ForgetCell(cellB);
+    DropEmptiedPage();
+    other.DropEmptiedPage();
     SyncScreenPages(false);
     other.SyncScreenPages(false);
+}
+
+// A current page left without cameras goes when the group has others; the
+// page before it is shown.
+void CBackVideo::DropEmptiedPage() {
+    auto& pages = m_pGroup->m_listPages;
+    if (pages.size() < 2 || pages[m_nCurPage]->ResolveCameras(m_nCells) > 0)
+        return;
+    pages.erase(pages.begin() + m_nCurPage);
+    const int shown = std::max(m_nCurPage - 1, 0);
+    m_nCurPage = -1; // the emptied page shows nothing to take off the screen
+    SyncScreenPages(false);
+    ShowPage(shown, -1, true);
 }
 
 void CBackVideo::PutChannel(int cell, CVideoChannel* channel) {

@@ -63,8 +63,9 @@ public:
     // Exchanges the cameras of cell a of this area and cell b of another
     // screen's area: each cell shows the other's channel and the current
     // pages of both page groups follow; a cell whose partner shows no channel
-    // is emptied. Both page tables are rebuilt. Nothing without a current
-    // page on either side.
+    // is emptied, and a current page left without cameras goes when its group
+    // has others (the page before it is shown). Both page tables are rebuilt.
+    // Nothing without a current page on either side.
     void SwapAcrossScreens(int a, CBackVideo& other, int b);
 
     // Rebuilds the page table from the page group (and saves the group);
@@ -144,6 +145,7 @@ private:
     void SelectedAudio(bool on);
     // The cell shows the channel (null: nothing) and the current page keeps it.
     void PutChannel(int cell, CVideoChannel* channel);
+    void DropEmptiedPage();
     int LoopPageCount() const;
     void StartDwell(int page);
     void CloseLoopChannel(int cell);

@@ -491,3 +491,43 @@ TEST_F(AssistantScreenWindow, OpensWithTheCamerasOfItsSavedPages) {
 }
 
 } // namespace
+
+namespace {
+
+// Rule: a camera dropped from an assistant page of its own onto an empty
+// main cell moves there; the assistant page left without cameras goes and
+// the screen shows the page before it.
+TEST_F(AssistantScreenWindow, APageEmptiedByADropGoes) {
+    QString movedName, mainShows;
+    int pagesAfter = -1, currentAfter = -2;
+    bool previousPageShown = false;
+    Run([&](CZandrelDlg& dialog) {
+        CAssistantScreenDlg& screen = ShowFirstScreen(dialog);
+        CBackVideo& mainArea = *dialog.VideoArea();
+        const int mainPage = mainArea.CurrentPage();
+        g_pPageGroup->RemoveCameraAt(mainPage, 15);
+        ASSERT_EQ(mainArea.Cell(15)->Channel(), nullptr);
+        const std::vector<CTermCamera*> free = CamerasOffTheMainScreen();
+        ASSERT_GE(free.size(), 2u);
+        int page = 0, cell = 0;
+        screen.PlaceCamera(free[0], page, cell);
+        screen.Pages().AddPage(4);
+        screen.RebuildPages(false);
+        page = 1;
+        cell = 0;
+        screen.PlaceCamera(free[1], page, cell);
+        ASSERT_EQ(screen.CurrentPage(), 1);
+        movedName = NameOf(free[1]);
+        ASSERT_TRUE(dialog.AssistantScreens()->Drop(*screen.Area().Cell(0), &screen, CenterOf(*mainArea.Cell(15))));
+        mainShows = NameOf(mainArea.Cell(15)->Camera());
+        pagesAfter = screen.PageCount();
+        currentAfter = screen.CurrentPage();
+        previousPageShown = NameOf(screen.Area().Cell(0)->Camera()) == NameOf(free[0]);
+    });
+    EXPECT_EQ(mainShows, movedName);
+    EXPECT_EQ(pagesAfter, 1);
+    EXPECT_EQ(currentAfter, 0);
+    EXPECT_TRUE(previousPageShown);
+}
+
+} // namespace
