@@ -531,3 +531,42 @@ TEST_F(AssistantScreenWindow, APageEmptiedByADropGoes) {
 }
 
 } // namespace
+
+namespace {
+
+// Rule: a camera dragged from one assistant screen onto a cell of another
+// changes places with the camera there, in both screens' pages.
+TEST_F(AssistantScreenWindow, DragsBetweenTwoAssistantScreensSwapCameras) {
+    if (QGuiApplication::screens().size() < 3)
+        GTEST_SKIP() << "needs a third monitor";
+    QStringList before, after, stored;
+    Run([&](CZandrelDlg& dialog) {
+        g_pSysParam->ASSISTSCREENS = 2;
+        CAssistantScreens& screens = *dialog.AssistantScreens();
+        screens.Show(dialog.Commands()->AssistScreenSetting());
+        CAssistantScreenDlg& first = *screens.Screens()[0];
+        CAssistantScreenDlg& second = *screens.Screens()[1];
+        const std::vector<CTermCamera*> free = CamerasOffTheMainScreen();
+        ASSERT_GE(free.size(), 2u);
+        int page = 0, cell = 0;
+        first.PlaceCamera(free[0], page, cell);
+        page = 0;
+        cell = 0;
+        second.PlaceCamera(free[1], page, cell);
+        first.SetScreenLayout(4);
+        second.SetScreenLayout(4);
+        CVideoWnd& from = *first.Area().Cell(0);
+        CVideoWnd& to = *second.Area().Cell(0);
+        before << NameOf(from.Camera()) << NameOf(to.Camera());
+        Drag(from, to);
+        after << NameOf(from.Camera()) << NameOf(to.Camera());
+        stored << NameOf(first.Pages().m_listPages[0]->m_pCameras[0])
+               << NameOf(second.Pages().m_listPages[0]->m_pCameras[0]);
+    });
+    ASSERT_EQ(before.size(), 2);
+    EXPECT_FALSE(before[0].isEmpty());
+    EXPECT_EQ(after, QStringList({before[1], before[0]}));
+    EXPECT_EQ(stored, after);
+}
+
+} // namespace
