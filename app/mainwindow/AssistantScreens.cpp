@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/AssistantScreenDlg.h"
 #include "app/mainwindow/VideoAreaHost.h"
+#include "controls/SkinButtonCallback.h"
 #include "video/BackVideo.h"
 #include "video/BackVideoAssis.h"
 #include "video/VideoChannel.h"
@@ -135,10 +136,18 @@ bool CAssistantScreens::Drop(CVideoWnd& cell, CAssistantScreenDlg* from, QPoint 
     return false;
 }
 
-// The talk follows the camera: a talking side stops and the other side
-// starts talking once the cameras are exchanged.
+// Audio and talk follow the camera: the side that plays or talks (the
+// target tested first) stops, and the other side starts once the cameras
+// are exchanged. The main screen has no audio switch of its own.
 bool CAssistantScreens::DropOn(CBackVideo& target, int targetCell, CVideoWnd& cell, CAssistantScreenDlg* from,
                                CAssistantScreenDlg* to) {
+    const auto playsAudio = [](CVideoWnd& wnd, CAssistantScreenDlg* screen) {
+        return screen && screen->AudioOn() && wnd.Channel() && wnd.Channel()->AudioState() == 2;
+    };
+    const auto toggleAudio = [](CAssistantScreenDlg* screen) {
+        if (screen)
+            screen->OnToolButton(CAssistantScreenDlg::kAudio, SKINBUTTON_UP, 0);
+    };
     const auto talks = [this](CAssistantScreenDlg* screen) {
         return screen ? screen->Talks() : m_mainHost.Talks();
     };
@@ -149,6 +158,9 @@ bool CAssistantScreens::DropOn(CBackVideo& target, int targetCell, CVideoWnd& ce
             m_mainHost.ToggleTalk();
     };
     CVideoWnd* targetWnd = target.Cell(targetCell);
+    const bool targetAudio = playsAudio(*targetWnd, to);
+    const bool sourceAudio = !targetAudio && playsAudio(cell, from);
+    toggleAudio(targetAudio ? to : sourceAudio ? from : nullptr);
     const bool targetTalking = targetWnd->IsIconOn(CVideoWnd::TalkIcon) && talks(to);
     const bool sourceTalking = !targetTalking && cell.IsIconOn(CVideoWnd::TalkIcon) && talks(from);
     if (targetTalking)
@@ -159,6 +171,7 @@ bool CAssistantScreens::DropOn(CBackVideo& target, int targetCell, CVideoWnd& ce
     target.SetActiveCell(targetCell);
     target.SetActiveScreen();
     cell.Area().ClearCellSelection();
+    toggleAudio(targetAudio ? from : sourceAudio ? to : nullptr);
     if (targetTalking)
         toggleTalk(from);
     else if (sourceTalking)

@@ -535,11 +535,13 @@ TEST_F(AssistantScreenWindow, APageEmptiedByADropGoes) {
 namespace {
 
 // Rule: a camera dragged from one assistant screen onto a cell of another
-// changes places with the camera there, in both screens' pages.
+// changes places with the camera there, in both screens' pages; its audio
+// goes with it to the other screen.
 TEST_F(AssistantScreenWindow, DragsBetweenTwoAssistantScreensSwapCameras) {
     if (QGuiApplication::screens().size() < 3)
         GTEST_SKIP() << "needs a third monitor";
     QStringList before, after, stored;
+    bool audioFollowed = false;
     Run([&](CZandrelDlg& dialog) {
         g_pSysParam->ASSISTSCREENS = 2;
         CAssistantScreens& screens = *dialog.AssistantScreens();
@@ -557,9 +559,16 @@ TEST_F(AssistantScreenWindow, DragsBetweenTwoAssistantScreensSwapCameras) {
         second.SetScreenLayout(4);
         CVideoWnd& from = *first.Area().Cell(0);
         CVideoWnd& to = *second.Area().Cell(0);
+        CVideoChannel* moved = ChannelOf(free[0]);
+        moved->OpenChannel(true, false);
+        ASSERT_TRUE(WaitFor([&] { return moved->LinkState() == 1; }, 20000));
+        first.Area().SetActiveCell(0);
+        first.OnToolButton(CAssistantScreenDlg::kAudio, SKINBUTTON_UP, 0);
+        ASSERT_TRUE(first.AudioOn());
         before << NameOf(from.Camera()) << NameOf(to.Camera());
         Drag(from, to);
         after << NameOf(from.Camera()) << NameOf(to.Camera());
+        audioFollowed = !first.AudioOn() && second.AudioOn() && moved->AudioState() == 2;
         stored << NameOf(first.Pages().m_listPages[0]->m_pCameras[0])
                << NameOf(second.Pages().m_listPages[0]->m_pCameras[0]);
     });
@@ -567,6 +576,7 @@ TEST_F(AssistantScreenWindow, DragsBetweenTwoAssistantScreensSwapCameras) {
     EXPECT_FALSE(before[0].isEmpty());
     EXPECT_EQ(after, QStringList({before[1], before[0]}));
     EXPECT_EQ(stored, after);
+    EXPECT_TRUE(audioFollowed);
 }
 
 } // namespace
