@@ -10,6 +10,7 @@
 #include "model/RecGroup.h"
 #include "model/TermCamera.h"
 #include "model/VexoLoopGroup.h"
+#include "model/VexoPage.h"
 #include "model/VexoPageGroup.h"
 
 #include <QPainter>
@@ -40,11 +41,23 @@ int LoopCellsOf(int layout) {
 } // namespace
 
 CBackVideo::CBackVideo(IVideoAreaHost& host, int cellCount, QWidget* parent)
+    : CBackVideo(host, cellCount, parent, kDialog,
+                 [this, &host](int index) { return new CVideoWnd(*this, host, index, this); }) {}
+
+CBackVideo::CBackVideo(IVideoAreaHost& host, int cellCount, QWidget* parent, int dialog, const CellFactory& makeCell)
     : CMessageReceiver<QWidget>(parent), m_host(host), m_nCells(std::clamp(cellCount, 1, kMaxCells)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    TranslateDialog(kDialog, this);
+    TranslateDialog(dialog, this);
     for (int i = 0; i < m_nCells; ++i)
-        m_pCells[i] = new CVideoWnd(*this, host, i, this);
+        m_pCells[i] = makeCell(i);
+}
+
+void CBackVideo::AttachChannel(CVideoChannel& channel, CVideoWnd* cell, bool reopen) {
+    channel.ShowInWnd(true, cell, reopen);
+}
+
+void CBackVideo::DetachChannel(CVideoChannel& channel) {
+    channel.ShowInWnd(false, nullptr, false);
 }
 
 CBackVideo::~CBackVideo() {
@@ -96,7 +109,7 @@ void CBackVideo::SyncScreenPages(bool show) {
         std::copy(source.m_pCameras, source.m_pCameras + m_nCells, record.camera);
         for (int cell = 0; show && cell < m_nCells; ++cell) {
             if (CVideoChannel* channel = ChannelOf(record.camera[cell]))
-                channel->ShowInWnd(true, nullptr, true);
+                AttachChannel(*channel, nullptr, true);
         }
     }
     m_pages.resize(model.size());
@@ -139,7 +152,9 @@ void CBackVideo::ShowCamera(CTermCamera* camera, int cell, bool reopen) {
     if (!camera || !wnd)
         return;
     if (CVideoChannel* channel = ChannelOf(camera))
-        channel->ShowInWnd(true, wnd, reopen);
+        AttachChannel(*channel, wnd, reopen);
+    else if (!ShowsStreams())
+        wnd->ClearCamera();
     else if (auto* stream = dynamic_cast<CVideoStream*>(camera->m_pStream.get()))
         stream->AttachWnd(wnd);
     else if (camera->m_pStream)
@@ -148,8 +163,8 @@ void CBackVideo::ShowCamera(CTermCamera* camera, int cell, bool reopen) {
 
 void CBackVideo::HideCamera(CTermCamera* camera) {
     if (CVideoChannel* channel = ChannelOf(camera))
-        channel->ShowInWnd(false, nullptr, false);
-    else if (camera && camera->m_pStream)
+        DetachChannel(*channel);
+    else if (camera && camera->m_pStream && ShowsStreams())
         camera->m_pStream->Stop(false);
 }
 
@@ -246,11 +261,19 @@ void CBackVideo::AdvanceView() {
         m_pCells[i]->hide();
         m_pCells[i]->ClearSelectedMark();
     }
-    const CScreenLayout::Placement placed = CScreenLayout::AdvanceView(*page, m_nCells);
-    for (int k = 0; k < placed.count; ++k)
-        PlaceCell(placed.first + k, CScreenLayout::CellRect(page->layout, k, size()));
+    const std::vector<int> placed = PlaceView(*page);
+    for (size_t k = 0; k < placed.size(); ++k)
+        PlaceCell(placed[k], CScreenLayout::CellRect(page->layout, static_cast<int>(k), size()));
     if (CVideoWnd* active = Cell(page->activeCell))
         active->SetSelected(true);
+}
+
+std::vector<int> CBackVideo::PlaceView(SCREEN_PAGE& page) {
+    const CScreenLayout::Placement placed = CScreenLayout::AdvanceView(page, m_nCells);
+    std::vector<int> cells(placed.count);
+    for (int k = 0; k < placed.count; ++k)
+        cells[k] = placed.first + k;
+    return cells;
 }
 
 bool CBackVideo::IsCellInView(int cell) const {
@@ -441,7 +464,7 @@ void CBackVideo::ReleaseForLoopEnd(int cell) {
     if (m_loopChannels[cell]) {
         CloseLoopChannel(cell);
     } else if (CVideoChannel* channel = wnd->Channel()) {
-        channel->ShowInWnd(false, nullptr, false);
+        DetachChannel(*channel);
     } else if (IVideoStream* stream = wnd->Stream()) {
         stream->Stop(false);
     }
@@ -452,7 +475,7 @@ void CBackVideo::CloseLoopChannel(int cell) {
     if (!channel)
         return;
     channel->OpenChannel(false, false);
-    channel->ShowInWnd(false, nullptr, false);
+    DetachChannel(*channel);
 }
 
 void CBackVideo::ShowLoopPage(int page) {
@@ -480,7 +503,7 @@ void CBackVideo::ShowLoopPage(int page) {
         if (onNewPage(channel->Camera()))
             channel->EnableAudio(false);
         else
-            channel->ShowInWnd(false, nullptr, false);
+            DetachChannel(*channel);
     }
     m_nLoopPage = page;
     for (int i = 0; i < m_nCells; ++i) {
@@ -493,11 +516,11 @@ void CBackVideo::ShowLoopPage(int page) {
         } else if (m_host.IsShownOnAssistantScreen(channel)) {
             m_loopChannels[i] = m_host.MakeLoopChannel(camera);
             if (m_loopChannels[i]) {
-                m_loopChannels[i]->ShowInWnd(true, wnd, false);
+                AttachChannel(*m_loopChannels[i], wnd, false);
                 m_loopChannels[i]->OpenChannel(true, true);
             }
         } else {
-            channel->ShowInWnd(true, wnd, false);
+            AttachChannel(*channel, wnd, false);
         }
     }
     LayoutLoopCells(loopPage->m_nLayout, true, true);
@@ -545,4 +568,54 @@ void CBackVideo::timerEvent(QTimerEvent* event) {
     const int next = (m_nLoopPage + 1) % LoopPageCount();
     ShowLoopPage(next);
     StartDwell(next);
+}
+
+// ---- swap between screens ---------------------------------------------------------------------
+
+void CBackVideo::SwapAcrossScreens(int a, CBackVideo& other, int b) {
+    CVideoWnd* cellA = Cell(a);
+    CVideoWnd* cellB = other.Cell(b);
+    if (!cellA || !cellB || !m_pGroup || !other.m_pGroup || !Current() || !other.Current() ||
+        m_nCurPage >= static_cast<int>(m_pGroup->m_listPages.size()) ||
+        other.m_nCurPage >= static_cast<int>(other.m_pGroup->m_listPages.size()))
+        return;
+    CVideoChannel* fromA = cellA->Channel();
+    CVideoChannel* fromB = cellB->Channel();
+    PutChannel(a, fromB);
+    other.PutChannel(b, fromA);
+    if (fromA)
+        fromA->ForgetCell(cellA);
+    if (fromB)
+        fromB->ForgetCell(cellB);
+    DropEmptiedPage();
+    other.DropEmptiedPage();
+    SyncScreenPages(false);
+    other.SyncScreenPages(false);
+}
+
+// A current page left without cameras goes when the group has others; the
+// page before it is shown.
+void CBackVideo::DropEmptiedPage() {
+    auto& pages = m_pGroup->m_listPages;
+    if (pages.size() < 2 || pages[m_nCurPage]->ResolveCameras(m_nCells) > 0)
+        return;
+    pages.erase(pages.begin() + m_nCurPage);
+    const int shown = std::max(m_nCurPage - 1, 0);
+    m_nCurPage = -1; // the emptied page shows nothing to take off the screen
+    SyncScreenPages(false);
+    ShowPage(shown, -1, true);
+}
+
+void CBackVideo::PutChannel(int cell, CVideoChannel* channel) {
+    CVexoPage& page = *m_pGroup->m_listPages[m_nCurPage];
+    CVideoWnd* wnd = m_pCells[cell];
+    if (channel) {
+        if (IVideoStream* stream = wnd->Stream())
+            stream->Stop(false);
+        AttachChannel(*channel, wnd, false);
+        page.SetCamera(cell, channel->Camera());
+    } else {
+        wnd->ClearCamera();
+        page.ClearWindow(cell);
+    }
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     CBackVideo(IVideoAreaHost& host, int cellCount, QWidget* parent = nullptr);
     ~CBackVideo() override;
 
+    IVideoAreaHost& Host() const { return m_host; }
+
     // The preview pages shown (the main page group) and the patrol pages.
     void SetPageGroup(CVexoPageGroup* group) { m_pGroup = group; }
     CVexoPageGroup* PageGroup() const { return m_pGroup; }
@@ -57,6 +60,14 @@ public:
     void ToggleAudio() override;
     std::vector<CVexoPageGroup*> OtherScreenGroups() const override;
 
+    // Exchanges the cameras of cell a of this area and cell b of another
+    // screen's area: each cell shows the other's channel and the current
+    // pages of both page groups follow; a cell whose partner shows no channel
+    // is emptied, and a current page left without cameras goes when its group
+    // has others (the page before it is shown). Both page tables are rebuilt.
+    // Nothing without a current page on either side.
+    void SwapAcrossScreens(int a, CBackVideo& other, int b);
+
     // Rebuilds the page table from the page group (and saves the group);
     // show asks every camera with a channel to show itself again.
     void SyncScreenPages(bool show);
@@ -73,7 +84,7 @@ public:
     void PagePrev();
     void PageNext();
     void RefreshLayout();
-    void ResetPages();
+    virtual void ResetPages();
     // The first shown cell under the point (screen coordinates); -1.
     int HitTestCell(QPoint global) const;
     int GetActiveCellIndex() const;
@@ -104,19 +115,37 @@ public:
     void SetDragCell(CVideoWnd* cell) { m_pDragCell = cell; }
 
 protected:
+    // Creates cell `index` of the area; the area is translated as `dialog`.
+    using CellFactory = std::function<CVideoWnd*(int index)>;
+    CBackVideo(IVideoAreaHost& host, int cellCount, QWidget* parent, int dialog, const CellFactory& makeCell);
+
     bool OnMessage(CMessageEvent& message) override;
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
-private:
+    // What differs on an assistant screen: how a channel is shown in and
+    // taken out of a cell, whether URL streams are shown, which cells a view
+    // places (in position order), and the page buttons outside the patrol
+    // view.
+    virtual void AttachChannel(CVideoChannel& channel, CVideoWnd* cell, bool reopen);
+    virtual void DetachChannel(CVideoChannel& channel);
+    virtual bool ShowsStreams() const { return true; }
+    virtual std::vector<int> PlaceView(SCREEN_PAGE& page);
+    virtual void PageStep(int direction);
+
     SCREEN_PAGE* Current() const { return Page(m_nCurPage); }
+    void SetCurrentPage(int page) { m_nCurPage = page; }
     void PlaceCell(int cell, const QRect& rect);
+    void LoopStep(int delta);
+
+private:
     void TakeOffScreen(const SCREEN_PAGE& page);
     void SelectOnly(int cell);
     void RefreshSidePanels();
     void SelectedAudio(bool on);
-    void LoopStep(int delta);
-    void PageStep(int direction);
+    // The cell shows the channel (null: nothing) and the current page keeps it.
+    void PutChannel(int cell, CVideoChannel* channel);
+    void DropEmptiedPage();
     int LoopPageCount() const;
     void StartDwell(int page);
     void CloseLoopChannel(int cell);

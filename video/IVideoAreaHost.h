@@ -31,8 +31,10 @@ struct PtzSpeedBar {
     int highest = 10;
 };
 
-// What the main video area and its cells need of the main window (and of
-// the panels and assistant screens behind it). GUI thread only.
+// What a video area and its cells need of the program: the main area of
+// the main window (and of the panels and assistant screens behind it), an
+// assistant screen's area of that screen and, through it, of the main
+// window. GUI thread only.
 class IVideoAreaHost {
 public:
     virtual ~IVideoAreaHost() = default;
@@ -62,9 +64,9 @@ public:
     virtual bool ReadSpeedBar(PtzSpeedBar& bar) const = 0;
     virtual void SetRepeatCommand(int code, int param) = 0;
 
-    // A camera dragged from a main cell and released over an assistant
-    // screen at that point (screen coordinates): the screen takes it. False
-    // when no assistant screen lies there.
+    // A camera dragged from a cell and released outside its own screen at
+    // that point (screen coordinates): the cell there (on another screen)
+    // takes it. False when no such cell lies there.
     virtual bool DropOnAssistantScreen(CVideoWnd* from, QPoint global) = 0;
 
     // The main window's talk button (ToggleTalk with FALSE) and audio

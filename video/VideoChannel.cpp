@@ -644,6 +644,18 @@ void CVideoChannel::ShowInWndAssist(bool show, ICellView* cell, bool reopen) {
     cell->ResetTitle(true);
 }
 
+void CVideoChannel::ForgetCell(const ICellView* cell) {
+    if (!cell)
+        return;
+    if (m_wnd == cell)
+        m_wnd = nullptr;
+    if (m_wndAssist == cell)
+        m_wndAssist = nullptr;
+    ICellView* shown = m_wnd ? m_wnd : m_wndAssist;
+    std::lock_guard lock(m_stateMutex);
+    m_cellWindow = shown ? shown->Window() : nullptr;
+}
+
 // A URL stream the cell still plays gives way to this channel.
 void CVideoChannel::StopUrlStream(ICellView* cell) {
     IVideoStream* stream = cell->ShownStream();

@@ -93,6 +93,9 @@ public:
     // ---- display ----
     void ShowInWnd(bool show, ICellView* cell, bool reopen);
     void ShowInWndAssist(bool show, ICellView* cell, bool reopen);
+    // A cell that now shows another channel is no longer this channel's
+    // (main or assistant) cell; nothing else changes.
+    void ForgetCell(const ICellView* cell);
     // Starts or stops decoding and display in the cell already attached.
     void EnablePreview(bool on);
     bool PreviewOn() const { return m_showOnLink; }

@@ -367,16 +367,19 @@ void CVideoWnd::ClearAlarmIcon() {
 void CVideoWnd::SetSelected(bool selected) {
     if (m_bSelected == selected)
         return;
-    m_bSelected = selected;
-    if (selected) {
-        m_area.SetSelectedCell(this);
-        if (m_pChannel)
-            m_host.SelectTreeItemOf(m_pChannel->Camera());
-    }
-    update();
+    MarkSelected(selected);
+    if (selected && m_pChannel)
+        m_host.SelectTreeItemOf(m_pChannel->Camera());
     m_host.FocusMainWindow();
     if (selected)
         m_host.RefreshThumbnails();
+}
+
+void CVideoWnd::MarkSelected(bool selected) {
+    m_bSelected = selected;
+    if (selected)
+        m_area.SetSelectedCell(this);
+    update();
 }
 
 void CVideoWnd::SetShownChannel(CVideoChannel* channel) {

@@ -47,6 +47,7 @@ public:
     ~CVideoWnd() override;
 
     int Index() const { return m_nIndex; }
+    CBackVideo& Area() const { return m_area; }
     bool IsSelected() const { return m_bSelected; }
     // The selected mark alone, without repaint (the layout step).
     void ClearSelectedMark() { m_bSelected = false; }
@@ -66,7 +67,7 @@ public:
     void ReloadSkin();
     void FitVideoRect();
     void RefreshStatus();
-    void SetSelected(bool selected);
+    virtual void SetSelected(bool selected);
     void ShowRecordIcon(bool on) override;
     void ShowTalkIcon(bool on, int mode);
     void BlinkTalkIcon(bool on);
@@ -128,6 +129,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+
+    IVideoAreaHost& Host() const { return m_host; }
+    // The selected mark with the area's selected cell and a repaint.
+    void MarkSelected(bool selected);
 
 private:
     void LoadIcon(Icon icon, const QString& file, bool scaled = false);

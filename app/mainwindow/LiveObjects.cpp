@@ -55,6 +55,12 @@ void CLiveObjects::SetTvWall(const CTvWallHost* wall) {
         m_linkHost->SetTvWall(wall);
 }
 
+void CLiveObjects::SetAssistantSide(std::function<std::vector<IAlarmScreen*>()> screens,
+                                    std::function<bool()> talkWithDevice) {
+    m_linkHost->SetAssistScreens(std::move(screens));
+    m_talkWithDevice = std::move(talkWithDevice);
+}
+
 void CLiveObjects::SetAlarmServices(CAlarmSenders& senders, CDiskAlarmState& diskAlarm) {
     m_senders = &senders;
     m_diskAlarm = &diskAlarm;

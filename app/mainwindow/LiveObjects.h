@@ -62,6 +62,9 @@ public:
     void SetEMap(IEMapMarks& marks, CAlarmLinkHost::EMAP_SIDE side);
     // The TV wall the alarm linkage switches; after SetAlarmSide.
     void SetTvWall(const CTvWallHost* wall);
+    // The assistant screens the alarm linkage switches too, and whether the
+    // main screen's talk was opened with an audio device; after SetAlarmSide.
+    void SetAssistantSide(std::function<std::vector<IAlarmScreen*>()> screens, std::function<bool()> talkWithDevice);
     // The e-mail and SMS senders and the disk alarm the channels use; set
     // before any channel exists, outliving every channel.
     void SetAlarmServices(CAlarmSenders& senders, CDiskAlarmState& diskAlarm);
@@ -94,8 +97,7 @@ public:
     bool GetSmsUser(int id, SMS_PHONE_USER* user) override;
     void AddSmsMessage(const QString& text, const QString& phone) override;
     QString CreateBmpFile(const QString& serverName, const QString& deviceText, int channel) override;
-    // Filled by the talk of the main window with an audio device.
-    bool TalkWithAudioDevice() override { return false; }
+    bool TalkWithAudioDevice() override { return m_talkWithDevice && m_talkWithDevice(); }
     void ShowLangMessage(unsigned textId) override;
     // Runs the camera settings sheet on the camera of the process tree; its
     // description goes to the PTZ panel after OK.
@@ -126,6 +128,7 @@ private:
     std::function<void()> m_refreshThumbnails;
     std::unique_ptr<TuvikVLCMediaPlayer::VLCMediaPlayer> m_player;
     std::unique_ptr<CAlarmLinkHost> m_linkHost;
+    std::function<bool()> m_talkWithDevice;
     CAlarmSenders* m_senders = nullptr;
     CDiskAlarmState* m_diskAlarm = nullptr;
     CAlarmState* m_alarm = nullptr;

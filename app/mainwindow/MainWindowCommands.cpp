@@ -1,5 +1,7 @@
 #include "app/mainwindow/MainWindowCommands.h"
 
+#include "app/mainwindow/AssistantScreens.h"
+
 #include "app/mainwindow/AboutDlg.h"
 #include "app/services/AlarmState.h"
 #include "app/mainwindow/ButtonVisibility.h"
@@ -332,6 +334,17 @@ bool CMainWindowCommands::VideoFullScreen() const
 void CMainWindowCommands::UpdateWindow()
 {
     m_parts.window.update();
+}
+
+std::vector<IAssistantScreen*> CMainWindowCommands::AssistScreens()
+{
+    return m_assistScreens ? m_assistScreens->AsAssistantScreens() : std::vector<IAssistantScreen*>{};
+}
+
+int CMainWindowCommands::AssistScreenSetting() const
+{
+    const int screens = m_assistScreens ? static_cast<int>(m_assistScreens->Screens().size()) : 0;
+    return g_pSysParam ? std::clamp(g_pSysParam->ASSISTSCREENS, 0, screens) : 0;
 }
 
 bool CMainWindowCommands::MainPatrolRunning() const

@@ -21,6 +21,7 @@
 
 class CAlarmState;
 class CMainEMap;
+class CAssistantScreens;
 class CBackVideo;
 class CDlgPTZCtrl;
 class CTvWallHost;
@@ -64,6 +65,8 @@ public:
     // Menu commands whose windows the main window runs itself (SMS and
     // TV-wall settings); true when it took the command.
     void SetOwnCommands(std::function<bool(int command)> run) { m_ownCommands = std::move(run); }
+    // The assistant screens (null: none).
+    void SetAssistantScreens(CAssistantScreens* screens) { m_assistScreens = screens; }
     // Buttons and panels are registered here by the window.
     CMainWindowElements& Elements() { return m_elements; }
     // The PTZ panel that the keys, the clear-alarms command and the TV-wall
@@ -104,8 +107,7 @@ public:
     void PagePrev() override;
     void PageNext() override;
     void MarkMainScreenActive() override;
-    // Filled by the assistant screens.
-    std::vector<IAssistantScreen*> AssistScreens() override { return {}; }
+    std::vector<IAssistantScreen*> AssistScreens() override;
     bool AlarmSoundOn() const override;
     void SetAlarmSoundOn(bool on) override;
     void SetAlarmMuted(bool muted) override;
@@ -142,8 +144,8 @@ public:
     void StopMainPatrol() override;
     void EnablePatrolDisabledControls() override {}
     void EnableDeviceTree() override;
-    // Filled by the assistant screens.
-    int AssistScreenSetting() const override { return 0; }
+    // ASSISTSCREENS of the system parameters, at most the screens there are.
+    int AssistScreenSetting() const override;
     void FocusMainWindow() override;
 
     // ---- IViewModeTarget ----
@@ -201,6 +203,7 @@ private:
     void LeaveTvWall();
 
     PARTS m_parts;
+    CAssistantScreens* m_assistScreens = nullptr;
     QPointer<CDlgPTZCtrl> m_ptz;
     CMainActiveCell m_activeCell;
     int m_sideTab = 0;

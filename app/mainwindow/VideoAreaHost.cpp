@@ -1,5 +1,9 @@
 #include "app/mainwindow/VideoAreaHost.h"
 
+#include "app/mainwindow/AssistantScreens.h"
+#include "model/SysParam.h"
+#include "video/VideoWnd.h"
+
 #include "app/tree/DeviceTreeView.h"
 #include "screening/HeadCounters.h"
 #include "screening/PointTemperature.h"
@@ -87,3 +91,55 @@ bool CVideoAreaHost::ShowStreamSetup(CTermCamera* camera) {
     camera->IMAGESMOOTH = dialog.CacheMs();
     return true;
 }
+
+// ---- assistant screens ------------------------------------------------------------------------
+
+void CVideoAreaHost::ClearAssistantSelections() {
+    if (m_screens)
+        m_screens->ClearSelections(nullptr);
+}
+
+bool CVideoAreaHost::DropOnAssistantScreen(CVideoWnd* from, QPoint global) {
+    return m_screens && from && m_screens->Drop(*from, nullptr, global);
+}
+
+std::vector<CVexoPageGroup*> CVideoAreaHost::AssistantPageGroups() const {
+    return m_screens ? m_screens->PageGroups(nullptr) : std::vector<CVexoPageGroup*>{};
+}
+
+bool CVideoAreaHost::IsShownOnAssistantScreen(const CVideoChannel* channel) const {
+    return m_screens && m_screens->ShowsChannel(channel, nullptr);
+}
+
+// ---- talk -------------------------------------------------------------------------------------
+
+namespace {
+constexpr unsigned kTextAssistantTalks = 889;
+CVideoWnd* MainCellOf(CVideoChannel& channel) { return dynamic_cast<CVideoWnd*>(channel.MainCell()); }
+} // namespace
+
+void CVideoAreaHost::ToggleTalk() {
+    if (m_screens && m_screens->AnyTalks(nullptr)) {
+        ShowLangMessage(kTextAssistantTalks);
+        return;
+    }
+    CVideoWnd* selected = m_area ? m_area->SelectedCell() : nullptr;
+    m_talk.Toggle(false, selected ? selected->Channel() : nullptr);
+}
+
+void CVideoAreaHost::BlinkTalkIcon(CVideoChannel& channel, bool on) {
+    if (CVideoWnd* cell = MainCellOf(channel))
+        cell->BlinkTalkIcon(on);
+}
+
+void CVideoAreaHost::ShowTalkIcon(CVideoChannel& channel, bool on, bool withDevice) {
+    if (CVideoWnd* cell = MainCellOf(channel))
+        cell->ShowTalkIcon(on, withDevice ? 1 : 0);
+}
+
+void CVideoAreaHost::OnTalkOpened() {
+    if (g_pSysParam && g_pSysParam->AUDIO && m_area)
+        m_area->SetAudioCell(true);
+}
+
+int CVideoAreaHost::AudioDeviceOf(CVideoChannel& channel) { return MainCellOf(channel) ? 0 : -1; }

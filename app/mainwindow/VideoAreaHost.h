@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/services/SoundOut.h"
+#include "app/services/TalkLink.h"
 #include "video/IVideoAreaHost.h"
 
 #include <functional>
 
+class CAssistantScreens;
 class CBackVideo;
 class CDeviceTreeView;
 class CHeadCounters;
@@ -14,12 +16,13 @@ class QWidget;
 
 // The main window as its video area and cells see it: focus, full screen
 // over the window, the device tree's selection and the channels of the
-// patrol view, the PTZ and matrix panels. The program has no assistant
-// screens and no talk or audio buttons, so their services answer as for
-// panels that are not there. GUI thread.
-class CVideoAreaHost : public IVideoAreaHost {
+// patrol view, the PTZ and matrix panels, the assistant screens and the
+// main screen's talk. The program has no audio button on the main screen,
+// so its service answers as for a button that is not there. GUI thread.
+class CVideoAreaHost : public IVideoAreaHost, public ITalkView {
 public:
-    CVideoAreaHost(QWidget& window, IChannelHost& channelHost) : m_window(window), m_channelHost(channelHost) {}
+    CVideoAreaHost(QWidget& window, IChannelHost& channelHost)
+        : m_window(window), m_channelHost(channelHost), m_talk(*this) {}
 
     // Set once both exist.
     void SetParts(CBackVideo* area, CDeviceTreeView* tree) {
@@ -37,8 +40,7 @@ public:
     void SelectTreeItemOf(const CTermCamera* camera) override;
     void RefreshThumbnails() override;
     void ResetHeadCount() override;
-    // Filled by the assistant screens.
-    void ClearAssistantSelections() override {}
+    void ClearAssistantSelections() override;
     void SetMainAudioOn(bool on) override { m_bAudioOn = on; }
     void PreTranslateKey(QKeyEvent*) override {}
 
@@ -48,19 +50,20 @@ public:
     bool ReadSpeedBar(PtzSpeedBar& bar) const override;
     void SetRepeatCommand(int code, int param) override;
 
-    // Filled by the assistant screens.
-    bool DropOnAssistantScreen(CVideoWnd*, QPoint) override { return false; }
+    bool DropOnAssistantScreen(CVideoWnd* from, QPoint global) override;
 
-    // Filled by talk and the assistant screens.
-    void ToggleTalk() override {}
+    // The main screen's talk: refused with text 889 while an assistant
+    // screen talks.
+    void ToggleTalk() override;
+    // The main screen has no audio button.
     void ToggleAudio() override {}
-    std::vector<CVexoPageGroup*> AssistantPageGroups() const override { return {}; }
-    bool IsShownOnAssistantScreen(const CVideoChannel*) const override { return false; }
+    std::vector<CVexoPageGroup*> AssistantPageGroups() const override;
+    bool IsShownOnAssistantScreen(const CVideoChannel* channel) const override;
     std::unique_ptr<CVideoChannel> MakeLoopChannel(CTermCamera* camera) override;
 
-    bool TalkIsPlain() const override { return true; }
-    void ResetTalkState() override {}
-    void ClearScreenTalking() override {}
+    bool TalkIsPlain() const override { return !m_talk.WithDevice(); }
+    void ResetTalkState() override { m_talk.Reset(); }
+    void ClearScreenTalking() override { m_talk.Reset(); }
 
     void ShowLangMessage(unsigned textId) override;
     // The network-cache dialog of a URL camera; the value is its IMAGESMOOTH.
@@ -70,6 +73,20 @@ public:
     IPointTemperature* PointTemperatureOf(CVideoChannel* channel) override;
 
     bool AudioOn() const { return m_bAudioOn; }
+    // The main screen talks (or opens a talk).
+    bool Talks() const { return m_talk.IsOpen() || m_talk.IsConnecting(); }
+    CTalkLink& Talk() { return m_talk; }
+    // Set once they exist (null: none).
+    void SetAssistantScreens(CAssistantScreens* screens) { m_screens = screens; }
+
+    // ---- ITalkView ----
+    void BlinkTalkIcon(CVideoChannel& channel, bool on) override;
+    void ShowTalkIcon(CVideoChannel& channel, bool on, bool withDevice) override;
+    // The main toolbar has no talk button.
+    void SetTalkButton(bool) override {}
+    void ShowTalkError(int code) override { ShowLangMessage(CTalkLink::ErrorText(code)); }
+    void OnTalkOpened() override;
+    int AudioDeviceOf(CVideoChannel& channel) override;
 
 private:
     QWidget& m_window;
@@ -80,4 +97,6 @@ private:
     CSidePanels* m_panels = nullptr;
     bool m_bAudioOn = false;
     CSoundOut m_sound;
+    CAssistantScreens* m_screens = nullptr;
+    CTalkLink m_talk;
 };

@@ -1,5 +1,7 @@
 #include "app/mainwindow/ZandrelDlg.h"
 
+#include "app/mainwindow/AssistantScreens.h"
+
 #include "alarms/AlarmDispDlg.h"
 #include "alarms/DlgActualTimeAlarm.h"
 #include "alarms/SerialDeviceMap.h"
@@ -237,6 +239,9 @@ void CZandrelDlg::OnInitDialog() {
 
 void CZandrelDlg::CreateParts() {
     m_mainScreen = std::make_unique<CMainScreen>(*m_videoArea);
+    m_assistScreens = std::make_unique<CAssistantScreens>(*m_areaHost, *m_videoArea);
+    m_assistScreens->Create(CBackVideo::kMaxCells);
+    m_areaHost->SetAssistantScreens(m_assistScreens.get());
     m_alarmPopup = std::make_unique<CAlarmDispDlg>(this);
     m_alarmPopup->hide();
     m_linkInfo = std::make_unique<CDlgLinkInfo>(this);
@@ -255,7 +260,7 @@ void CZandrelDlg::CreateParts() {
     m_areaHost->SetSidePanels(m_sidePanels.get());
     m_live->SetPtzPanel(&m_sidePanels->Ptz());
     m_live->SetThumbnailRefresh([this] { m_sidePanels->RefreshThumbnails(); });
-    m_placement = std::make_unique<CPreviewPlacement>(std::vector<IPreviewScreen*>{m_mainScreen.get()});
+    m_placement = std::make_unique<CPreviewPlacement>(PreviewScreens());
     m_treeDrag = std::make_unique<CTreeItemDrag>(*m_treeDevices, *m_placement);
     connect(m_treeDevices, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { m_placement->OnDoubleClick(item); });
@@ -266,6 +271,8 @@ void CZandrelDlg::CreateParts() {
         [this](int id, int event, int arg) { OnToolButton(static_cast<unsigned>(id), event, static_cast<unsigned>(arg)); }});
     m_live->SetAlarmSide(*m_alarm, *m_mainScreen);
     CreateEMap();
+    m_live->SetAssistantSide([this] { return m_assistScreens->AsAlarmScreens(); },
+                             [this] { return m_areaHost->Talk().WithDevice(); });
     m_channelWorker = std::make_unique<CChannelWorker>(
         [](IVideoChannel& channel) { return static_cast<CVideoChannel&>(channel).TemperatureLink().DeferOpen(); });
     m_remoteLogin = std::make_unique<CRemoteSetupLogin>(this);
@@ -529,6 +536,7 @@ void CZandrelDlg::CreateCommands() {
     connect(m_tab, &QTabBar::currentChanged, this, [this](int tab) { m_commands->SelectSideTabPage(tab); });
     m_commands->SetScreeningSwitch([this](int arg) { return m_screening->Toggle(arg); });
     m_commands->SetOwnCommands([this](int command) { return RunOwnCommand(command); });
+    m_commands->SetAssistantScreens(m_assistScreens.get());
     m_commands->Start();
 }
 
@@ -754,14 +762,25 @@ void CZandrelDlg::ShowModel() {
     m_videoArea->SyncScreenPages(true);
     m_mainScreen->ShowFirstPage();
     m_mainScreen->HoldSelection();
+    m_assistScreens->CreateModels();
+    m_assistScreens->Show(m_commands->AssistScreenSetting());
     LinkShownCameras();
 }
 
+std::vector<IPreviewScreen*> CZandrelDlg::PreviewScreens() const {
+    std::vector<IPreviewScreen*> screens{m_mainScreen.get()};
+    for (IPreviewScreen* screen : m_assistScreens->AsPreviewScreens())
+        screens.push_back(screen);
+    return screens;
+}
+
 void CZandrelDlg::LinkShownCameras() {
-    if (g_pSysParam->AUTOLINKALL)
+    if (g_pSysParam->AUTOLINKALL) {
         CDeviceTreeView::ConnectAllServers(*g_pRecGroup);
-    else
+    } else {
         m_mainScreen->OpenShownChannels();
+        m_assistScreens->OpenShownChannels();
+    }
 }
 
 void CZandrelDlg::ReloadDeviceModel() {
@@ -769,7 +788,7 @@ void CZandrelDlg::ReloadDeviceModel() {
         return;
     m_screening->LetGoOfChannels();
     m_tvWall->LetGoOfTree();
-    CDeviceModelReload reload(*this, *m_treeView, {m_mainScreen.get()}, g_mtxFlowPoll);
+    CDeviceModelReload reload(*this, *m_treeView, PreviewScreens(), g_mtxFlowPoll);
     reload.Run(m_model.DeviceTree());
     m_sidePanels->OnTreeReloaded();
     LinkShownCameras();
@@ -947,6 +966,9 @@ void CZandrelDlg::ReleaseLiveParts() {
         m_emap->Release();
     if (m_treeView)
         m_treeView->Clear();
+    m_areaHost->Talk().Toggle(true, nullptr);
+    if (m_assistScreens)
+        m_assistScreens->Destroy();
     if (m_mainScreen)
         m_mainScreen->ReleaseAllCells();
     if (m_videoArea) {

@@ -24,6 +24,7 @@
 class CAlarmDispDlg;
 class CAlarmSenders;
 class CAlarmState;
+class CAssistantScreens;
 class CBackVideo;
 class CDlgActualTimeAlarm;
 class CDlgAudioBroadcast;
@@ -43,6 +44,7 @@ class CMainWindowMessages;
 class CMainWindowServices;
 class CMainWindowTimers;
 class CPreviewPlacement;
+class IPreviewScreen;
 class CRemoteSetupLogin;
 class CScreeningHost;
 class CSidePanels;
@@ -151,6 +153,10 @@ public:
     // The main screen's e-map; null before the start-up sequence.
     CMainEMap* EMap() const { return m_emap.get(); }
     CPreviewPlacement& Placement() const { return *m_placement; }
+    // The assistant screens, one per further monitor; null before the
+    // start-up sequence.
+    CAssistantScreens* AssistantScreens() const { return m_assistScreens.get(); }
+    CVideoAreaHost& AreaHost() const { return *m_areaHost; }
     CProgramModel& Model() { return m_model; }
     // The TV wall's panel and preview pane (absent without the switch).
     CTvWallHost& TvWall() const { return *m_tvWall; }
@@ -189,6 +195,7 @@ private:
     // The shown cameras' channels opened, or every server linked when the
     // parameters ask for it.
     void LinkShownCameras();
+    std::vector<IPreviewScreen*> PreviewScreens() const;
     void ReleaseLiveParts();
     void CreateParts();
     void StartFlowPoll();
@@ -275,6 +282,7 @@ private:
     std::unique_ptr<CSidePanels> m_sidePanels;
     std::unique_ptr<CMainScreen> m_mainScreen;
     std::unique_ptr<CMainEMap> m_emap;
+    std::unique_ptr<CAssistantScreens> m_assistScreens;
     std::unique_ptr<CDeviceTreeView> m_treeView;
     std::unique_ptr<CPreviewPlacement> m_placement;
     std::unique_ptr<CTreeItemDrag> m_treeDrag;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "video/IAlarmLinkHost.h"
 
 #include <functional>
@@ -43,8 +45,9 @@ public:
     void PopupEMapDevice(CVexoEMapDev* device) override;
 
     IAlarmScreen* MainScreen() override { return &m_mainScreen; }
-    // Filled by the assistant screens.
-    std::vector<IAlarmScreen*> AssistScreens() override { return {}; }
+    std::vector<IAlarmScreen*> AssistScreens() override { return m_assistScreens ? m_assistScreens() : std::vector<IAlarmScreen*>{}; }
+    // The assistant screens the preview switch also acts on.
+    void SetAssistScreens(std::function<std::vector<IAlarmScreen*>()> screens) { m_assistScreens = std::move(screens); }
 
     void RefreshLocalRelayLamps() override;
     void SetAlarmInLamps(const uint8_t* states) override;
@@ -57,6 +60,7 @@ public:
     std::vector<TVWALL_LINK_RULE> TvWallRules() override;
 
 private:
+    std::function<std::vector<IAlarmScreen*>()> m_assistScreens;
     CAlarmState& m_alarm;
     IAlarmScreen& m_mainScreen;
     CDlgPTZCtrl* m_ptz;
