@@ -42,11 +42,11 @@ CDecorederView::CDecorederView(QWidget* parent) : CMessageReceiver<QWidget>(pare
     LangNumbers::SetControlNumber(m_pTitle, kTitleControl);
     m_pTitle->SetBkColor(kBackground);
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-        const VIEW_BUTTON& spec = kViewButtons[i];
+        const VIEW_BUTTON& entry = kViewButtons[i];
         auto* button = new CWallBitmapButton(this);
-        LangNumbers::SetControlNumber(button, spec.id);
-        button->LoadBitmaps(QLatin1String(spec.hover), QLatin1String(spec.normal), 0, 0);
-        connect(button, &QAbstractButton::clicked, this, [this, id = spec.id] { OnButton(id); });
+        LangNumbers::SetControlNumber(button, entry.id);
+        button->LoadBitmaps(QLatin1String(entry.hover), QLatin1String(entry.normal), 0, 0);
+        connect(button, &QAbstractButton::clicked, this, [this, id = entry.id] { OnButton(id); });
         m_buttons[i] = button;
     }
     m_pPictureArea = new CColorStatic(this);

@@ -55,12 +55,12 @@ CDlgDecorderBk::CDlgDecorderBk(QWidget* parent) : CMessageReceiver<QWidget>(pare
 {
     LangNumbers::SetDialogNumber(this, kDialog);
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-        const TOOL_BUTTON& spec = kToolButtons[i];
+        const TOOL_BUTTON& entry = kToolButtons[i];
         auto* button = new CWallBitmapButton(this);
-        LangNumbers::SetControlNumber(button, spec.id);
-        button->LoadBitmaps(QStringLiteral("%1_in.bmp").arg(QLatin1String(spec.bitmap)),
-                            QStringLiteral("%1_out.bmp").arg(QLatin1String(spec.bitmap)), 26, 24);
-        connect(button, &QAbstractButton::clicked, this, [this, id = spec.id] { OnCommand(id); });
+        LangNumbers::SetControlNumber(button, entry.id);
+        button->LoadBitmaps(QStringLiteral("%1_in.bmp").arg(QLatin1String(entry.bitmap)),
+                            QStringLiteral("%1_out.bmp").arg(QLatin1String(entry.bitmap)), 26, 24);
+        connect(button, &QAbstractButton::clicked, this, [this, id = entry.id] { OnCommand(id); });
         m_buttons[i] = button;
     }
     SetTooltips();
