@@ -1,7 +1,8 @@
 #include "config/CamSetupPage.h"
 
 #include "common/Lang.h"
-#include "common/LangNumbers.h"
+#include "controls/LangWidgets.h"
+#include "controls/LangNumbers.h"
 #include "controls/DialogControls.h"
 
 #include <QPushButton>

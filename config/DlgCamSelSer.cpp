@@ -1,6 +1,7 @@
 #include "config/DlgCamSelSer.h"
 
 #include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "controls/DialogControls.h"
 #include "model/RecGroup.h"
 #include "model/TermCamera.h"

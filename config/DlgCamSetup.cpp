@@ -1,6 +1,7 @@
 #include "config/DlgCamSetup.h"
 
 #include "common/Lang.h"
+#include "controls/LangWidgets.h"
 #include "config/DlgCamAlarmAnswer.h"
 #include "config/DlgCamAlarmEmail.h"
 #include "config/DlgCamAlarmRec.h"
