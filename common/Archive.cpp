@@ -220,6 +220,14 @@ QByteArray CArchive::ReadStringBytes() {
     return ReadBytes(ReadLength());
 }
 
+QByteArrayView CArchive::ReadStringView() {
+    const qint64 length = ReadLength();
+    FillAtLeast(length);
+    const QByteArrayView bytes(m_buffer.data() + m_pos, length);
+    m_pos += length;
+    return bytes;
+}
+
 CArchive& CArchive::operator>>(QString& text) {
     const qint64 length = ReadLength();
     if (Buffered() >= length) {

@@ -78,6 +78,8 @@ public:
     // Strings as raw code-page bytes (byte-wise compared texts, fixed forms).
     void WriteStringBytes(const QByteArray& bytes);
     QByteArray ReadStringBytes();
+    // The same without a copy: the bytes stay valid until the next read.
+    QByteArrayView ReadStringView();
 
     // The WORD count of an object list (0xFFFF escape to a DWORD).
     void WriteCount(uint32_t count);

@@ -3,9 +3,9 @@
 #include "common/ArchiveException.h"
 #include "common/TextCodec.h"
 
-#include <QHash>
-
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 uint32_t g_nTreeVersion = TreeFile::kCurrentVersion;
 bool g_bTreeReduced = false;
@@ -34,36 +34,68 @@ void Unpack(const uint8_t* stored, SCHEDULE_ENTRY& entry)
     entry.byDayCode = stored[4];
 }
 
-// Decoded texts by their stored bytes, and stored bytes by their texts;
-// each emptied when full.
-thread_local QHash<QByteArray, QString> t_sharedTexts;
-thread_local QHash<QString, QByteArray> t_storedTexts;
+// The last conversions each way: a slot per hash, a new text replaces the
+// one in its slot. Allocated at a thread's first text.
+struct DecodedSlot {
+    QByteArray stored;
+    QString text;
+};
+struct EncodedSlot {
+    QString text;
+    QByteArray stored;
+};
+thread_local std::vector<DecodedSlot> t_decoded;
+thread_local std::vector<EncodedSlot> t_encoded;
 
-template <typename Key, typename Value, typename Convert>
-const Value& Remembered(QHash<Key, Value>& known, const Key& key, const Convert& convert)
+template <typename Slot, typename Key> Slot& SlotOf(std::vector<Slot>& table, Key key)
 {
-    auto found = known.constFind(key);
-    if (found == known.cend()) {
-        if (known.size() >= kSharedTexts)
-            known.clear();
-        found = known.insert(key, convert(key));
+    if (table.empty())
+        table.resize(kSharedTexts);
+    return table[std::hash<Key>{}(key) % kSharedTexts];
+}
+
+std::string_view AsStringView(QByteArrayView bytes)
+{
+    return {bytes.data(), size_t(bytes.size())};
+}
+
+std::u16string_view AsStringView(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())};
+}
+
+QByteArray StoredText(const QString& text)
+{
+    if (text.isEmpty())
+        return QByteArray();
+    EncodedSlot& slot = SlotOf(t_encoded, AsStringView(text));
+    if (slot.text != text) {
+        slot.stored = TextCodec::Encode(text);
+        slot.text = text;
     }
-    return *found;
+    return slot.stored;
 }
 
 } // namespace
 
-QString SharedText(const QByteArray& bytes)
+QString SharedText(QByteArrayView bytes)
 {
-    return Remembered(t_sharedTexts, bytes, [](const QByteArray& stored) { return TextCodec::Decode(stored); });
+    if (bytes.isEmpty())
+        return QString();
+    DecodedSlot& slot = SlotOf(t_decoded, AsStringView(bytes));
+    if (slot.stored != bytes) {
+        slot.text = TextCodec::Decode(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        slot.stored = bytes.toByteArray();
+    }
+    return slot.text;
 }
 
 void Transfer(CArchive& ar, QString& text)
 {
     if (ar.IsStoring())
-        ar.WriteStringBytes(Remembered(t_storedTexts, text, [](const QString& t) { return TextCodec::Encode(t); }));
+        ar.WriteStringBytes(StoredText(text));
     else
-        text = SharedText(ar.ReadStringBytes());
+        text = SharedText(ar.ReadStringView());
 }
 
 void TransferRaw(CArchive& ar, void* data, qint64 size)
