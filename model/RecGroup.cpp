@@ -11,7 +11,9 @@
 #include "model/TermServer.h"
 #include "model/TreeReadLimits.h"
 
+#include <QFileDevice>
 #include <QIODevice>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <algorithm>
 #include <exception>
@@ -139,11 +141,18 @@ bool CRecGroup::ReadFrom(QIODevice& file)
     CRecGroup read;
     {
         const CTreeReadLimits limits;
-        CArchive ar(&file, CArchive::load);
-        read.Serialize(ar);
-        TransferObjectList(ar, read.m_listGroups, CTermData::kMinRecordBytes);
-        // Bytes after the tree: another form, or not a tree at all.
-        if (ar.Remaining() != 0)
+        // A tree file is read in place where it can be mapped: it is only
+        // ever replaced by renaming a new file over it, never cut short
+        // while it is read.
+        auto* mappable = qobject_cast<QFileDevice*>(&file);
+        uchar* mapped = mappable ? mappable->map(0, mappable->size()) : nullptr;
+        const auto unmap = qScopeGuard([&] {
+            if (mapped)
+                mappable->unmap(mapped);
+        });
+        const bool whole = mapped ? read.ReadWhole(CArchive(QByteArrayView(mapped, mappable->size())))
+                                  : read.ReadWhole(CArchive(&file, CArchive::load));
+        if (!whole)
             return false;
     }
     std::lock_guard lock(TreeLock());
@@ -153,6 +162,14 @@ bool CRecGroup::ReadFrom(QIODevice& file)
     m_listGroups.swap(read.m_listGroups);
     IndexIfProcessTree();
     return true;
+}
+
+bool CRecGroup::ReadWhole(CArchive&& ar)
+{
+    Serialize(ar);
+    TransferObjectList(ar, m_listGroups, CTermData::kMinRecordBytes);
+    // Bytes after the tree: another form, or not a tree at all.
+    return ar.Remaining() == 0;
 }
 
 void CRecGroup::Clear()

@@ -4,6 +4,8 @@
 #include "common/TextCodec.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -16,22 +18,17 @@ constexpr qint64 kStoredEntryBytes = 5;
 // Entries packed or unpacked at a time.
 constexpr size_t kEntryChunk = 64;
 
+// The stored bytes are the entry's first five, in the same order.
+static_assert(offsetof(SCHEDULE_ENTRY, byDayCode) == kStoredEntryBytes - 1);
+
 void Pack(const SCHEDULE_ENTRY& entry, uint8_t* stored)
 {
-    stored[0] = entry.byStartHour;
-    stored[1] = entry.byStartMinute;
-    stored[2] = entry.byEndHour;
-    stored[3] = entry.byEndMinute;
-    stored[4] = entry.byDayCode;
+    std::memcpy(stored, &entry, kStoredEntryBytes);
 }
 
 void Unpack(const uint8_t* stored, SCHEDULE_ENTRY& entry)
 {
-    entry.byStartHour = stored[0];
-    entry.byStartMinute = stored[1];
-    entry.byEndHour = stored[2];
-    entry.byEndMinute = stored[3];
-    entry.byDayCode = stored[4];
+    std::memcpy(&entry, stored, kStoredEntryBytes);
 }
 
 // The last conversions each way: a slot per hash, a new text replaces the
@@ -78,16 +75,44 @@ QByteArray StoredText(const QString& text)
 
 } // namespace
 
-QString SharedText(QByteArrayView bytes)
+namespace {
+
+// The slot of the bytes, holding their text.
+DecodedSlot& Decoded(QByteArrayView bytes)
 {
-    if (bytes.isEmpty())
-        return QString();
     DecodedSlot& slot = SlotOf(t_decoded, AsStringView(bytes));
     if (slot.stored != bytes) {
         slot.text = TextCodec::Decode(QByteArray::fromRawData(bytes.data(), bytes.size()));
         slot.stored = bytes.toByteArray();
     }
-    return slot.text;
+    return slot;
+}
+
+// Gives text the decoded bytes. A text that already holds them (a default
+// the record repeats) stays as it is and lends its data to the slot, so that
+// the next record with the same default finds it shared.
+void AssignShared(QString& text, QByteArrayView bytes)
+{
+    if (bytes.isEmpty()) {
+        text.clear();
+        return;
+    }
+    QString& decoded = Decoded(bytes).text;
+    if (text.isSharedWith(decoded))
+        return;
+    if (text == decoded)
+        decoded = text;
+    else
+        text = decoded;
+}
+
+} // namespace
+
+QString SharedText(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    return Decoded(bytes).text;
 }
 
 void Transfer(CArchive& ar, QString& text)
@@ -95,17 +120,7 @@ void Transfer(CArchive& ar, QString& text)
     if (ar.IsStoring())
         ar.WriteStringBytes(StoredText(text));
     else
-        text = SharedText(ar.ReadStringView());
-}
-
-void TransferRaw(CArchive& ar, void* data, qint64 size)
-{
-    if (size == 0) // data of an empty list may be null
-        return;
-    if (ar.IsStoring())
-        ar.Write(data, size);
-    else
-        ar.Read(data, size);
+        AssignShared(text, ar.ReadStringView());
 }
 
 void TransferEntries(CArchive& ar, std::span<SCHEDULE_ENTRY* const> entries)

@@ -59,7 +59,15 @@ template <typename T, size_t N> void Transfer(CArchive& ar, T (&values)[N])
 
 // Raw bytes of a record without padding, such as an array of ints: the
 // archive is little-endian like every machine this runs on.
-void TransferRaw(CArchive& ar, void* data, qint64 size);
+inline void TransferRaw(CArchive& ar, void* data, qint64 size)
+{
+    if (size == 0) // data of an empty list may be null
+        return;
+    if (ar.IsStoring())
+        ar.Write(data, size);
+    else
+        ar.Read(data, size);
+}
 
 template <size_t N> void Transfer(CArchive& ar, int32_t (&values)[N])
 {
