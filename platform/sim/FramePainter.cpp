@@ -3,10 +3,12 @@
 #include "platform/sim/SimPanorama.h"
 #include "platform/sim/ThermalScene.h"
 
-#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace {
 const QColor kLostColour(0, 0, 170);
@@ -18,17 +20,18 @@ CFramePainter::CFramePainter(QSize size, int channel, const CThermalScene* scene
     : m_size(scene ? scene->Size() : size), m_channel(channel), m_scene(scene), m_twin(twin) {
     if (!m_scene)
         m_panorama = std::make_unique<CSimPanorama>(m_size, channel);
+    m_font.setPixelSize(std::max(10, m_size.height() / 20));
 }
 
 CFramePainter::~CFramePainter() = default;
 
 QImage CFramePainter::PaintPicture(const Content& content) {
     if (!m_scene && content.fault == SimVideoFault::None) {
-        QImage image = m_panorama->View(content.viewport);
+        QImage image = CopyToFreeBuffer(m_panorama->View(content.viewport));
         PaintMoving(image, content.sceneMs, m_panorama->HomeToFrame(content.viewport));
         return image;
     }
-    QImage image(m_size, QImage::Format_RGB32);
+    QImage image = FreeBuffer();
     if (content.fault != SimVideoFault::None)
         image.fill(content.fault == SimVideoFault::Lost ? kLostColour : kCoveredColour);
     else
@@ -77,22 +80,93 @@ QImage CFramePainter::Paint(const Content& content) {
     QImage image = PaintPicture(content);
     {
         QPainter painter(&image);
-        QFont font = painter.font();
-        font.setPixelSize(std::max(10, m_size.height() / 20));
-        painter.setFont(font);
-        const int line = font.pixelSize() + 4;
-        painter.setPen(Qt::white);
-        painter.drawText(8, line, content.serverTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-        painter.drawText(8, m_size.height() - 8, content.serverName + QLatin1Char(' ') + content.channelName);
+        const int line = m_font.pixelSize() + 4;
+        DrawCaption(painter, 0, TimeText(content.serverTime), QPoint(8, line));
+        DrawCaption(painter, 1, content.serverName + QLatin1Char(' ') + content.channelName,
+                    QPoint(8, m_size.height() - 8));
         int y = line * 2;
+        size_t next = 2;
         for (const QString& title : content.titles) {
             if (title.isEmpty())
                 continue;
-            painter.drawText(8, y, title);
+            DrawCaption(painter, next++, title, QPoint(8, y));
             y += line;
         }
     }
     if (content.flipped)
         image = image.mirrored(false, true);
+    KeepBuffer(image);
     return image;
+}
+
+void CFramePainter::DrawCaption(QPainter& painter, size_t line, const QString& text, QPoint baseline) {
+    if (m_captions.size() <= line)
+        m_captions.resize(line + 1);
+    Caption& caption = m_captions[line];
+    if (caption.layer.isNull() || caption.text != text) {
+        // A pixel around the text's box for the edges of its antialiasing.
+        const QRect box = QFontMetrics(m_font).boundingRect(text).adjusted(-1, -1, 1, 1);
+        caption.layer = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+        caption.layer.fill(Qt::transparent);
+        QPainter layer(&caption.layer);
+        layer.setFont(m_font);
+        layer.setPen(Qt::white);
+        layer.drawText(-box.x(), -box.y(), text);
+        caption.text = text;
+        caption.offset = box.topLeft();
+    }
+    painter.drawImage(baseline + caption.offset, caption.layer);
+}
+
+// The server's clock shows seconds: its text changes once a second.
+const QString& CFramePainter::TimeText(const QDateTime& time) {
+    const QDate date = time.date();
+    const int second = time.time().msecsSinceStartOfDay() / 1000;
+    if (date != m_timeDate || second != m_timeSecond) {
+        m_timeText = time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        m_timeDate = date;
+        m_timeSecond = second;
+    }
+    return m_timeText;
+}
+
+QImage CFramePainter::FreeBuffer() {
+    // Only this painter holds a detached buffer: no other thread can take a
+    // new reference to it.
+    for (QImage& buffer : m_buffers) {
+        if (buffer.isDetached() && buffer.size() == m_size && buffer.format() == QImage::Format_RGB32)
+            return std::exchange(buffer, QImage());
+    }
+    return QImage(m_size, QImage::Format_RGB32);
+}
+
+QImage CFramePainter::CopyToFreeBuffer(const QImage& picture) {
+    if (picture.size() != m_size || picture.format() != QImage::Format_RGB32)
+        return picture.copy();
+    QImage image = FreeBuffer();
+    for (int y = 0; y < m_size.height(); ++y)
+        std::memcpy(image.scanLine(y), picture.constScanLine(y), size_t(m_size.width()) * 4);
+    return image;
+}
+
+void CFramePainter::KeepBuffer(const QImage& frame) {
+    m_buffers[m_nextBuffer] = frame;
+    m_nextBuffer = (m_nextBuffer + 1) % kFrameBuffers;
+}
+
+QImage CFramePainter::Scaled(const QImage& picture, QSize size) {
+    if (picture.depth() != 32 || size.isEmpty() || picture.isNull())
+        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage scaled(size, picture.format());
+    std::vector<int> columns(size_t(size.width()));
+    for (int x = 0; x < size.width(); ++x)
+        columns[size_t(x)] = int(int64_t(x) * picture.width() / size.width());
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(
+            picture.constScanLine(int(int64_t(y) * picture.height() / size.height())));
+        auto* to = reinterpret_cast<uint32_t*>(scaled.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            to[x] = from[columns[size_t(x)]];
+    }
+    return scaled;
 }
