@@ -27,11 +27,11 @@ CFramePainter::~CFramePainter() = default;
 
 QImage CFramePainter::PaintPicture(const Content& content) {
     if (!m_scene && content.fault == SimVideoFault::None) {
-        QImage image = CopyToFreeBuffer(m_panorama->View(content.viewport));
+        QImage image = StillInFreeBuffer(m_panorama->View(content.viewport));
         PaintMoving(image, content.sceneMs, m_panorama->HomeToFrame(content.viewport));
         return image;
     }
-    QImage image = FreeBuffer();
+    QImage image = FreeBuffer().frame;
     if (content.fault != SimVideoFault::None)
         image.fill(content.fault == SimVideoFault::Lost ? kLostColour : kCoveredColour);
     else
@@ -48,21 +48,26 @@ void CFramePainter::PaintMoving(QImage& image, int64_t ms, const QTransform& hom
     const double phase = ms / 1000.0;
     // a car driving across, a ball bouncing, a blinking lamp
     const int carX = static_cast<int>(std::fmod(phase * w / 5 + m_channel * 37, w + 80)) - 80;
-    painter.fillRect(carX, h * 3 / 4, 70, 24, QColor::fromHsv((m_channel * 90 + 200) % 360, 200, 220));
+    const QRect car(carX, h * 3 / 4, 70, 24);
+    painter.fillRect(car, QColor::fromHsv((m_channel * 90 + 200) % 360, 200, 220));
+    Drawn(car, homeToFrame);
     painter.setBrush(QColor(250, 250, 250));
     painter.setPen(Qt::NoPen);
     const int ballY = h / 2 - static_cast<int>(std::fabs(std::sin(phase * 2.1)) * h / 3);
-    painter.drawEllipse(QPoint(w * (2 + m_channel % 5) / 8, ballY), h / 18, h / 18);
+    const QPoint ball(w * (2 + m_channel % 5) / 8, ballY);
+    painter.drawEllipse(ball, h / 18, h / 18);
+    Drawn(QRect(ball - QPoint(h / 18, h / 18), QSize(h / 9, h / 9)), homeToFrame);
     if (static_cast<int64_t>(phase * 2) % 2 == 0) {
         painter.setBrush(QColor(255, 60, 40));
         painter.drawEllipse(QPoint(w - 20, 20), 6, 6);
+        Drawn(QRect(w - 26, 14, 12, 12), homeToFrame);
     }
     if (m_twin)
         PaintPeople(painter, ms);
 }
 
 // The twin's people where it sees them, scaled to this picture.
-void CFramePainter::PaintPeople(QPainter& painter, int64_t ms) const {
+void CFramePainter::PaintPeople(QPainter& painter, int64_t ms) {
     const double sx = double(m_size.width()) / m_twin->Size().width();
     const double sy = double(m_size.height()) / m_twin->Size().height();
     for (const SimPerson& person : m_twin->PeopleAt(ms)) {
@@ -70,13 +75,17 @@ void CFramePainter::PaintPeople(QPainter& painter, int64_t ms) const {
         const double rx = person.headRadius * sx;
         const double ry = person.headRadius * sy;
         painter.setBrush(QColor::fromHsv(person.index * 67 % 360, 150, 170));
-        painter.drawRect(QRectF(head.x() - rx * 0.8, head.y() + ry * 0.75, rx * 1.6, ry * 3.5));
+        const QRectF body(head.x() - rx * 0.8, head.y() + ry * 0.75, rx * 1.6, ry * 3.5);
+        painter.drawRect(body);
         painter.setBrush(kSkin);
         painter.drawEllipse(head, rx, ry);
+        Drawn(body.united(QRectF(head.x() - rx, head.y() - ry, rx * 2, ry * 2)), painter.transform());
     }
 }
 
 QImage CFramePainter::Paint(const Content& content) {
+    m_painting.stillKey = 0;
+    m_painting.drawn.clear();
     QImage image = PaintPicture(content);
     {
         QPainter painter(&image);
@@ -93,8 +102,10 @@ QImage CFramePainter::Paint(const Content& content) {
             y += line;
         }
     }
-    if (content.flipped)
+    if (content.flipped) {
         image = image.mirrored(false, true);
+        m_painting.stillKey = 0;
+    }
     KeepBuffer(image);
     return image;
 }
@@ -116,6 +127,7 @@ void CFramePainter::DrawCaption(QPainter& painter, size_t line, const QString& t
         caption.offset = box.topLeft();
     }
     painter.drawImage(baseline + caption.offset, caption.layer);
+    m_painting.drawn.emplace_back(baseline + caption.offset, caption.layer.size());
 }
 
 // The server's clock shows seconds: its text changes once a second.
@@ -130,27 +142,44 @@ const QString& CFramePainter::TimeText(const QDateTime& time) {
     return m_timeText;
 }
 
-QImage CFramePainter::FreeBuffer() {
-    // Only this painter holds a detached buffer: no other thread can take a
+CFramePainter::FrameBuffer CFramePainter::FreeBuffer() {
+    // Only this painter holds a detached frame: no other thread can take a
     // new reference to it.
-    for (QImage& buffer : m_buffers) {
-        if (buffer.isDetached() && buffer.size() == m_size && buffer.format() == QImage::Format_RGB32)
-            return std::exchange(buffer, QImage());
+    for (FrameBuffer& buffer : m_buffers) {
+        if (buffer.frame.isDetached() && buffer.frame.size() == m_size &&
+            buffer.frame.format() == QImage::Format_RGB32)
+            return std::exchange(buffer, FrameBuffer());
     }
-    return QImage(m_size, QImage::Format_RGB32);
+    return FrameBuffer{QImage(m_size, QImage::Format_RGB32), 0, {}};
 }
 
-QImage CFramePainter::CopyToFreeBuffer(const QImage& picture) {
-    if (picture.size() != m_size || picture.format() != QImage::Format_RGB32)
-        return picture.copy();
-    QImage image = FreeBuffer();
-    for (int y = 0; y < m_size.height(); ++y)
-        std::memcpy(image.scanLine(y), picture.constScanLine(y), size_t(m_size.width()) * 4);
-    return image;
+QImage CFramePainter::StillInFreeBuffer(const QImage& still) {
+    if (still.size() != m_size || still.format() != QImage::Format_RGB32)
+        return still.copy();
+    FrameBuffer buffer = FreeBuffer();
+    const QRect whole(QPoint(0, 0), m_size);
+    if (buffer.stillKey != still.cacheKey())
+        buffer.drawn.assign(1, whole);
+    for (const QRect& drawn : buffer.drawn) {
+        const QRect part = drawn.intersected(whole);
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            std::memcpy(buffer.frame.scanLine(y) + part.x() * 4, still.constScanLine(y) + part.x() * 4,
+                        size_t(part.width()) * 4);
+    }
+    m_painting.stillKey = still.cacheKey();
+    return std::move(buffer.frame);
+}
+
+// A margin of two pixels takes the edges of the shape's pixels in.
+void CFramePainter::Drawn(const QRectF& rect, const QTransform& toFrame) {
+    m_painting.drawn.push_back(toFrame.mapRect(rect).toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 void CFramePainter::KeepBuffer(const QImage& frame) {
-    m_buffers[m_nextBuffer] = frame;
+    FrameBuffer& kept = m_buffers[m_nextBuffer];
+    kept.frame = frame;
+    kept.stillKey = m_painting.stillKey;
+    kept.drawn.swap(m_painting.drawn);
     m_nextBuffer = (m_nextBuffer + 1) % kFrameBuffers;
 }
 

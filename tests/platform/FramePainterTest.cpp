@@ -1,4 +1,5 @@
 #include "platform/sim/FramePainter.h"
+#include "platform/sim/ThermalScene.h"
 
 #include <QImage>
 
@@ -36,22 +37,30 @@ TEST(FramePainterTest, AFrameDependsOnItsContentOnly)
         {"renamed", [](CFramePainter::Content& c) { c.channelName = QStringLiteral("后门"); }},
         {"titles", [](CFramePainter::Content& c) { c.titles = {QStringLiteral("一号"), QString(), QStringLiteral("B")}; }},
         {"flipped", [](CFramePainter::Content& c) { c.flipped = true; }},
-        {"moved on", [](CFramePainter::Content& c) { c.sceneMs = 5000; }},
+        {"moved on", [](CFramePainter::Content& c) { c.sceneMs = 6500; }},
         {"lost", [](CFramePainter::Content& c) { c.fault = SimVideoFault::Lost; }},
     };
-    CFramePainter running(kSize, 2, nullptr);
-    const QImage held = running.Paint(At(start));
-    const QImage heldCopy = held.copy();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        CFramePainter::Content content = At(start);
-        c.change(content);
-        for (int repeat = 0; repeat < 4; ++repeat)
-            running.Paint(At(start.addSecs(repeat * 7)));
-        CFramePainter fresh(kSize, 2, nullptr);
-        EXPECT_EQ(running.Paint(content), fresh.Paint(content));
+    CThermalScene::Settings settings;
+    settings.size = QSize(384, 288);
+    const CThermalScene thermal(settings);
+    for (const CThermalScene* twin : {static_cast<const CThermalScene*>(nullptr), &thermal}) {
+        CFramePainter running(kSize, 2, nullptr, twin);
+        const QImage held = running.Paint(At(start));
+        const QImage heldCopy = held.copy();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            CFramePainter::Content content = At(start);
+            c.change(content);
+            for (int repeat = 0; repeat < 4; ++repeat) {
+                CFramePainter::Content earlier = At(start.addSecs(repeat * 7));
+                earlier.sceneMs = 3000 + repeat * 2500;
+                running.Paint(earlier);
+            }
+            CFramePainter fresh(kSize, 2, nullptr, twin);
+            EXPECT_EQ(running.Paint(content), fresh.Paint(content));
+        }
+        EXPECT_EQ(held, heldCopy);
     }
-    EXPECT_EQ(held, heldCopy);
 }
 
 TEST(FramePainterTest, ScalingByWholeFactorsKeepsEveryPixel)
