@@ -2,6 +2,7 @@
 // (servertree282.cfg in the full form), beside a raw read and an atomic raw
 // write of the same file; and the check whether a camera is still in the
 // process tree, on that tree.
+#include "RatioReporter.h"
 #include "common/ProgramFolder.h"
 #include "common/SafeFile.h"
 #include "common/StaticInit.h"
@@ -160,4 +161,15 @@ BENCHMARK(BM_IsCameraInTree)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.PrintRatio("tree load / raw read", "BM_TreeLoad", "BM_RawRead", benchmark::kMillisecond, 2);
+    // The saver measured 1.8-2.1x before; it must not grow.
+    reporter.PrintRatio("tree save / raw atomic write", "BM_TreeSave", "BM_RawAtomicWrite", benchmark::kMillisecond,
+                        2.1);
+    return 0;
+}

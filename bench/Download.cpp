@@ -1,6 +1,6 @@
 // Timed download over loopback: the file service's raw reads (type 3, 1 MB
 // buffer) of a 64 MB recording, beside a plain TCP copy of the same bytes
-// from the same file. Prints both rates and their ratio (goal: >= 70 %),
+// from the same file. Prints both rates and their ratio (goal: >= 90 %),
 // for one download and for 64 at once, each from a loopback address of its
 // own as 64 client computers would.
 #include "common/FrameIndex.h"
@@ -202,7 +202,7 @@ int main() {
         }
         std::printf("%d download(s) over loopback: %.0f MB/s\n", count, service / 1e6);
         std::printf("%d raw TCP copies (baseline): %.0f MB/s\n", count, raw / 1e6);
-        std::printf("ratio: %.0f %%\n", 100 * service / raw);
+        std::printf("ratio: %.0f %% (goal at least 90 %%)\n", 100 * service / raw);
         ran = ran && service > 0;
     }
     GARVISH_StopService();

@@ -13,6 +13,7 @@
 #include "common/SysLogWriter.h"
 #include "common/SystemClock.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -72,9 +74,13 @@ void BM_WriteLog(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteLog)->Threads(1)->Threads(8)->UseRealTime();
 
-// 410 bytes appended to a file of the log folder, kept open or opened and
-// closed for each record.
-void MeasureAppend(benchmark::State& state, bool reopen) {
+enum class Append { KeptOpen, Reopened, Checked };
+
+// 410 bytes appended to a file of the log folder: kept open, opened and
+// closed for each record, or kept open and checked for each record as the
+// writer must (a status read to see the file vanish or fill, a clock read).
+void MeasureAppend(benchmark::State& state, Append how) {
+    const bool reopen = how == Append::Reopened;
     Fixture& f = Shared();
     QDir().mkpath(f.writer.LocalFolder());
     const QByteArray path = QFile::encodeName(f.writer.LocalFolder() + QStringLiteral("/raw.log"));
@@ -85,6 +91,11 @@ void MeasureAppend(benchmark::State& state, bool reopen) {
     for (auto _ : state) {
         if (reopen)
             fd = open();
+        if (how == Append::Checked) {
+            struct stat info {};
+            benchmark::DoNotOptimize(::fstat(fd, &info));
+            benchmark::DoNotOptimize(QDateTime::currentDateTime());
+        }
         benchmark::DoNotOptimize(::write(fd, &record, sizeof record));
         if (reopen)
             ::close(fd);
@@ -96,12 +107,16 @@ void MeasureAppend(benchmark::State& state, bool reopen) {
 }
 
 // Baseline: the file kept open, as the writer keeps the day's file.
-void BM_RawAppend(benchmark::State& state) { MeasureAppend(state, false); }
+void BM_RawAppend(benchmark::State& state) { MeasureAppend(state, Append::KeptOpen); }
 BENCHMARK(BM_RawAppend)->UseRealTime();
 
 // The former baseline: the file opened and closed for each record.
-void BM_RawAppendReopened(benchmark::State& state) { MeasureAppend(state, true); }
+void BM_RawAppendReopened(benchmark::State& state) { MeasureAppend(state, Append::Reopened); }
 BENCHMARK(BM_RawAppendReopened)->UseRealTime();
+
+// The least a record can cost under the writer's rules.
+void BM_RawAppendChecked(benchmark::State& state) { MeasureAppend(state, Append::Checked); }
+BENCHMARK(BM_RawAppendChecked)->UseRealTime();
 
 // Baseline: one pass over the day file, a record at a time.
 void BM_RawSequentialRead(benchmark::State& state) {
@@ -158,6 +173,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     reporter.PrintRatio("record written / raw append", "BM_WriteLog/real_time/threads:1", "BM_RawAppend/real_time",
                         benchmark::kMicrosecond, 2);
+    reporter.PrintRatio("raw append checked / raw append (the rules' least)", "BM_RawAppendChecked/real_time",
+                        "BM_RawAppend/real_time", benchmark::kMicrosecond, 2);
     reporter.PrintRatio("record written / raw append reopened (former baseline)", "BM_WriteLog/real_time/threads:1",
                         "BM_RawAppendReopened/real_time", benchmark::kMicrosecond, 2);
     reporter.PrintRatio("index built / raw read", "BM_BuildIndex", "BM_RawSequentialRead", benchmark::kMillisecond, 2.5);

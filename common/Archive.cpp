@@ -64,12 +64,19 @@ CArchive::CArchive(QIODevice* device, Mode mode) : m_device(device), m_mode(mode
         throw CArchiveException(mode == load ? "archive device is not open for reading"
                                              : "archive device is not open for writing");
     if (mode == load) {
+        m_unread = m_buffer.data();
         m_loadTable.push_back(nullptr); // index 0: the null record
         if (!device->isSequential()) {
             m_deviceSize = device->size();
             m_devicePos = device->pos();
         }
     }
+}
+
+CArchive::CArchive(QByteArrayView bytes)
+    : m_device(nullptr), m_mode(load), m_unread(bytes.data()), m_end(bytes.size()), m_deviceSize(bytes.size()),
+      m_devicePos(bytes.size()) {
+    m_loadTable.push_back(nullptr);
 }
 
 CArchive::~CArchive() {
@@ -79,7 +86,7 @@ CArchive::~CArchive() {
         } catch (const CArchiveException&) {
             // A saver that needs to know calls Flush() itself.
         }
-    } else if (m_deviceSize >= 0 && Buffered() > 0) {
+    } else if (m_device && m_deviceSize >= 0 && Buffered() > 0) {
         // Leave the device at the first byte this archive did not consume.
         m_device->seek(m_devicePos - Buffered());
     }
@@ -140,13 +147,15 @@ void CArchive::FillAtLeast(qint64 size) {
     if (m_deviceSize >= 0 && size > Remaining())
         ThrowEnd();
     const qint64 buffered = Buffered();
-    std::memmove(m_buffer.data(), m_buffer.data() + m_pos, size_t(buffered));
+    std::memmove(m_buffer.data(), m_unread + m_pos, size_t(buffered));
     m_pos = 0;
     m_end = buffered;
     while (m_end < size) {
         const auto capacity = qint64(m_buffer.size());
-        if (m_end == capacity)
+        if (m_end == capacity) {
             m_buffer.resize(size_t(std::min(size, capacity * 2)));
+            m_unread = m_buffer.data();
+        }
         const qint64 got = ReadFromDevice(m_buffer.data() + m_end, qint64(m_buffer.size()) - m_end);
         if (got <= 0)
             ThrowEnd();
@@ -154,22 +163,13 @@ void CArchive::FillAtLeast(qint64 size) {
     }
 }
 
-void CArchive::Read(void* data, qint64 size) {
+void CArchive::ReadSlow(void* data, qint64 size) {
     if (size < 0)
         throw CArchiveException("negative read size");
-    if (m_mode == load && Buffered() >= size) {
-        std::memcpy(data, m_buffer.data() + m_pos, size_t(size));
-        m_pos += size;
-    } else {
-        ReadSlow(data, size);
-    }
-}
-
-void CArchive::ReadSlow(void* data, qint64 size) {
     RequireLoading();
     auto* out = static_cast<char*>(data);
     const qint64 fromBuffer = std::min(Buffered(), size);
-    std::memcpy(out, m_buffer.data() + m_pos, size_t(fromBuffer));
+    std::memcpy(out, m_unread + m_pos, size_t(fromBuffer));
     m_pos += fromBuffer;
     out += fromBuffer;
     size -= fromBuffer;
@@ -187,7 +187,7 @@ void CArchive::ReadSlow(void* data, qint64 size) {
         return;
     }
     FillAtLeast(size);
-    std::memcpy(out, m_buffer.data() + m_pos, size_t(size));
+    std::memcpy(out, m_unread + m_pos, size_t(size));
     m_pos += size;
 }
 
@@ -220,11 +220,19 @@ QByteArray CArchive::ReadStringBytes() {
     return ReadBytes(ReadLength());
 }
 
+QByteArrayView CArchive::ReadStringView() {
+    const qint64 length = ReadLength();
+    FillAtLeast(length);
+    const QByteArrayView bytes(m_unread + m_pos, length);
+    m_pos += length;
+    return bytes;
+}
+
 CArchive& CArchive::operator>>(QString& text) {
     const qint64 length = ReadLength();
     if (Buffered() >= length) {
         // Decoded straight from the buffer, without a copy.
-        text = DecodeText(m_buffer.data() + m_pos, length);
+        text = DecodeText(m_unread + m_pos, length);
         m_pos += length;
     } else {
         text = TextCodec::Decode(ReadBytes(length));

@@ -30,6 +30,9 @@ public:
     // not owned. A loading archive reads ahead and, on a random-access
     // device, seeks back to the first unread byte when it is destroyed.
     CArchive(QIODevice* device, Mode mode);
+    // A loading archive over bytes in memory (a mapped file, for one), read
+    // in place; they must outlive the archive.
+    explicit CArchive(QByteArrayView bytes);
     ~CArchive();
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
@@ -72,12 +75,21 @@ public:
 
     // Raw bytes (fixed records, byte arrays).
     void Write(const void* data, qint64 size);
-    void Read(void* data, qint64 size);
+    void Read(void* data, qint64 size) {
+        if (m_mode == load && size >= 0 && Buffered() >= size) {
+            std::memcpy(data, m_unread + m_pos, size_t(size));
+            m_pos += size;
+        } else {
+            ReadSlow(data, size);
+        }
+    }
     QByteArray ReadBytes(qint64 size);
 
     // Strings as raw code-page bytes (byte-wise compared texts, fixed forms).
     void WriteStringBytes(const QByteArray& bytes);
     QByteArray ReadStringBytes();
+    // The same without a copy: the bytes stay valid until the next read.
+    QByteArrayView ReadStringView();
 
     // The WORD count of an object list (0xFFFF escape to a DWORD).
     void WriteCount(uint32_t count);
@@ -157,13 +169,16 @@ private:
 
     QIODevice* m_device;
     Mode m_mode;
-    // Loading: unread bytes are [m_pos, m_end). Storing: pending bytes are
-    // [0, m_pos).
+    // Loading: unread bytes are [m_unread + m_pos, m_unread + m_end), in the
+    // buffer or in the caller's memory. Storing: pending bytes are
+    // [0, m_pos) of the buffer.
     std::vector<char> m_buffer;
+    const char* m_unread = nullptr;
     qint64 m_pos = 0;
     qint64 m_end = 0;
     // Random-access devices: their size and the device position after the
-    // bytes buffered so far; -1 for sequential devices.
+    // bytes buffered so far (both the size for memory); -1 for sequential
+    // devices.
     qint64 m_deviceSize = -1;
     qint64 m_devicePos = 0;
 
@@ -197,7 +212,7 @@ template <typename Stored, typename T> Stored CArchive::Narrow(T v) {
 template <typename T> CArchive& CArchive::ReadValue(T& v) {
     static_assert(std::endian::native == std::endian::little);
     if (m_mode == load && Buffered() >= qint64(sizeof(T))) {
-        std::memcpy(&v, m_buffer.data() + m_pos, sizeof(T));
+        std::memcpy(&v, m_unread + m_pos, sizeof(T));
         m_pos += sizeof(T);
     } else {
         ReadSlow(&v, sizeof(T));

@@ -56,6 +56,18 @@ void FormatRecordTime(const QDateTime& now, char (&time)[20]) {
     *out = '\0';
 }
 
+// The operator and the object of the records repeat from record to record:
+// a thread keeps the last name it encoded for each field size.
+template <size_t N> void EncodeName(const QString& name, char (&field)[N]) {
+    thread_local QString last;
+    thread_local char encoded[N] = {}; // of the empty name, as last starts
+    if (name != last) {
+        TextCodec::EncodeFixed(name, encoded, N);
+        last = name;
+    }
+    std::memcpy(field, encoded, N);
+}
+
 SYSLOG_RECORD MakeRecord(uint8_t type, uint8_t channel, const QDateTime& now, const QString& callersTime,
                          const QString& user, const QString& text, const QString& name) {
     SYSLOG_RECORD record;
@@ -67,9 +79,9 @@ SYSLOG_RECORD MakeRecord(uint8_t type, uint8_t channel, const QDateTime& now, co
     } else {
         FormatRecordTime(now, record.time);
     }
-    TextCodec::EncodeFixed(user, record.user, sizeof record.user);
+    EncodeName(user, record.user);
     TextCodec::EncodeFixed(text, record.text, sizeof record.text);
-    TextCodec::EncodeFixed(name, record.name, sizeof record.name);
+    EncodeName(name, record.name);
     return record;
 }
 

@@ -27,9 +27,33 @@ int NeededLength(const char* p, int available) {
 constexpr char kEuroByte = '\x80';
 constexpr char16_t kEuro = 0x20AC;
 
-QByteArray EncodeText(QStringView text) {
+QStringEncoder& Encoder() {
     thread_local QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
-    return encoder.encode(text);
+    return encoder;
+}
+
+QByteArray EncodeText(QStringView text) {
+    return Encoder().encode(text);
+}
+
+// Fixed fields encode on the stack when their text fits this many bytes.
+constexpr int kFixedEncodeRoom = 2048;
+
+bool IsAscii(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// The length of the longest prefix of at most maxBytes that ends on a
+// character boundary.
+int CutLength(const char* encoded, int size, int maxBytes) {
+    int pos = 0;
+    while (pos < size) {
+        const int length = std::min(NeededLength(encoded + pos, size - pos), size - pos);
+        if (pos + length > maxBytes)
+            break;
+        pos += length;
+    }
+    return pos;
 }
 
 QString DecodeText(QByteArrayView bytes) {
@@ -42,7 +66,7 @@ namespace TextCodec {
 
 QByteArray Encode(const QString& text) {
     // The code page keeps ASCII as it is; most stored text is ASCII.
-    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+    if (IsAscii(text))
         return text.toLatin1();
     QByteArray bytes;
     qsizetype start = 0;
@@ -90,15 +114,7 @@ QByteArray CutToBytes(const QByteArray& encoded, int maxBytes) {
         return {};
     if (encoded.size() <= maxBytes)
         return encoded;
-    int pos = 0;
-    while (pos < encoded.size()) {
-        const int available = static_cast<int>(encoded.size()) - pos;
-        const int length = std::min(NeededLength(encoded.constData() + pos, available), available);
-        if (pos + length > maxBytes)
-            break;
-        pos += length;
-    }
-    return encoded.left(pos);
+    return encoded.left(CutLength(encoded.constData(), static_cast<int>(encoded.size()), maxBytes));
 }
 
 QByteArray EncodeFixed(const QString& text, int fieldSize, bool terminated) {
@@ -110,9 +126,29 @@ QByteArray EncodeFixed(const QString& text, int fieldSize, bool terminated) {
 void EncodeFixed(const QString& text, char* field, int fieldSize, bool terminated) {
     if (fieldSize <= 0)
         return;
-    const QByteArray bytes = CutToBytes(Encode(text), terminated ? fieldSize - 1 : fieldSize);
+    const int maxBytes = terminated ? fieldSize - 1 : fieldSize;
     std::memset(field, 0, static_cast<size_t>(fieldSize));
-    std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (maxBytes == 0)
+        return;
+    if (IsAscii(text)) {
+        const int length = std::min(static_cast<int>(text.size()), maxBytes);
+        for (int i = 0; i < length; ++i)
+            field[i] = static_cast<char>(text[i].unicode());
+        return;
+    }
+    // Every character takes at least a byte per UTF-16 unit: the units
+    // beyond maxBytes cannot reach the field (a pair cut there goes whole).
+    QStringView head = QStringView(text).left(maxBytes);
+    if (head.size() < text.size() && head.back().isHighSurrogate() && text[head.size()].isLowSurrogate())
+        head.chop(1);
+    char encoded[kFixedEncodeRoom];
+    if (head.contains(QChar(kEuro)) || Encoder().requiredSpace(head.size()) > qsizetype(sizeof encoded)) {
+        const QByteArray bytes = CutToBytes(Encode(text), maxBytes);
+        std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
+        return;
+    }
+    const int size = static_cast<int>(Encoder().appendToBuffer(encoded, head) - encoded);
+    std::memcpy(field, encoded, static_cast<size_t>(CutLength(encoded, size, maxBytes)));
 }
 
 } // namespace TextCodec

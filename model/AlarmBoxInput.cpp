@@ -12,7 +12,7 @@ void ALARMBOX_INPUT::Serialize(CArchive& ar)
         TextCodec::EncodeFixed(strName, name, kNameBytes);
     TransferRaw(ar, name, kNameBytes);
     if (ar.IsLoading())
-        strName = SharedText(QByteArray(name, int(strnlen(name, kNameBytes))));
+        strName = SharedText(QByteArrayView(name, qsizetype(strnlen(name, kNameBytes))));
     Transfer(ar, nHoldSecs, bReport);
     TransferRaw(ar, byOutput, sizeof byOutput);
     TransferRaw(ar, byCamera, sizeof byCamera);

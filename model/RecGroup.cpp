@@ -11,6 +11,7 @@
 #include "model/TermServer.h"
 #include "model/TreeReadLimits.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
@@ -21,6 +22,8 @@ IMPLEMENT_SERIAL(CRecGroup, 0)
 CRecGroup* g_pRecGroup = nullptr;
 
 namespace {
+// Larger than any tree the limits let through.
+constexpr qint64 kMaxInMemoryTreeBytes = qint64(512) * 1024 * 1024;
 using WalkOrder = CTermData::WalkOrder;
 // Every form of the file holds the servers' logins.
 constexpr bool kOwnerOnly = true;
@@ -139,11 +142,21 @@ bool CRecGroup::ReadFrom(QIODevice& file)
     CRecGroup read;
     {
         const CTreeReadLimits limits;
-        CArchive ar(&file, CArchive::load);
-        read.Serialize(ar);
-        TransferObjectList(ar, read.m_listGroups, CTermData::kMinRecordBytes);
-        // Bytes after the tree: another form, or not a tree at all.
-        if (ar.Remaining() != 0)
+        // The file is read whole and parsed from memory; one larger than any
+        // tree the limits allow is left to the streaming reader, which
+        // refuses it without holding it all.
+        auto* sized = qobject_cast<QFileDevice*>(&file);
+        const qint64 size = sized ? sized->size() : -1;
+        bool whole = false;
+        if (size >= 0 && size <= kMaxInMemoryTreeBytes) {
+            const QByteArray bytes = file.readAll();
+            if (bytes.size() != size)
+                return false;
+            whole = read.ReadWhole(CArchive(QByteArrayView(bytes)));
+        } else {
+            whole = read.ReadWhole(CArchive(&file, CArchive::load));
+        }
+        if (!whole)
             return false;
     }
     std::lock_guard lock(TreeLock());
@@ -153,6 +166,14 @@ bool CRecGroup::ReadFrom(QIODevice& file)
     m_listGroups.swap(read.m_listGroups);
     IndexIfProcessTree();
     return true;
+}
+
+bool CRecGroup::ReadWhole(CArchive&& ar)
+{
+    Serialize(ar);
+    TransferObjectList(ar, m_listGroups, CTermData::kMinRecordBytes);
+    // Bytes after the tree: another form, or not a tree at all.
+    return ar.Remaining() == 0;
 }
 
 void CRecGroup::Clear()

@@ -112,6 +112,8 @@ private:
     // Rebuilds the index of live nodes when this is the process tree.
     void IndexIfProcessTree() const;
     bool ReadFrom(QIODevice& file);
+    // Reads the tree from the archive; false when bytes follow it.
+    bool ReadWhole(CArchive&& ar);
     void Clear();
     std::vector<std::unique_ptr<CTermData>>& SiblingsOf(CTermData* parent);
 };

@@ -3,9 +3,12 @@
 #include "common/ArchiveException.h"
 #include "common/TextCodec.h"
 
-#include <QHash>
-
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 uint32_t g_nTreeVersion = TreeFile::kCurrentVersion;
 bool g_bTreeReduced = false;
@@ -16,64 +19,110 @@ constexpr qint64 kStoredEntryBytes = 5;
 // Entries packed or unpacked at a time.
 constexpr size_t kEntryChunk = 64;
 
+// The stored bytes are the entry's first five, in the same order.
+static_assert(offsetof(SCHEDULE_ENTRY, byDayCode) == kStoredEntryBytes - 1);
+static_assert(std::is_trivially_copyable_v<SCHEDULE_ENTRY>);
+
 void Pack(const SCHEDULE_ENTRY& entry, uint8_t* stored)
 {
-    stored[0] = entry.byStartHour;
-    stored[1] = entry.byStartMinute;
-    stored[2] = entry.byEndHour;
-    stored[3] = entry.byEndMinute;
-    stored[4] = entry.byDayCode;
+    std::memcpy(stored, &entry, kStoredEntryBytes);
 }
 
 void Unpack(const uint8_t* stored, SCHEDULE_ENTRY& entry)
 {
-    entry.byStartHour = stored[0];
-    entry.byStartMinute = stored[1];
-    entry.byEndHour = stored[2];
-    entry.byEndMinute = stored[3];
-    entry.byDayCode = stored[4];
+    std::memcpy(static_cast<void*>(&entry), stored, kStoredEntryBytes); // the reserved bytes stay
 }
 
-// Decoded texts by their stored bytes, and stored bytes by their texts;
-// each emptied when full.
-thread_local QHash<QByteArray, QString> t_sharedTexts;
-thread_local QHash<QString, QByteArray> t_storedTexts;
+// The last conversions each way: a slot per hash, a new text replaces the
+// one in its slot. Allocated at a thread's first text.
+struct DecodedSlot {
+    QByteArray stored;
+    QString text;
+};
+struct EncodedSlot {
+    QString text;
+    QByteArray stored;
+};
+thread_local std::vector<DecodedSlot> t_decoded;
+thread_local std::vector<EncodedSlot> t_encoded;
 
-template <typename Key, typename Value, typename Convert>
-const Value& Remembered(QHash<Key, Value>& known, const Key& key, const Convert& convert)
+template <typename Slot, typename Key> Slot& SlotOf(std::vector<Slot>& table, Key key)
 {
-    auto found = known.constFind(key);
-    if (found == known.cend()) {
-        if (known.size() >= kSharedTexts)
-            known.clear();
-        found = known.insert(key, convert(key));
+    if (table.empty())
+        table.resize(kSharedTexts);
+    return table[std::hash<Key>{}(key) % kSharedTexts];
+}
+
+std::string_view AsStringView(QByteArrayView bytes)
+{
+    return {bytes.data(), size_t(bytes.size())};
+}
+
+std::u16string_view AsStringView(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())};
+}
+
+QByteArray StoredText(const QString& text)
+{
+    if (text.isEmpty())
+        return QByteArray();
+    EncodedSlot& slot = SlotOf(t_encoded, AsStringView(text));
+    if (slot.text != text) {
+        slot.stored = TextCodec::Encode(text);
+        slot.text = text;
     }
-    return *found;
+    return slot.stored;
 }
 
 } // namespace
 
-QString SharedText(const QByteArray& bytes)
+namespace {
+
+// The slot of the bytes, holding their text.
+DecodedSlot& Decoded(QByteArrayView bytes)
 {
-    return Remembered(t_sharedTexts, bytes, [](const QByteArray& stored) { return TextCodec::Decode(stored); });
+    DecodedSlot& slot = SlotOf(t_decoded, AsStringView(bytes));
+    if (slot.stored != bytes) {
+        slot.text = TextCodec::Decode(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        slot.stored = bytes.toByteArray();
+    }
+    return slot;
+}
+
+// Gives text the decoded bytes. A text that already holds them (a default
+// the record repeats) stays as it is and lends its data to the slot, so that
+// the next record with the same default finds it shared.
+void AssignShared(QString& text, QByteArrayView bytes)
+{
+    if (bytes.isEmpty()) {
+        text.clear();
+        return;
+    }
+    QString& decoded = Decoded(bytes).text;
+    if (text.isSharedWith(decoded))
+        return;
+    if (text == decoded)
+        decoded = text;
+    else
+        text = decoded;
+}
+
+} // namespace
+
+QString SharedText(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    return Decoded(bytes).text;
 }
 
 void Transfer(CArchive& ar, QString& text)
 {
     if (ar.IsStoring())
-        ar.WriteStringBytes(Remembered(t_storedTexts, text, [](const QString& t) { return TextCodec::Encode(t); }));
+        ar.WriteStringBytes(StoredText(text));
     else
-        text = SharedText(ar.ReadStringBytes());
-}
-
-void TransferRaw(CArchive& ar, void* data, qint64 size)
-{
-    if (size == 0) // data of an empty list may be null
-        return;
-    if (ar.IsStoring())
-        ar.Write(data, size);
-    else
-        ar.Read(data, size);
+        AssignShared(text, ar.ReadStringView());
 }
 
 void TransferEntries(CArchive& ar, std::span<SCHEDULE_ENTRY* const> entries)

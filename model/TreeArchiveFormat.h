@@ -43,13 +43,13 @@ template <typename T> void Transfer(CArchive& ar, T& value)
 }
 
 // A text. The texts of a tree repeat from record to record (default route
-// names, message templates, channel names): a thread converts each text
-// and each byte sequence once and shares the texts it reads, keeping up to
-// kSharedTexts of each (it forgets them all when full).
+// names, message templates, channel names): a thread keeps the last
+// conversions in kSharedTexts slots chosen by the text's hash, converts a
+// text found there no more and shares the texts it reads.
 void Transfer(CArchive& ar, QString& text);
-inline constexpr qsizetype kSharedTexts = 4096;
+inline constexpr size_t kSharedTexts = 4096;
 // The text of stored bytes in the code page, shared as above.
-QString SharedText(const QByteArray& bytes);
+QString SharedText(QByteArrayView bytes);
 
 template <typename T, size_t N> void Transfer(CArchive& ar, T (&values)[N])
 {
@@ -59,7 +59,15 @@ template <typename T, size_t N> void Transfer(CArchive& ar, T (&values)[N])
 
 // Raw bytes of a record without padding, such as an array of ints: the
 // archive is little-endian like every machine this runs on.
-void TransferRaw(CArchive& ar, void* data, qint64 size);
+inline void TransferRaw(CArchive& ar, void* data, qint64 size)
+{
+    if (size == 0) // data of an empty list may be null
+        return;
+    if (ar.IsStoring())
+        ar.Write(data, size);
+    else
+        ar.Read(data, size);
+}
 
 template <size_t N> void Transfer(CArchive& ar, int32_t (&values)[N])
 {

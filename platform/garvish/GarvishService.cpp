@@ -59,9 +59,11 @@ bool CGarvishService::Start(uint16_t port) {
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(port);
     socklen_t length = sizeof(address);
+    // A burst of clients waits in a queue of the system's size: a full queue
+    // drops connection attempts, which the clients retry only a second later.
     if (m_listenFd < 0 || bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(m_listenFd, 16) != 0 || getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        pipe2(m_wakeFds, O_CLOEXEC) != 0) {
+        listen(m_listenFd, SOMAXCONN) != 0 ||
+        getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || pipe2(m_wakeFds, O_CLOEXEC) != 0) {
         Stop();
         return false;
     }

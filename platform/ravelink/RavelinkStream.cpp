@@ -220,7 +220,7 @@ void CRavelinkStream::Present(const QImage& video) {
     const QSize size = m_surface->SurfaceSize();
     if (size.isEmpty())
         return;
-    QImage frame = video.size() == size ? video : video.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage frame = video.size() == size ? video : CFramePainter::Scaled(video, size);
     if (m_drawCallback) {
         QPainter painter(&frame);
         m_drawCallback(m_handle, &painter, m_drawUser);
@@ -290,7 +290,7 @@ void CRavelinkStream::Repaint() {
     if (size.isEmpty())
         return;
     if (m_lastPresented.size() != size)
-        m_lastPresented = m_lastPresented.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        m_lastPresented = CFramePainter::Scaled(m_lastPresented, size);
     m_surface->PresentFrame(m_lastPresented);
 }
 

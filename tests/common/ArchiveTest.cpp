@@ -192,10 +192,12 @@ void LoadSequential(const QByteArray& bytes, const std::function<void(CArchive&)
     read(ar);
 }
 
-// Reads the same bytes from a sized and from a sequential device.
-void LoadBoth(const QByteArray& bytes, const std::function<void(CArchive&)>& read) {
+// Reads the same bytes from a sized device, a sequential device and memory.
+void LoadEveryWay(const QByteArray& bytes, const std::function<void(CArchive&)>& read) {
     Load(bytes, read);
     LoadSequential(bytes, read);
+    CArchive inMemory{QByteArrayView(bytes)};
+    read(inMemory);
 }
 
 std::unique_ptr<CTestGroup> ReadGroup(CArchive& ar) {
@@ -296,7 +298,7 @@ TEST_F(ArchiveTest, StringLengthFormsAtEveryBoundary) {
         const QByteArray bytes = Store([&](CArchive& ar) { ar << text; });
         EXPECT_EQ(bytes.left(c.prefix.size()).toHex(), c.prefix.toHex());
         EXPECT_EQ(bytes.size(), c.prefix.size() + c.length);
-        LoadBoth(bytes + "tail", [&](CArchive& ar) {
+        LoadEveryWay(bytes + "tail", [&](CArchive& ar) {
             QString read;
             ar >> read;
             EXPECT_EQ(read, text);
@@ -372,7 +374,7 @@ TEST_F(ArchiveTest, ClassAndObjectIndicesAreSharedInOrderOfAppearance) {
 TEST_F(ArchiveTest, TreeRoundTripKeepsNullElements) {
     const auto tree = MakeTree();
     const QByteArray bytes = Store([&](CArchive& ar) { ar.WriteObject(tree.get()); });
-    LoadBoth(bytes, [&](CArchive& ar) {
+    LoadEveryWay(bytes, [&](CArchive& ar) {
         const auto read = ReadGroup(ar);
         ASSERT_TRUE(read);
         EXPECT_EQ(read->m_name, tree->m_name);
@@ -448,7 +450,7 @@ TEST_F(ArchiveTest, TruncationAtEveryByteFailsCleanly) {
     const QByteArray bytes = Store([&](CArchive& ar) { ar.WriteObject(tree.get()); });
     for (int size = 0; size < bytes.size(); ++size) {
         SCOPED_TRACE(size);
-        LoadBoth(bytes.left(size), [](CArchive& ar) { EXPECT_THROW(ReadGroup(ar), CArchiveException); });
+        LoadEveryWay(bytes.left(size), [](CArchive& ar) { EXPECT_THROW(ReadGroup(ar), CArchiveException); });
     }
 }
 
@@ -499,7 +501,7 @@ TEST_F(ArchiveTest, MalformedRecordsFailCleanly) {
     const AllocationCap cap(256 << 20);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LoadBoth(c.bytes, [&](CArchive& ar) { EXPECT_THROW(c.read(ar), CArchiveException); });
+        LoadEveryWay(c.bytes, [&](CArchive& ar) { EXPECT_THROW(c.read(ar), CArchiveException); });
     }
 }
 
@@ -509,7 +511,7 @@ TEST_F(ArchiveTest, DeepNestingFailsCleanly) {
     bytes.NewClass("CTestGroup").Byte(0).Word(1);
     for (int i = 0; i < 100000; ++i)
         bytes.Word(0x8001).Byte(0).Word(1);
-    LoadBoth(bytes, [](CArchive& ar) { EXPECT_THROW(ReadGroup(ar), CArchiveException); });
+    LoadEveryWay(bytes, [](CArchive& ar) { EXPECT_THROW(ReadGroup(ar), CArchiveException); });
 }
 
 // ---- Devices

@@ -94,6 +94,31 @@ TEST(TextCodecTest, FixedFieldsStayTerminatedUnlessAskedNotTo) {
     EXPECT_EQ(QByteArray(field, sizeof field), QByteArray("A\xd6\xd0\xce\xc4\0", 6));
 }
 
+// A field holds the whole text's encoding cut to the field, whatever the
+// text: pairs split at the field's end, euro signs, texts longer than any
+// field, a lone surrogate.
+TEST(TextCodecTest, FixedFieldsHoldTheWholeTextCutToTheirSize) {
+    const QString texts[] = {
+        u"camera 12"_qs,
+        u"A中文𠀀B"_qs,
+        u"A𠀀"_qs,
+        u"中𠀀𠀀文"_qs,
+        u"价格 €5 中文"_qs,
+        QString(3000, QChar(0x4E2D)),
+        u"中"_qs + QChar(0xD840) + u"A"_qs,
+    };
+    for (const QString& text : texts) {
+        for (const int fieldSize : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 300, 7000}) {
+            for (const bool terminated : {true, false}) {
+                const QByteArray cut = TextCodec::CutToBytes(TextCodec::Encode(text), fieldSize - (terminated ? 1 : 0));
+                EXPECT_EQ(TextCodec::EncodeFixed(text, fieldSize, terminated),
+                          cut + QByteArray(fieldSize - cut.size(), '\0'))
+                    << text.left(10).toStdString() << " in " << fieldSize << (terminated ? " terminated" : "");
+            }
+        }
+    }
+}
+
 TEST(TextCodecTest, DecodesFieldsUpToTheFirstZero) {
     const QByteArray field("\xd6\xd0\0\xce\xc4", 5);
     EXPECT_EQ(TextCodec::DecodeField(field.constData(), 5), u"中"_qs);
