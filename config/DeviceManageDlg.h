@@ -40,6 +40,10 @@ public:
     void SetAutoSearch(bool autoSearch) { m_bAutoSearch = autoSearch; }
     bool Changed() const { return m_bChanged; }
     const CDeviceManageForm& Form() const { return m_form; }
+    void SetServerDeleted(CDeviceManageForm::ServerDeleted serverDeleted)
+    {
+        m_form.SetServerDeleted(std::move(serverDeleted));
+    }
 
     std::function<void(const QString&)> m_showMessage;
     // Runs the add-server dialog on the form; true on OK with the form as it ended.

@@ -264,6 +264,8 @@ bool CDeviceManageForm::DeleteRows(const std::vector<int>& descending)
         }
         const DEVMANAGE_ROW row = m_rows[size_t(index)];
         m_rows.erase(m_rows.begin() + index);
+        if (m_serverDeleted)
+            m_serverDeleted(row.pServer->m_strName);
         row.pGroup->RemoveServer(row.pServer);
         m_bChanged = true;
     }

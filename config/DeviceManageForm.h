@@ -39,6 +39,9 @@ class CDeviceManageForm {
 public:
     // Asked whether the main window shows a server (by name) online.
     using OnlineQuery = std::function<bool(const QString& name)>;
+    // Told the name of each server as it is deleted (the TV wall stops its
+    // cameras' decoding).
+    using ServerDeleted = std::function<void(const QString& name)>;
     enum class OpenResult { Loaded, Missing, Damaged };
     enum class CloseResult { Unchanged, Saved, SaveFailed };
     static constexpr unsigned kAddFailedText = 934;
@@ -73,6 +76,7 @@ public:
     // Rows in descending order; false at the first index outside the list
     // (rows deleted before it stay deleted).
     bool DeleteRows(const std::vector<int>& descending);
+    void SetServerDeleted(ServerDeleted serverDeleted) { m_serverDeleted = std::move(serverDeleted); }
 
     // "串流n" for the first n not taken; empty when all are.
     QString GetUniqueStreamName() const;
@@ -93,6 +97,7 @@ private:
     bool Online(const QString& name) const;
 
     OnlineQuery m_online;
+    ServerDeleted m_serverDeleted;
     DEVICE_LOGIN m_login;
     std::unique_ptr<CRecGroup> m_tree;
     std::vector<DEVMANAGE_ROW> m_rows;

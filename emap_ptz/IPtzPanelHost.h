@@ -60,4 +60,15 @@ public:
     // Output 0-7 of the local alarm-output board (PTZ protocol library,
     // code 30 on, 31 off).
     virtual void SwitchLocalOutput(int code, int output) = 0;
+
+    // While the TV wall is shown and the main screen holds the selection,
+    // the PTZ panel's commands and auto flag belong to the wall's selected
+    // pane.
+    virtual bool WallTakesPtz() const = 0;
+    virtual void WallPtzControl(int code, int param) = 0;
+    // The pane's auto flag; 0 without a pane channel.
+    virtual int WallPtzFlag() const = 0;
+    // Stores *value as the pane's flag; *value becomes 0 when the pane has no
+    // channel or its decoder is offline.
+    virtual void SetWallPtzFlag(int* value) = 0;
 };

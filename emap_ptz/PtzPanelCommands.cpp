@@ -53,6 +53,10 @@ void CPtzPanelCommands::EndAutoScan()
 {
     bAutoTicked = false;
     m_host.SetAutoScan(m_shown, false);
+    if (m_host.WallTakesPtz()) {
+        int off = 0;
+        m_host.SetWallPtzFlag(&off);
+    }
 }
 
 void CPtzPanelCommands::OnRelease(int id, const PTZ_PANEL_INPUT& input)
@@ -93,8 +97,15 @@ bool CPtzPanelCommands::ToggleAuto(int speed)
 {
     if (!HasCamera())
         return bAutoTicked;
-    const bool on = !m_host.AutoScan(m_shown);
-    m_host.SetAutoScan(m_shown, on);
+    bool on = false;
+    if (m_host.WallTakesPtz()) {
+        int flag = m_host.WallPtzFlag() ? 0 : 1;
+        m_host.SetWallPtzFlag(&flag);
+        on = flag != 0;
+    } else {
+        on = !m_host.AutoScan(m_shown);
+        m_host.SetAutoScan(m_shown, on);
+    }
     bAutoTicked = on;
     Send(on ? kAutoOnCode : kAutoOffCode, speed);
     return on;
@@ -134,6 +145,10 @@ void CPtzPanelCommands::Send(int code, int param)
 {
     if (code == -1 || param == -1)
         return;
+    if (m_host.WallTakesPtz()) {
+        m_host.WallPtzControl(code, param);
+        return;
+    }
     m_host.PtzControl(m_shown, code, param);
     SetRepeatCommand(code, param);
 }

@@ -5,6 +5,7 @@
 #include "model/RecGroup.h"
 #include "model/TermCamera.h"
 #include "platform/tindrel/Tindrel.h"
+#include "tvwall/DlgTVwall.h"
 #include "video/VideoStream.h"
 
 namespace {
@@ -151,4 +152,24 @@ void CPtzPanelHost::SaveTree()
 void CPtzPanelHost::SwitchLocalOutput(int code, int output)
 {
     TINDREL_AlarmOutput(m_alarmOutputPort(), code, output);
+}
+
+void CPtzPanelHost::WallPtzControl(int code, int param)
+{
+    if (CDlgTVwall* wall = Wall())
+        wall->SendPtzCommand(code, param);
+}
+
+int CPtzPanelHost::WallPtzFlag() const
+{
+    const CDlgTVwall* wall = Wall();
+    return wall ? wall->GetSelectedPtzFlag() : 0;
+}
+
+void CPtzPanelHost::SetWallPtzFlag(int* value)
+{
+    if (CDlgTVwall* wall = Wall())
+        wall->SetSelectedPtzFlag(value);
+    else
+        *value = 0;
 }

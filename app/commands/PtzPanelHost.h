@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class CDlgTVwall;
 class CLinkedChannel;
 class CVideoChannel;
 class CVideoStream;
@@ -35,12 +36,22 @@ public:
     bool IsShownInCell(const PTZ_CAMERA_ID& camera) const override;
     void SaveTree() override;
     void SwitchLocalOutput(int code, int output) override;
+    bool WallTakesPtz() const override { return Wall() != nullptr; }
+    void WallPtzControl(int code, int param) override;
+    int WallPtzFlag() const override;
+    void SetWallPtzFlag(int* value) override;
+
+    // The TV wall's canvas while the wall is shown and the main screen holds
+    // the selection, else null.
+    void SetWall(std::function<CDlgTVwall*()> wall) { m_wall = std::move(wall); }
 
 private:
     CVideoChannel* Channel(const PTZ_CAMERA_ID& camera) const;
     // The channel's cruise linkage; null without one.
     CLinkedChannel* Linked(const PTZ_CAMERA_ID& camera) const;
     CVideoStream* Stream(const PTZ_CAMERA_ID& camera) const;
+    CDlgTVwall* Wall() const { return m_wall ? m_wall() : nullptr; }
 
     std::function<int()> m_alarmOutputPort;
+    std::function<CDlgTVwall*()> m_wall;
 };

@@ -40,6 +40,8 @@ public:
     void EnableKeys(bool enable);
     // The device tree was rebuilt.
     void OnTreeReloaded();
+    // The TV wall canvas that takes the PTZ panel's commands, or null.
+    void SetPtzWall(std::function<CDlgTVwall*()> wall) { m_host.SetWall(std::move(wall)); }
 
 private:
     CPtzPanelHost m_host;

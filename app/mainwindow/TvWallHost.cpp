@@ -80,6 +80,11 @@ bool CTvWallHost::Shown() const
     return m_panel && m_panel->isVisible();
 }
 
+CDlgTVwall* CTvWallHost::ShownCanvas() const
+{
+    return Shown() ? &m_panel->Canvas() : nullptr;
+}
+
 void CTvWallHost::RunSettings()
 {
     if (!g_pDecoderGroup)

@@ -45,6 +45,8 @@ public:
     void Enter(const QRect& area, int interfaceStyle);
     void Leave();
     bool Shown() const;
+    // The wall's canvas while it is shown, else null.
+    CDlgTVwall* ShownCanvas() const;
     // Menu 42899: the TV-wall settings dialog.
     void RunSettings();
     // A tree camera released at a global point: on the pane it is previewed,

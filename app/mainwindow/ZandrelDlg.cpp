@@ -285,6 +285,7 @@ void CZandrelDlg::CreateParts() {
     m_tvWall = std::make_unique<CTvWallHost>(CTvWallHost::PARTS{
         *this, [this] { return CDeviceTreeView::CameraOf(m_treeDevices->currentItem()); }, [this] { ToggleSideTab(); }});
     m_live->SetTvWall(m_tvWall.get());
+    m_sidePanels->SetPtzWall([this] { return m_mainScreen->HoldsSelection() ? m_tvWall->ShownCanvas() : nullptr; });
     m_treeDrag->SetCameraDrop([this](QTreeWidgetItem* item, const QPoint& global) {
         CTermCamera* camera = CDeviceTreeView::CameraOf(item);
         if (camera && m_tvWall->OverPane(global))
@@ -811,6 +812,7 @@ bool CZandrelDlg::RunDeviceManage(bool autoSearch) {
     dialog.m_remoteSetup = [this](CTermServer& server) {
         m_messages->OnServerRemoteSetup(reinterpret_cast<intptr_t>(&server));
     };
+    dialog.SetServerDeleted([this](const QString& name) { m_tvWall->StopServerChannels(name); });
     dialog.SetAutoSearch(autoSearch);
     dialog.exec();
     return dialog.Changed();

@@ -1,14 +1,19 @@
 #include "WindowFixture.h"
 
+#include "app/commands/ToolButtonIds.h"
 #include "app/mainwindow/MainWindowCommands.h"
+#include "app/mainwindow/SidePanels.h"
 #include "app/mainwindow/TvWallHost.h"
 #include "app/mainwindow/ZandrelDlg.h"
 #include "app/services/LocalSockets.h"
 #include "app/startup/QuietExitListener.h"
 #include "app/startup/ZandrelApp.h"
 #include "app/tree/DeviceTreeView.h"
+#include "config/DeviceManageDlg.h"
 #include "controls/LangMessageBox.h"
 #include "controls/MyTreeCtrl.h"
+#include "emap_ptz/DlgPTZCtrl.h"
+#include "emap_ptz/PtzPanelRules.h"
 #include "model/RecGroup.h"
 #include "model/TermCamera.h"
 #include "model/TermServer.h"
@@ -26,6 +31,7 @@
 #include "tvwall/TermDecChan.h"
 #include "tvwall/TermDecVOut.h"
 #include "tvwall/TermDecoder.h"
+#include "video/VideoChannel.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -115,6 +121,25 @@ protected:
         send(QEvent::MouseMove, from + QPoint(30, 0), Qt::LeftButton);
         send(QEvent::MouseMove, viewport->mapFromGlobal(global), Qt::LeftButton);
         send(QEvent::MouseButtonRelease, viewport->mapFromGlobal(global), Qt::NoButton);
+    }
+
+    // WallA connected and shown, the gate's Yard dropped on pane 1 of its
+    // output (which the drop selects) and decoded there; the decoder
+    // channel, -1 when that failed.
+    static int DecodeYardOnTheWall(CZandrelDlg& dialog) {
+        CDlgDecorderBk* panel = dialog.TvWall().Panel();
+        CTermDecoder* decoder = panel ? AddWallA(*panel) : nullptr;
+        if (!decoder)
+            return -1;
+        dialog.Commands()->OnCommand(CTvWallHost::kEnterCommand);
+        if (!WaitFor([&] { return decoder->m_nState == CTermDecoder::kConnected; }, 10000))
+            return -1;
+        CDlgDecordWnd& window = *panel->Canvas().Windows().at(0);
+        DragTreeItem(*dialog.DeviceTree(), dialog.DeviceTreeView().FindCameraItem(Camera(1)), Centre(window.Pane(1)));
+        const CTermDecChan* channel = window.m_pOutput->GetPaneChannel(1);
+        if (!channel || !WaitFor([&] { return WallA()->IsDecoding(channel->m_nIndex); }, 5000))
+            return -1;
+        return channel->m_nIndex;
     }
 
     static QPoint Centre(const QWidget& widget) { return widget.mapToGlobal(widget.rect().center()); }
@@ -224,6 +249,74 @@ TEST_F(TvWallWindow, RestartKeepsTheWallAndWhatItDecoded) {
     EXPECT_EQ(restored, placed);
     EXPECT_TRUE(decodes);
     EXPECT_EQ(WallA()->ShownCamera(channel), QStringLiteral("Gate->Yard"));
+}
+
+// Rule: deleting a server in device management stops the wall's decoding
+// of its cameras at once.
+TEST_F(TvWallWindow, DeletedServerStopsItsDecodingOnTheWall) {
+    int channel = -1;
+    bool deleted = false, decodingAfter = true;
+    const int result = Run([&](CZandrelDlg& dialog) {
+        channel = DecodeYardOnTheWall(dialog);
+        ASSERT_GE(channel, 0);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* manage = qobject_cast<CDeviceManageDlg*>(QApplication::activeModalWidget());
+            if (!manage)
+                return;
+            poll.stop();
+            const auto& rows = manage->Form().Rows();
+            for (size_t row = 0; row < rows.size(); ++row) {
+                if (rows[row].strName == QStringLiteral("Gate")) {
+                    manage->OnRowDelete(int(row));
+                    deleted = true;
+                    break;
+                }
+            }
+            decodingAfter = WallA()->IsDecoding(channel);
+            manage->accept();
+        });
+        poll.start(30);
+        dialog.OnToolButton(ToolButton::kDeviceManage, ToolButton::kReleased, 0);
+    });
+    EXPECT_NE(result, kTimedOut);
+    ASSERT_TRUE(deleted);
+    EXPECT_FALSE(decodingAfter);
+    EXPECT_FALSE(WallA()->IsDecoding(channel));
+}
+
+// Rule: with the wall shown and the main screen holding the selection, the
+// PTZ panel drives the wall's selected pane: a direction key reaches the
+// pane's decoder channel, and the auto key sets that pane's flag (not the
+// cell camera's) and sends the scan start.
+TEST_F(TvWallWindow, PtzPanelDrivesTheSelectedPane) {
+    int channel = -1, paneFlag = -1;
+    bool ticked = false, cellAuto = true;
+    QList<SimCall> sent;
+    const int result = Run([&](CZandrelDlg& dialog) {
+        channel = DecodeYardOnTheWall(dialog);
+        ASSERT_GE(channel, 0);
+        CDlgPTZCtrl& ptz = dialog.SidePanels()->Ptz();
+        ASSERT_TRUE(ptz.Commands().Shown().IsValid()) << "the main screen's selected cell shows a camera";
+        CSimSite::Instance().CallLog().Clear();
+        ptz.OnKeyEvent(PtzPanelRules::kLeft, PtzPanelRules::kPress);
+        ptz.OnKeyEvent(PtzPanelRules::kAuto, PtzPanelRules::kRelease);
+        sent = CSimSite::Instance().CallLog().Calls(QStringLiteral("MarrowelPtzControl"));
+        paneFlag = dialog.TvWall().Panel()->Canvas().GetSelectedPtzFlag();
+        ticked = ptz.Commands().bAutoTicked;
+        const PTZ_CAMERA_ID cell = ptz.Commands().Shown();
+        const CTermCamera* cellCamera = g_pRecGroup->FindCamera(cell.nServerId, cell.nChannel);
+        const auto* cellChannel = cellCamera ? static_cast<const CVideoChannel*>(cellCamera->m_pChannel.get()) : nullptr;
+        cellAuto = cellChannel && cellChannel->PtzAuto();
+    });
+    EXPECT_NE(result, kTimedOut);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].channel, channel);
+    EXPECT_EQ(sent[0].values.value(0), 0);  // left, start
+    EXPECT_EQ(sent[1].values.value(0), 12); // auto scan on
+    EXPECT_EQ(paneFlag, 1);
+    EXPECT_TRUE(ticked);
+    EXPECT_FALSE(cellAuto);
 }
 
 } // namespace

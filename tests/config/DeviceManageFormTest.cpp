@@ -228,8 +228,9 @@ TEST_F(DeviceManageFormTest, AddingPastTheTreeLimitIsRefused)
     EXPECT_EQ(form.Close(), Form::CloseResult::Saved);
 }
 
-// Deleting rows by index: the rest renumbered, the file read back without
-// them; deleting every server keeps the groups and the project.
+// Deleting rows by index: each deleted server's name is told, the rest
+// renumbered, the file read back without them; deleting every server keeps
+// the groups and the project.
 TEST_F(DeviceManageFormTest, DeleteRowsRenumbersAndKeepsGroups)
 {
     const struct {
@@ -237,17 +238,21 @@ TEST_F(DeviceManageFormTest, DeleteRowsRenumbersAndKeepsGroups)
         std::vector<int> indices;
         bool inRange;
         QStringList left;
+        QStringList told;
     } cases[] = {
-        {"rows 1 and 3", {2, 0}, true, {"S2", "S4", "S5"}},
-        {"all", {4, 3, 2, 1, 0}, true, {}},
-        {"out of range stops", {4, 9, 0}, false, {"S1", "S2", "S3", "S4"}},
+        {"rows 1 and 3", {2, 0}, true, {"S2", "S4", "S5"}, {"S3", "S1"}},
+        {"all", {4, 3, 2, 1, 0}, true, {}, {"S5", "S4", "S3", "S2", "S1"}},
+        {"out of range stops", {4, 9, 0}, false, {"S1", "S2", "S3", "S4"}, {"S5"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         WriteTree(QStringLiteral("P"), {QStringLiteral("A=S1,S2"), QStringLiteral("B=S3,S4,S5")});
         Form form;
         form.Open();
+        QStringList told;
+        form.SetServerDeleted([&](const QString& name) { told << name; });
         EXPECT_EQ(form.DeleteRows(c.indices), c.inRange);
+        EXPECT_EQ(told, c.told);
         EXPECT_EQ(RowTexts(form, &DEVMANAGE_ROW::strName), c.left);
         QStringList numbers;
         for (int i = 1; i <= c.left.size(); ++i)

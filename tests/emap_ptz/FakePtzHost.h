@@ -72,6 +72,23 @@ public:
         calls << QStringLiteral("Local(%1,%2)").arg(code).arg(output);
     }
 
+    bool WallTakesPtz() const override { return wall.shown; }
+    void WallPtzControl(int code, int param) override { calls << QStringLiteral("Wall(%1,%2)").arg(code).arg(param); }
+    int WallPtzFlag() const override { return wall.flag; }
+    void SetWallPtzFlag(int* value) override
+    {
+        if (wall.offline)
+            *value = 0;
+        else
+            wall.flag = *value;
+    }
+
+    // The TV wall's selected pane.
+    struct WALL {
+        bool shown = false;
+        bool offline = false;
+        int flag = 0;
+    } wall;
     QStringList calls;
 
 private:

@@ -100,6 +100,40 @@ TEST_F(PtzPanelCommandsTest, AutoScanKeyAndDirectionKeys)
     EXPECT_TRUE(panel.bAutoTicked) << "the key shows the shown camera's flag";
 }
 
+// With the TV wall taking the PTZ, commands and the auto flag go to its
+// selected pane, not to the shown camera: a direction key clears both flags,
+// the auto key flips the pane's (an offline pane keeps it off), nothing is
+// repeated, and the alarm outputs still belong to the camera.
+TEST_F(PtzPanelCommandsTest, ShownWallTakesCommandsAndAutoFlag)
+{
+    host.wall.shown = true;
+    host.wall.flag = 1;
+    host.Live(a).autoScan = true;
+    host.Live(a).repeatMs = 100;
+    EXPECT_EQ(Key(kLeft, kPress), QStringList({"Wall(0,5)"}));
+    EXPECT_EQ(host.wall.flag, 0);
+    EXPECT_FALSE(host.AutoScan(a));
+    EXPECT_EQ(panel.RepeatIntervalMs(), 0);
+
+    const struct {
+        bool offline;
+        QStringList calls;
+        int flag;
+    } autoCases[] = {
+        {false, {"Wall(12,5)"}, 1},
+        {false, {"Wall(32,5)"}, 0},
+        {true, {"Wall(32,5)"}, 0},
+    };
+    for (const auto& c : autoCases) {
+        host.wall.offline = c.offline;
+        EXPECT_EQ(Key(kAuto, kRelease), c.calls);
+        EXPECT_EQ(host.wall.flag, c.flag);
+        EXPECT_EQ(panel.bAutoTicked, c.flag != 0);
+    }
+    EXPECT_FALSE(host.AutoScan(a)) << "the cell's camera keeps its own flag";
+    EXPECT_EQ(Key(kRelay1, kRelease), QStringList({"Output(7:0,0,1)"}));
+}
+
 // The address can be written only after it was read for the same camera.
 TEST_F(PtzPanelCommandsTest, AddressIsWrittenOnlyAfterARead)
 {
