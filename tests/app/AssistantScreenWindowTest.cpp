@@ -596,10 +596,11 @@ TEST_F(AssistantScreenWindow, DragsBetweenTwoAssistantScreensSwapCameras) {
 namespace {
 
 // Rule: the assistant screen's e-map button puts its own e-map tree and
-// view in the video area's place (the main screen's stays as it is), where
-// a camera opens its pop-up on this screen, and brings the video area back
-// on its page; without the e-map right it is refused. The editor run clears
-// this screen's view first and rebuilds its tree afterwards.
+// view in the video area's place (leaving full screen; the main screen's
+// stays as it is), where a camera opens its pop-up on this screen, and
+// brings the video area back on its page; without the e-map right it is
+// refused. The editor run and a device-tree reload clear this screen's view
+// first and rebuild its tree afterwards.
 TEST_F(AssistantScreenWindow, EMapButtonShowsItsMapAndTheEditorReloadsIt) {
     QImage floor(480, 320, QImage::Format_RGB32);
     floor.fill(QColor(214, 226, 205));
@@ -607,7 +608,8 @@ TEST_F(AssistantScreenWindow, EMapButtonShowsItsMapAndTheEditorReloadsIt) {
     ASSERT_TRUE(floor.save(folder.File(QStringLiteral("floor.bmp")), "BMP"));
     int rootsAfterFirstRun = -1, rootsAfterSecondRun = -1, pageBefore = -2, pageAfter = -1;
     bool mapInPlace = false, mainUntouched = false, iconShown = false, popupHere = false;
-    bool clearedForEditor = false, closedPopupGone = false, videoBack = false, refused = false;
+    bool clearedForEditor = false, closedPopupGone = false, clearedForReload = false, videoBack = false;
+    bool refused = false;
     Run([&](CZandrelDlg& dialog) {
         CAssistantScreenDlg& screen = ShowFirstScreen(dialog);
         CScreenEMap& emap = screen.EMap();
@@ -635,11 +637,12 @@ TEST_F(AssistantScreenWindow, EMapButtonShowsItsMapAndTheEditorReloadsIt) {
         ASSERT_EQ(rootsAfterFirstRun, 1);
 
         pageBefore = screen.CurrentPage();
+        screen.SetFullScreen(true, -1);
         pressEMap();
         const QRect upperArea(0, 0, screen.width(), screen.height() * 15 / 16);
         const QRect view = emap.View().geometry(), panel = emap.Tree().geometry();
         mapInPlace = emap.Shown() && emap.View().isVisible() && emap.Tree().isVisible() &&
-                     !screen.Area().isVisible() && !view.isEmpty() && !panel.isEmpty() &&
+                     !screen.Area().isVisible() && !screen.Area().IsFullScreen() && !view.isEmpty() && !panel.isEmpty() &&
                      upperArea.contains(view) && upperArea.contains(panel) && !view.intersects(panel) &&
                      !screen.ToolButton(CAssistantScreenDlg::kLayout4)->isVisible() &&
                      screen.ToolButton(CAssistantScreenDlg::kEMap)->IsChecked();
@@ -660,6 +663,10 @@ TEST_F(AssistantScreenWindow, EMapButtonShowsItsMapAndTheEditorReloadsIt) {
         if (openCameraPopup()) {
             emap.View().Popups().front()->close();
             closedPopupGone = WaitFor([&] { return emap.View().Popups().empty(); }, 5000);
+        }
+        if (openCameraPopup()) {
+            dialog.ReloadDeviceModel();
+            clearedForReload = emap.View().Popups().empty() && tree.topLevelItemCount() == 2;
         }
 
         pressEMap();
@@ -682,6 +689,7 @@ TEST_F(AssistantScreenWindow, EMapButtonShowsItsMapAndTheEditorReloadsIt) {
     EXPECT_TRUE(clearedForEditor);
     EXPECT_EQ(rootsAfterSecondRun, 2);
     EXPECT_TRUE(closedPopupGone);
+    EXPECT_TRUE(clearedForReload);
     EXPECT_EQ(pageAfter, pageBefore);
     EXPECT_TRUE(videoBack);
     EXPECT_TRUE(refused);
