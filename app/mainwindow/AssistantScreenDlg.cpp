@@ -3,6 +3,7 @@
 #include "app/mainwindow/AssistantScreens.h"
 #include "app/mainwindow/VideoAreaHost.h"
 #include "app/startup/ZandrelApp.h"
+#include "common/CurrentUser.h"
 #include "common/IniFile.h"
 #include "controls/LangWidgets.h"
 #include "controls/MyFourButton.h"
@@ -17,8 +18,10 @@
 #include "video/VideoChannel.h"
 #include "video/VideoWnd.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
@@ -26,6 +29,8 @@ constexpr unsigned kTextMainTalks = 888;
 constexpr unsigned kTextOtherTalks = 889;
 constexpr unsigned kTextOtherAudio = 890;
 constexpr unsigned kTextMainAudio = 891;
+constexpr unsigned kTextNoRight = 319;
+constexpr int kEMapRight = 5;
 
 struct ButtonEntry {
     unsigned id;
@@ -84,11 +89,23 @@ PictureNames PicturesOf(const ButtonEntry& entry, int language) {
     return {base, base + "_push", base + "_dis"};
 }
 
+// The number of the monitor among the screens: the e-map pop-ups go full
+// screen on it.
+int DisplayOf(const QRect& monitor) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (int i = 0; i < screens.size(); ++i) {
+        if (screens[i]->geometry() == monitor)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 CAssistantScreenDlg::CAssistantScreenDlg(CAssistantScreens& screens, int index, const QRect& monitor, int cellCount)
-    : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint), m_screens(screens), m_nIndex(index),
-      m_monitor(monitor.size()), m_host(*this, screens), m_talk(*this) {
+    : CMessageReceiver<QDialog>(nullptr, Qt::Window | Qt::FramelessWindowHint), m_screens(screens),
+      m_nIndex(index), m_monitor(monitor.size()), m_host(*this, screens), m_talk(*this),
+      m_emap(*this, false, CZandrelApp::GetLanguageIndex(), DisplayOf(monitor)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     TranslateDialog(kDialog, this);
     setGeometry(monitor);
@@ -154,6 +171,12 @@ void CAssistantScreenDlg::LayoutButtons() {
                             CSkin::File(pictures.disabled + ".BMP"), place.width(), place.height());
         button->MoveTo(place.x(), place.y());
     }
+    const auto videoWndRect = [&](const char* key) {
+        return ScaledSkinRect(
+            layout.GetString(QStringLiteral("VIDEO_WND"), QString::fromLatin1(key), QStringLiteral("0,0,0,0")),
+            m_monitor);
+    };
+    m_emap.Layout(videoWndRect("emapview_assist"), videoWndRect("emaptree_assist"));
 }
 
 void CAssistantScreenDlg::paintEvent(QPaintEvent*) {
@@ -266,6 +289,13 @@ void CAssistantScreenDlg::ShowButtons(bool show) {
     }
 }
 
+void CAssistantScreenDlg::ShowVideoButtons(bool show) {
+    for (const ButtonEntry& entry : kButtons) {
+        if (entry.key && entry.id != kEMap)
+            m_pButtons[entry.id]->setVisible(show);
+    }
+}
+
 void CAssistantScreenDlg::SetFullScreen(bool full, int layout) {
     ShowButtons(!full);
     m_pBackVideo->SetFullScreen(full, rect(), layout);
@@ -297,7 +327,9 @@ void CAssistantScreenDlg::OnToolButton(unsigned id, int event, int) {
     }
     CVideoWnd* selected = m_pBackVideo->SelectedCell();
     CVideoChannel* channel = selected ? selected->Channel() : nullptr;
-    if (const int layout = LayoutOfButton(id)) {
+    if (id == kEMap) {
+        OnEMap();
+    } else if (const int layout = LayoutOfButton(id)) {
         SetScreenLayout(layout);
     } else if (id == kFullScreen) {
         if (PageCount() > 0)
@@ -322,6 +354,32 @@ void CAssistantScreenDlg::OnToolButton(unsigned id, int event, int) {
     }
     MarkActiveScreen();
 }
+
+void CAssistantScreenDlg::OnEMap() {
+    if (!g_CurUser.rights[kEMapRight]) {
+        m_host.ShowLangMessage(kTextNoRight);
+        return;
+    }
+    if (m_pBackVideo->IsFullScreen())
+        SetFullScreen(false, -1);
+    const bool show = !m_emap.Shown();
+    if (show) {
+        m_nSavedPage = m_pBackVideo->CurrentPage();
+        m_pBackVideo->hide();
+        m_emap.Show(true);
+    } else {
+        m_emap.Show(false);
+        m_pBackVideo->show();
+        if (m_nSavedPage >= 0 && m_nSavedPage < PageCount())
+            m_pBackVideo->ShowPage(m_nSavedPage, -1, false);
+    }
+    ShowVideoButtons(!show);
+    if (CMyFourButton* button = ToolButton(kEMap))
+        button->SetChecked(show);
+    update();
+}
+
+bool CAssistantScreenDlg::OnMessage(CMessageEvent& message) { return m_emap.OnMessage(message); }
 
 void CAssistantScreenDlg::ToggleAudio() {
     if (m_screens.MainHost().AudioOn()) {

@@ -3,7 +3,9 @@
 #include "app/mainwindow/AssistantAreaHost.h"
 #include "app/mainwindow/IAssistantScreen.h"
 #include "app/mainwindow/IPreviewScreen.h"
+#include "app/mainwindow/ScreenEMap.h"
 #include "app/services/TalkLink.h"
+#include "common/MessageReceiver.h"
 #include "video/IAlarmScreen.h"
 
 #include <QDialog>
@@ -22,9 +24,10 @@ class CVexoPageGroup;
 // its own video area (the upper fifteen sixteenths), a strip of skinned
 // buttons over a background picture (the lowest sixteenth), its own preview
 // and patrol pages (pageviewassistN.cfg, loopviewassistN.cfg, N = index + 1)
-// and its own talk to the camera of its selected cell. Only one screen
-// (main or assistant) talks, and plays audio, at a time. GUI thread.
-class CAssistantScreenDlg : public QDialog,
+// its own talk to the camera of its selected cell, and its own e-map tree
+// and view, which take the video area's place while the e-map is on. Only
+// one screen (main or assistant) talks, and plays audio, at a time. GUI thread.
+class CAssistantScreenDlg : public CMessageReceiver<QDialog>,
                             public IAssistantScreen,
                             public IPreviewScreen,
                             public IAlarmScreen,
@@ -49,6 +52,7 @@ public:
     CBackVideoAssis& Area() const { return *m_pBackVideo; }
     CVexoPageGroup* PageGroup() const { return m_pPageGroup.get(); }
     CTalkLink& Talk() { return m_talk; }
+    CScreenEMap& EMap() { return m_emap; }
     CMyFourButton* ToolButton(unsigned id) const;
 
     // The page and patrol groups read, the page table built and page 0 shown.
@@ -68,6 +72,10 @@ public:
     void SetAudioFlag(bool on) { m_bAudio = on; }
     void SetFullScreen(bool full, int layout);
     void ShowButtons(bool show);
+    // The e-map button (403): the e-map tree and view take the video area's
+    // place (its page remembered), or the video area comes back; refused
+    // without the e-map right (text 319).
+    void OnEMap();
 
     // ---- IAssistantScreen ----
     void ClearCellSelection() override;
@@ -117,12 +125,15 @@ public:
     int AudioDeviceOf(CVideoChannel& channel) override;
 
 protected:
+    // The e-map messages of its tree, view and pop-ups.
+    bool OnMessage(CMessageEvent& message) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateButtons();
     void LayoutButtons();
+    void ShowVideoButtons(bool show);
     void ToggleAudio();
     void MarkActiveScreen();
 
@@ -138,4 +149,6 @@ private:
     bool m_bWide = false;
     bool m_bAudio = false;
     CTalkLink m_talk;
+    CScreenEMap m_emap;
+    int m_nSavedPage = -1;
 };

@@ -64,6 +64,16 @@ void CAssistantScreens::Destroy() {
     }
 }
 
+void CAssistantScreens::ClearEMapViews() {
+    for (CAssistantScreenDlg* screen : m_pAssistScreens)
+        screen->EMap().ClearView();
+}
+
+void CAssistantScreens::ReloadEMapTrees() {
+    for (CAssistantScreenDlg* screen : m_pAssistScreens)
+        screen->EMap().ReloadTree();
+}
+
 std::vector<IAssistantScreen*> CAssistantScreens::AsAssistantScreens() const {
     return {m_pAssistScreens.begin(), m_pAssistScreens.end()};
 }

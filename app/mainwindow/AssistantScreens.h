@@ -47,6 +47,10 @@ public:
     void Show(int count);
     // At exit: the pages saved, the screens destroyed.
     void Destroy();
+    // Every screen's e-map view cleared (pop-ups closed), or its tree
+    // rebuilt from the model.
+    void ClearEMapViews();
+    void ReloadEMapTrees();
 
     std::vector<IAssistantScreen*> AsAssistantScreens() const;
     std::vector<IPreviewScreen*> AsPreviewScreens() const;

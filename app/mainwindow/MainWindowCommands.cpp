@@ -131,7 +131,7 @@ void CMainWindowCommands::RunSysLog()
     dialog.exec();
 }
 
-// ---- the main screen's e-map ----
+// ---- the e-maps (the editor run over every screen's) ----
 
 void CMainWindowCommands::RunEMapEditor()
 {
@@ -151,10 +151,14 @@ void CMainWindowCommands::ClearEMapViews()
 {
     if (m_parts.emap)
         m_parts.emap->ClearView();
+    if (m_assistScreens)
+        m_assistScreens->ClearEMapViews();
 }
 
 void CMainWindowCommands::ReloadEMapTrees()
 {
+    if (m_assistScreens)
+        m_assistScreens->ReloadEMapTrees();
     if (!m_parts.emap)
         return;
     m_parts.emap->ReloadTree();

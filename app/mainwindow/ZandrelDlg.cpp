@@ -314,9 +314,15 @@ void CZandrelDlg::CreateEMap() {
         [this](CVexoEMapDev* item) { m_emap->PopupDevice(item); }});
 }
 
-void CZandrelDlg::ClearEMapViews() { m_emap->ClearView(); }
+void CZandrelDlg::ClearEMapViews() {
+    m_emap->ClearView();
+    m_assistScreens->ClearEMapViews();
+}
 
-void CZandrelDlg::ReloadEMapTrees() { m_emap->ReloadTree(); }
+void CZandrelDlg::ReloadEMapTrees() {
+    m_emap->ReloadTree();
+    m_assistScreens->ReloadEMapTrees();
+}
 
 void CZandrelDlg::CloseAudioBroadcast() {
     if (m_pDlgAudioBroadcast && m_pDlgAudioBroadcast->isVisible())
@@ -755,7 +761,7 @@ void CZandrelDlg::OnStartLogin() {
 void CZandrelDlg::ShowModel() {
     m_videoArea->SetPageGroup(g_pPageGroup);
     m_videoArea->SetLoopGroup(g_pLoopGroup);
-    m_emap->ReloadTree();
+    ReloadEMapTrees();
     if (g_pLoopGroup)
         m_messages->WatchPatrolPages(*g_pLoopGroup);
     if (g_pPageGroup)

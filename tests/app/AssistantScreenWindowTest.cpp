@@ -3,10 +3,21 @@
 
 #include "app/mainwindow/AssistantScreenDlg.h"
 #include "app/mainwindow/AssistantScreens.h"
+#include "app/mainwindow/MainEMap.h"
 #include "app/mainwindow/MainWindowCommands.h"
 #include "app/mainwindow/VideoAreaHost.h"
 #include "app/mainwindow/ZandrelDlg.h"
+#include "common/CurrentUser.h"
 #include "controls/MyFourButton.h"
+#include "controls/MyTreeCtrl.h"
+#include "controls/SkinButtonCallback.h"
+#include "emap_ptz/DlgEMapTree.h"
+#include "emap_ptz/DlgEMapWnd.h"
+#include "emap_ptz/DlgEditEMap.h"
+#include "emap_ptz/DlgMapEditShow.h"
+#include "emap_ptz/DlgViewEMap.h"
+#include "emap_ptz/EMapEditing.h"
+#include "emap_ptz/VexoEMapGroup.h"
 #include "model/RecGroup.h"
 #include "model/SysParam.h"
 #include "model/TermServer.h"
@@ -25,6 +36,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -577,6 +589,110 @@ TEST_F(AssistantScreenWindow, DragsBetweenTwoAssistantScreensSwapCameras) {
     EXPECT_EQ(after, QStringList({before[1], before[0]}));
     EXPECT_EQ(stored, after);
     EXPECT_TRUE(audioFollowed);
+}
+
+} // namespace
+
+namespace {
+
+// Rule: the assistant screen's e-map button puts its own e-map tree and
+// view in the video area's place (leaving full screen; the main screen's
+// stays as it is), where a camera opens its pop-up on this screen, and
+// brings the video area back on its page; without the e-map right it is
+// refused. The editor run and a device-tree reload clear this screen's view
+// first and rebuild its tree afterwards.
+TEST_F(AssistantScreenWindow, EMapButtonShowsItsMapAndTheEditorReloadsIt) {
+    QImage floor(480, 320, QImage::Format_RGB32);
+    floor.fill(QColor(214, 226, 205));
+    QPainter(&floor).drawRect(20, 20, 440, 280);
+    ASSERT_TRUE(floor.save(folder.File(QStringLiteral("floor.bmp")), "BMP"));
+    int rootsAfterFirstRun = -1, rootsAfterSecondRun = -1, pageBefore = -2, pageAfter = -1;
+    bool mapInPlace = false, mainUntouched = false, iconShown = false, popupHere = false;
+    bool clearedForEditor = false, closedPopupGone = false, clearedForReload = false, videoBack = false;
+    bool refused = false;
+    Run([&](CZandrelDlg& dialog) {
+        CAssistantScreenDlg& screen = ShowFirstScreen(dialog);
+        CScreenEMap& emap = screen.EMap();
+        CMyTreeCtrl& tree = emap.Tree().Tree();
+        const auto runEditor = [&](const std::function<void(CDlgEditEMap&)>& edit) {
+            WithDialogOf(dialog, [&] { dialog.Commands()->OnCommand(32782); },
+                         [&](QDialog& box) { edit(static_cast<CDlgEditEMap&>(box)); });
+        };
+        const auto pressEMap = [&] { screen.OnToolButton(CAssistantScreenDlg::kEMap, SKINBUTTON_UP, 0); };
+        const auto openCameraPopup = [&] {
+            emit tree.itemDoubleClicked(tree.topLevelItem(0)->child(0), 0);
+            return WaitFor([&] { return emap.View().Popups().size() == 1; }, 5000);
+        };
+
+        // A map of the floor plan with a camera of the first server.
+        runEditor([&](CDlgEditEMap& editor) {
+            editor.RunCommand(EMapEditing::kAddMap);
+            editor.Tree().setCurrentItem(editor.Tree().topLevelItem(0));
+            editor.m_chooseBitmap = [this] { return folder.File(QStringLiteral("floor.bmp")); };
+            editor.RunCommand(EMapEditing::kLoadBitmap);
+            EMapEditing::AddDevice(*g_pEMapGroup->m_listMaps[0], *g_pRecGroup->GetFirstServer(), 0,
+                                   CVexoEMapDev::kCamera);
+        });
+        rootsAfterFirstRun = tree.topLevelItemCount();
+        ASSERT_EQ(rootsAfterFirstRun, 1);
+
+        pageBefore = screen.CurrentPage();
+        screen.SetFullScreen(true, -1);
+        pressEMap();
+        const QRect upperArea(0, 0, screen.width(), screen.height() * 15 / 16);
+        const QRect view = emap.View().geometry(), panel = emap.Tree().geometry();
+        mapInPlace = emap.Shown() && emap.View().isVisible() && emap.Tree().isVisible() &&
+                     !screen.Area().isVisible() && !screen.Area().IsFullScreen() && !view.isEmpty() && !panel.isEmpty() &&
+                     upperArea.contains(view) && upperArea.contains(panel) && !view.intersects(panel) &&
+                     !screen.ToolButton(CAssistantScreenDlg::kLayout4)->isVisible() &&
+                     screen.ToolButton(CAssistantScreenDlg::kEMap)->IsChecked();
+        mainUntouched = !dialog.EMap()->Shown() && dialog.VideoArea()->isVisible();
+        iconShown = WaitFor([&] { return emap.View().Canvas().Icons().size() == 1; }, 5000);
+        popupHere = openCameraPopup() && emap.View().Popups().front()->parentWidget() == &screen &&
+                    dialog.EMap()->View().Popups().empty();
+        Shoot(screen, QStringLiteral("assistant-emap.png"));
+
+        runEditor([&](CDlgEditEMap& editor) {
+            clearedForEditor = emap.View().Popups().empty() && emap.View().CurrentMap() == nullptr;
+            editor.RunCommand(EMapEditing::kAddMap);
+        });
+        rootsAfterSecondRun = tree.topLevelItemCount();
+
+        // A pop-up closed by its user is handed back through the screen.
+        tree.setCurrentItem(tree.topLevelItem(0));
+        if (openCameraPopup()) {
+            emap.View().Popups().front()->close();
+            closedPopupGone = WaitFor([&] { return emap.View().Popups().empty(); }, 5000);
+        }
+        if (openCameraPopup()) {
+            dialog.ReloadDeviceModel();
+            clearedForReload = emap.View().Popups().empty() && tree.topLevelItemCount() == 2;
+        }
+
+        pressEMap();
+        pageAfter = screen.CurrentPage();
+        videoBack = !emap.Shown() && !emap.View().isVisible() && !emap.Tree().isVisible() &&
+                    screen.Area().isVisible() && screen.ToolButton(CAssistantScreenDlg::kLayout4)->isVisible() &&
+                    !screen.ToolButton(CAssistantScreenDlg::kEMap)->IsChecked();
+
+        g_CurUser.rights[5] = 0;
+        QString refusal;
+        WithDialogOf(dialog, pressEMap, [&](QDialog& box) { refusal = static_cast<QMessageBox&>(box).text(); });
+        refused = refusal == GetLangString(319) && !emap.Shown() && screen.Area().isVisible();
+        g_CurUser.rights[5] = 1;
+    });
+    EXPECT_EQ(rootsAfterFirstRun, 1);
+    EXPECT_TRUE(mapInPlace);
+    EXPECT_TRUE(mainUntouched);
+    EXPECT_TRUE(iconShown);
+    EXPECT_TRUE(popupHere);
+    EXPECT_TRUE(clearedForEditor);
+    EXPECT_EQ(rootsAfterSecondRun, 2);
+    EXPECT_TRUE(closedPopupGone);
+    EXPECT_TRUE(clearedForReload);
+    EXPECT_EQ(pageAfter, pageBefore);
+    EXPECT_TRUE(videoBack);
+    EXPECT_TRUE(refused);
 }
 
 } // namespace
