@@ -149,8 +149,8 @@ bool CRecGroup::ReadFrom(QIODevice& file)
         const qint64 size = sized ? sized->size() : -1;
         bool whole = false;
         if (size >= 0 && size <= kMaxInMemoryTreeBytes) {
-            const QByteArray bytes = file.readAll();
-            if (bytes.size() != size)
+            QByteArray bytes(size, Qt::Uninitialized);
+            if (file.read(bytes.data(), size) != size)
                 return false;
             whole = read.ReadWhole(CArchive(QByteArrayView(bytes)));
         } else {
