@@ -73,12 +73,6 @@ CArchive::CArchive(QIODevice* device, Mode mode) : m_device(device), m_mode(mode
     }
 }
 
-CArchive::CArchive(QByteArrayView bytes)
-    : m_device(nullptr), m_mode(load), m_unread(bytes.data()), m_end(bytes.size()), m_deviceSize(bytes.size()),
-      m_devicePos(bytes.size()) {
-    m_loadTable.push_back(nullptr);
-}
-
 CArchive::~CArchive() {
     if (m_mode == store) {
         try {

@@ -30,9 +30,6 @@ public:
     // not owned. A loading archive reads ahead and, on a random-access
     // device, seeks back to the first unread byte when it is destroyed.
     CArchive(QIODevice* device, Mode mode);
-    // A loading archive over bytes in memory (a mapped file, for one), read
-    // in place; they must outlive the archive.
-    explicit CArchive(QByteArrayView bytes);
     ~CArchive();
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
@@ -169,16 +166,14 @@ private:
 
     QIODevice* m_device;
     Mode m_mode;
-    // Loading: unread bytes are [m_unread + m_pos, m_unread + m_end), in the
-    // buffer or in the caller's memory. Storing: pending bytes are
-    // [0, m_pos) of the buffer.
+    // Loading: unread bytes are [m_unread + m_pos, m_unread + m_end) of the
+    // buffer. Storing: pending bytes are [0, m_pos) of the buffer.
     std::vector<char> m_buffer;
     const char* m_unread = nullptr;
     qint64 m_pos = 0;
     qint64 m_end = 0;
     // Random-access devices: their size and the device position after the
-    // bytes buffered so far (both the size for memory); -1 for sequential
-    // devices.
+    // bytes buffered so far; -1 for sequential devices.
     qint64 m_deviceSize = -1;
     qint64 m_devicePos = 0;
 

@@ -11,7 +11,6 @@
 #include "model/TermServer.h"
 #include "model/TreeReadLimits.h"
 
-#include <QFileDevice>
 #include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
@@ -22,8 +21,6 @@ IMPLEMENT_SERIAL(CRecGroup, 0)
 CRecGroup* g_pRecGroup = nullptr;
 
 namespace {
-// Larger than any tree the limits let through.
-constexpr qint64 kMaxInMemoryTreeBytes = qint64(512) * 1024 * 1024;
 using WalkOrder = CTermData::WalkOrder;
 // Every form of the file holds the servers' logins.
 constexpr bool kOwnerOnly = true;
@@ -142,20 +139,9 @@ bool CRecGroup::ReadFrom(QIODevice& file)
     CRecGroup read;
     {
         const CTreeReadLimits limits;
-        // The file is read whole and parsed from memory; one larger than any
-        // tree the limits allow is left to the streaming reader, which
-        // refuses it without holding it all.
-        auto* sized = qobject_cast<QFileDevice*>(&file);
-        const qint64 size = sized ? sized->size() : -1;
-        bool whole = false;
-        if (size >= 0 && size <= kMaxInMemoryTreeBytes) {
-            QByteArray bytes(size, Qt::Uninitialized);
-            if (file.read(bytes.data(), size) != size)
-                return false;
-            whole = read.ReadWhole(CArchive(QByteArrayView(bytes)));
-        } else {
-            whole = read.ReadWhole(CArchive(&file, CArchive::load));
-        }
+        // Read through the archive's own buffer: no copy of the whole file,
+        // and a file that ends or fails while it is read fails cleanly.
+        const bool whole = read.ReadWhole(CArchive(&file, CArchive::load));
         if (!whole)
             return false;
     }

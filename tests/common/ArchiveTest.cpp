@@ -192,12 +192,10 @@ void LoadSequential(const QByteArray& bytes, const std::function<void(CArchive&)
     read(ar);
 }
 
-// Reads the same bytes from a sized device, a sequential device and memory.
+// Reads the same bytes from a sized device and a sequential device.
 void LoadEveryWay(const QByteArray& bytes, const std::function<void(CArchive&)>& read) {
     Load(bytes, read);
     LoadSequential(bytes, read);
-    CArchive inMemory{QByteArrayView(bytes)};
-    read(inMemory);
 }
 
 std::unique_ptr<CTestGroup> ReadGroup(CArchive& ar) {
