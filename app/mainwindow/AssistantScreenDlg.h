@@ -81,6 +81,8 @@ public:
     void ClearCellSelection() override;
     bool IsPatrolling() const override;
     void StopPatrol() override;
+    // StopPatrol already enabled the buttons; the program has no per-screen
+    // patrol menu items whose state would stay.
     void ClearPatrolState() override {}
     void SetVisible(bool visible) override { setVisible(visible); }
 

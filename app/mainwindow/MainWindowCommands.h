@@ -116,7 +116,8 @@ public:
     void ClearAllAlarms() override;
     void SwitchLocalOutputOff(int output) override;
     void SetLocalRelayState(int state, int output, bool show) override;
-    // The window ends through its close box, which stops the workers itself.
+    // The window ends through its close box, which stops the workers itself
+    // (the flow statistics' poll included, at the release of the live parts).
     void AllowClose() override {}
     void CloseFlowStatistics() override {}
     void PostClose() override;
@@ -142,6 +143,8 @@ public:
     void UpdateWindow() override;
     bool MainPatrolRunning() const override;
     void StopMainPatrol() override;
+    // Nothing of this program starts the main screen's patrol (its start is
+    // a command of the hidden menu), so no control waits to be enabled.
     void EnablePatrolDisabledControls() override {}
     void EnableDeviceTree() override;
     // ASSISTSCREENS of the system parameters, at most the screens there are.
@@ -167,6 +170,7 @@ public:
     void SetLayout(int cells) override;
 
     // ---- IShortcutTarget ----
+    // The video area is made with the window and lives as long.
     bool VideoAreaExists() const override { return true; }
     bool PatrolViewOn() const override { return MainPatrolRunning(); }
     void ClickCell(int index) override;

@@ -34,6 +34,7 @@ public:
     // The panels that follow the selected cell (null: none).
     void SetSidePanels(CSidePanels* panels) { m_panels = panels; }
 
+    // The program never locks the desktop, so cells never ignore the mouse.
     bool IsScreenLocked() const override { return false; }
     void SetFullScreen(bool full, int layout) override;
     void FocusMainWindow() override;
@@ -42,6 +43,8 @@ public:
     void ResetHeadCount() override;
     void ClearAssistantSelections() override;
     void SetMainAudioOn(bool on) override { m_bAudioOn = on; }
+    // Keys reach the shortcuts through the main window's application-wide
+    // filter before any cell sees them.
     void PreTranslateKey(QKeyEvent*) override {}
 
     void ShowPanelState(const PtzPanelState& state) override;

@@ -1,3 +1,4 @@
+#include "TvWallSwitch.h"
 #include "WindowFixture.h"
 #include "app/tree/DeviceTreeView.h"
 #include "app/startup/QuietExitListener.h"
@@ -52,13 +53,6 @@ protected:
     void SetUp() override
     {
         PrepareDemoFolder();
-        m_tvWall = g_bTvWall;
-        g_bTvWall = true; // button 512 exists with the TV wall only
-    }
-    void TearDown() override
-    {
-        g_bTvWall = m_tvWall;
-        WindowFixture::TearDown();
     }
 
     int Run(const std::function<void(CZandrelDlg&)>& then)
@@ -153,7 +147,7 @@ protected:
         return -1;
     }
 
-    bool m_tvWall = false;
+    TvWallSwitchOn m_tvWall; // button 512 exists with the TV wall only
 };
 
 // Toolbar 512: a listed server renamed and one added by hand (asked at its

@@ -1,3 +1,4 @@
+#include "TvWallSwitch.h"
 #include "WindowFixture.h"
 
 #include "alarms/SmspduUser.h"
@@ -273,16 +274,10 @@ namespace {
 class TvWallSettingsWindow : public RunningWindow {
 protected:
     void SetUp() override {
-        m_previousTvWall = g_bTvWall;
-        g_bTvWall = true;
         PrepareFolder(kDecoderSite);
     }
-    void TearDown() override {
-        g_bTvWall = m_previousTvWall;
-        RunningWindow::TearDown();
-    }
 
-    bool m_previousTvWall = false;
+    TvWallSwitchOn m_tvWall;
 };
 
 } // namespace

@@ -36,8 +36,8 @@ int LinkResult(const CTermServer& server) {
                                      server.m_strPassword.toUtf8().constData(), uint16_t(port));
 }
 
-// Every video server the seeder puts into the tree logs in, those registered
-// at the domain server included: a small set of devices and the demo's.
+// Each server put into the tree logs in, one reached through the site's
+// name server too: a small site and the demo's.
 TEST(SiteTreeSeederTest, EverySeededServerLinks) {
     TempProgramFolder folder;
     folder.Write(QStringLiteral("site.ini"), QByteArray(kSite));

@@ -1,3 +1,4 @@
+#include "TvWallSwitch.h"
 #include "WindowFixture.h"
 
 #include "app/commands/ToolButtonIds.h"
@@ -55,13 +56,7 @@ const QByteArray kSite = "[Site]\r\nLinkTime=0\r\nConnectTime=300\r\n"
 class TvWallWindow : public WindowFixture {
 protected:
     void SetUp() override {
-        m_previousTvWall = g_bTvWall;
-        g_bTvWall = true;
         PrepareFolder(kSite);
-    }
-    void TearDown() override {
-        g_bTvWall = m_previousTvWall;
-        WindowFixture::TearDown();
     }
 
     int Run(const std::function<void(CZandrelDlg&)>& then) {
@@ -157,7 +152,7 @@ protected:
         WallA()->DrawOutput(0, QSize(640, 480)).save(folder + QStringLiteral("/decoder-output.png"));
     }
 
-    bool m_previousTvWall = false;
+    TvWallSwitchOn m_tvWall;
 };
 
 // Rule: with the TV-wall switch on, the main window's menu 32898 shows the
